@@ -1,0 +1,20 @@
+# Options every target of the project builds with, as an interface library.
+add_library(lumvane_options INTERFACE)
+
+target_compile_options(lumvane_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  $<$<BOOL:${LUMVANE_WARNINGS_AS_ERRORS}>:-Werror>
+  # __FILE__ (recorded by ZASSERT) names files relative to the source root, so
+  # the module holds no path of the machine that built it.
+  -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+  -ffunction-sections -fdata-sections)
+
+# Narrow-character Win32 throughout: no UNICODE, A entry points named explicitly.
+target_compile_definitions(lumvane_options INTERFACE
+  WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601)
+
+# Self-contained binaries: libstdc++, libgcc and winpthread linked in, so only
+# the system's own DLLs are needed beside them.
+target_link_options(lumvane_options INTERFACE
+  -static -Wl,--gc-sections
+  $<$<CONFIG:MinSizeRel,Release>:-s>)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+namespace testing {
+
+/// One registry value as stored: its type and raw bytes.
+struct RegistryValue {
+    DWORD type = REG_NONE;
+    std::string bytes;
+    bool operator==(const RegistryValue&) const = default;
+};
+
+/// The values of one key, by name.
+using ValueMap = std::map<std::string, RegistryValue>;
+
+/// A REG_SZ value as RegSetValueExA stores narrow text: the bytes and a zero.
+RegistryValue StringValue(const std::string& text);
+
+/// Move-free owner of a key handle opened or created by a test.
+class TestKey {
+public:
+    explicit TestKey(HKEY key = nullptr) noexcept : _key(key) {}
+    ~TestKey() { if (_key) RegCloseKey(_key); }
+    TestKey(const TestKey&) = delete;
+    TestKey& operator=(const TestKey&) = delete;
+    HKEY get() const noexcept { return _key; }
+
+private:
+    HKEY _key;
+};
+
+/// Redirects HKEY_CURRENT_USER of this process to a fresh volatile key
+/// (RegOverridePredefKey), so code under test that opens HKCU paths works in
+/// a scratch tree. Restores the real HKCU and removes the scratch tree when
+/// destroyed. One at a time per process.
+class RedirectedCurrentUser {
+public:
+    RedirectedCurrentUser();
+    ~RedirectedCurrentUser();
+    RedirectedCurrentUser(const RedirectedCurrentUser&) = delete;
+    RedirectedCurrentUser& operator=(const RedirectedCurrentUser&) = delete;
+
+    /// The scratch key's path below the real HKEY_CURRENT_USER.
+    const std::string& ScratchPath() const noexcept { return _path; }
+
+private:
+    std::string _path;
+    HKEY _scratch = nullptr;
+};
+
+/// Creates (or opens) `path` below `root`; fails the test when it cannot.
+HKEY CreateKey(HKEY root, const std::string& path);
+/// True when `path` below `root` exists.
+bool KeyExists(HKEY root, const std::string& path);
+/// Replaces the values of `path` below `root` with `values` (creating the key).
+void WriteValues(HKEY root, const std::string& path, const ValueMap& values);
+/// Every value of `path` below `root`; empty when the key is missing.
+ValueMap ReadValues(HKEY root, const std::string& path);
+/// Every value of every key below `root`\`path`, keyed "subkey\\value" (the
+/// key's own values under "\\value"); for proving nothing else changed.
+ValueMap ReadTree(HKEY root, const std::string& path);
+
+}  // namespace testing
