@@ -1,0 +1,224 @@
+#include "ScratchRegistry.h"
+#include "ZException.h"
+#include "ZRegistry.h"
+
+#include <doctest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using testing::RegistryValue;
+using zvk::ZRegistry;
+
+namespace {
+
+const char kSentinel[] = "<untouched>";
+const char kFixture[] = "Software\\ZvkRegistryTest";
+
+/// A fresh fixture key below a redirected HKEY_CURRENT_USER.
+struct Fixture {
+    testing::RedirectedCurrentUser currentUser;
+    testing::TestKey key{testing::CreateKey(HKEY_CURRENT_USER, kFixture)};
+
+    void Set(const char* name, DWORD type, const std::string& bytes) {
+        REQUIRE(RegSetValueExA(key.get(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                               static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS);
+    }
+    /// A wrapper owning its own handle to the fixture key.
+    ZRegistry Open() const { return ZRegistry(HKEY_CURRENT_USER).OpenKey(kFixture); }
+};
+
+bool IsOpenHandle(HKEY key) {
+    return RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+HKEY OpenRawFixture() {
+    HKEY raw = nullptr;
+    REQUIRE(RegOpenKeyExA(HKEY_CURRENT_USER, kFixture, 0, KEY_ALL_ACCESS, &raw) == ERROR_SUCCESS);
+    return raw;
+}
+
+/// Lines of the registry unit that hold the precondition check, in order.
+std::vector<int> AssertionLines() {
+    std::ifstream source(ZREGISTRY_SOURCE);
+    REQUIRE_MESSAGE(source.good(), "cannot read " << ZREGISTRY_SOURCE);
+    std::vector<int> lines;
+    std::string text;
+    for (int line = 1; std::getline(source, text); ++line) {
+        if (text.find("ZASSERT(_hKey);") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_CASE("a wrapper closes the key it owns exactly once") {
+    Fixture fixture;
+
+    SUBCASE("destruction closes") {
+        HKEY raw = OpenRawFixture();
+        { ZRegistry owner(raw); }
+        CHECK_MESSAGE(!IsOpenHandle(raw), "expected the handle closed after destruction");
+    }
+    SUBCASE("Close closes and leaves null; a second Close does nothing") {
+        HKEY raw = OpenRawFixture();
+        ZRegistry owner(raw);
+        owner.Close();
+        CHECK(owner.Handle() == nullptr);
+        CHECK(!IsOpenHandle(raw));
+        owner.Close();
+        CHECK(owner.Handle() == nullptr);
+    }
+    SUBCASE("a wrapper holding null can be closed and destroyed") {
+        ZRegistry empty;
+        empty.Close();
+        CHECK(empty.Handle() == nullptr);
+    }
+    SUBCASE("moving hands the handle over; the source holds null") {
+        HKEY raw = OpenRawFixture();
+        ZRegistry source(raw);
+        ZRegistry target(std::move(source));
+        CHECK(source.Handle() == nullptr);
+        CHECK(target.Handle() == raw);
+        source.Close();
+        CHECK_MESSAGE(IsOpenHandle(raw), "expected the moved-from wrapper not to close the handle");
+    }
+    SUBCASE("move assignment closes the key held before") {
+        HKEY first = OpenRawFixture();
+        HKEY second = OpenRawFixture();
+        ZRegistry target(first);
+        target = ZRegistry(second);
+        CHECK(!IsOpenHandle(first));
+        CHECK(target.Handle() == second);
+        CHECK(IsOpenHandle(second));
+    }
+}
+
+TEST_CASE("OpenKey gives an owning wrapper, or one holding null") {
+    Fixture fixture;
+    const ZRegistry root(HKEY_CURRENT_USER);
+
+    ZRegistry opened = root.OpenKey(kFixture);
+    REQUIRE(opened.Handle() != nullptr);
+    CHECK_MESSAGE(opened.WriteString("Written", "through the opened key"),
+                  "expected the key opened for writing");
+
+    CHECK_NOTHROW(CHECK(root.OpenKey("Software\\ZvkRegistryTest\\Missing").Handle() == nullptr));
+    CHECK_NOTHROW(CHECK(ZRegistry().OpenKey(kFixture).Handle() == nullptr));
+}
+
+TEST_CASE("ReadString takes the stored bytes up to the first zero, whatever the type") {
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::string stored;  // nullopt-like: "<missing>" means no value at all
+        bool expectedResult;
+        std::string expectedText;
+    };
+    const std::string missing = "<missing>";
+    const Case cases[] = {
+        {"missing value", REG_SZ, missing, false, kSentinel},
+        {"zero-length string", REG_SZ, "", false, kSentinel},
+        {"zero-length binary", REG_BINARY, "", false, kSentinel},
+        {"lone terminator", REG_SZ, std::string(1, '\0'), true, ""},
+        {"four-character path", REG_SZ, std::string("C:\\a\0", 5), true, "C:\\a"},
+        {"data without terminator", REG_BINARY, "abcd", true, "abcd"},
+        {"zero in the middle", REG_SZ, std::string("ab\0cd\0", 6), true, "ab"},
+        {"a DWORD as bytes", REG_DWORD, std::string("abc\0", 4), true, "abc"},
+        {"multi-string: first string", REG_MULTI_SZ, std::string("one\0two\0\0", 9), true, "one"},
+        {"expandable string, not expanded", REG_EXPAND_SZ, std::string("%TEMP%\\x\0", 9), true, "%TEMP%\\x"},
+        // 0x95 0x5C is one double-byte character of code page 932 whose trail is '\'.
+        {"code page 932 text", REG_SZ, std::string("C:\\\x95\x5C\x8E\xA6\0", 8), true, "C:\\\x95\x5C\x8E\xA6"},
+        {"one byte", REG_BINARY, "x", true, "x"},
+    };
+    Fixture fixture;
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        RegDeleteValueA(fixture.key.get(), "Value");
+        if (c.stored != missing) fixture.Set("Value", c.type, c.stored);
+
+        ZRegistry key = fixture.Open();
+        std::string text = kSentinel;
+        const bool result = key.ReadString("Value", text);
+        CHECK_MESSAGE(result == c.expectedResult, "expected " << c.expectedResult << ", got " << result);
+        CHECK_MESSAGE(text == c.expectedText, "expected '" << c.expectedText << "', got '" << text << "'");
+    }
+}
+
+TEST_CASE("ReadString of a large value") {
+    Fixture fixture;
+    const std::string big(1 << 20, 'p');
+    fixture.Set("Big", REG_SZ, big + '\0');
+    std::string text;
+    CHECK(fixture.Open().ReadString("Big", text));
+    CHECK_MESSAGE(text.size() == big.size(), "expected " << big.size() << " bytes, got " << text.size());
+}
+
+TEST_CASE("WriteString stores REG_SZ with its terminator counted") {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty text", ""},
+        {"a path", "C:\\Users\\me\\notes.txt"},
+        {"code page 932 text", "C:\\\x95\x5C\x8E\xA6.txt"},
+    };
+    Fixture fixture;
+    fixture.Set("Value", REG_DWORD, std::string(4, '\x01'));  // replaced whatever its type
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        ZRegistry key = fixture.Open();
+        CHECK(key.WriteString("Value", c.text));
+        const RegistryValue stored = testing::ReadValues(HKEY_CURRENT_USER, kFixture).at("Value");
+        const RegistryValue expected = testing::StringValue(c.text);
+        CHECK_MESSAGE(stored.type == expected.type, "expected type " << expected.type << ", got " << stored.type);
+        CHECK_MESSAGE(stored.bytes == expected.bytes,
+                      "expected " << expected.bytes.size() << " bytes, got " << stored.bytes.size());
+    }
+}
+
+TEST_CASE("DeleteValue reports whether a value went") {
+    Fixture fixture;
+    fixture.Set("Doomed", REG_SZ, std::string("x\0", 2));
+    ZRegistry key = fixture.Open();
+    CHECK(key.DeleteValue("Doomed"));
+    CHECK(testing::ReadValues(HKEY_CURRENT_USER, kFixture).count("Doomed") == 0);
+    CHECK_FALSE(key.DeleteValue("Doomed"));
+    CHECK_NOTHROW(CHECK_FALSE(ZRegistry().DeleteValue("Doomed")));
+}
+
+TEST_CASE("reading or writing without a key raises, naming this unit and the line of the check") {
+    const std::vector<int> lines = AssertionLines();
+    REQUIRE_MESSAGE(lines.size() == 2, "expected two checks in the unit, got " << lines.size());
+    const std::string unit = "supportlib/src/ZRegistry.cpp";
+
+    struct Case {
+        const char* operation;
+        int line;
+    };
+    const Case cases[] = {{"ReadString", lines[0]}, {"WriteString", lines[1]}};
+    for (const Case& c : cases) {
+        CAPTURE(c.operation);
+        ZRegistry empty;
+        std::string text = kSentinel;
+        try {
+            if (std::string(c.operation) == "ReadString") {
+                empty.ReadString("File1", text);
+            } else {
+                empty.WriteString("File1", "x");
+            }
+            FAIL("expected ZAssertionFailedException, got no exception");
+        } catch (const zvk::ZAssertionFailedException& failure) {
+            const std::string expected = unit + "(" + std::to_string(c.line) + "):  AssertionFailed";
+            CHECK_MESSAGE(failure.GetDescription() == expected,
+                          "expected '" << expected << "', got '" << failure.GetDescription() << "'");
+            CHECK(failure.Text() == "_hKey");
+        }
+        CHECK(text == kSentinel);
+        CHECK(empty.Handle() == nullptr);
+    }
+}
