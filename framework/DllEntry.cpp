@@ -1,0 +1,70 @@
+// Attach and detach of a regular DLL built on the framework.
+//
+// The C runtime constructs the module's static objects (the application object
+// among them) before DllMain sees DLL_PROCESS_ATTACH and destroys them after
+// DLL_PROCESS_DETACH. When DllMain fails the attach, the runtime calls it once
+// more with DLL_PROCESS_DETACH, destroys the statics and the load fails
+// (ERROR_DLL_INIT_FAILED), so ExitInstance, already called at the failed
+// attach, must not be called again at that detach.
+
+#include "ModuleState.h"
+#include "ThreadSlot.h"
+#include "WinApp.h"
+
+struct AfxModuleLifetime {
+    static BOOL Attach(HINSTANCE hInstance) noexcept {
+        if (!afx_internal::AllocateStateSlot()) return FALSE;
+        AFX_MODULE_STATE* state = AfxGetStaticModuleState();
+        AFX_MAINTAIN_STATE2 current(state);
+        state->_hCurrentInstanceHandle = hInstance;
+        CWinApp* app = state->_currentApp;
+        if (!app) return TRUE;
+
+        app->_hInstance = hInstance;
+        bool initialised = false;
+        try {
+            initialised = app->InitInstance();
+        } catch (...) {
+            // Nothing may unwind into the loader: a throwing InitInstance fails the load.
+        }
+        if (initialised) {
+            state->_appInitialised = true;
+            return TRUE;
+        }
+        try {
+            app->ExitInstance();
+        } catch (...) {
+        }
+        state->_hCurrentInstanceHandle = nullptr;
+        return FALSE;
+    }
+
+    static void Detach() noexcept {
+        AFX_MODULE_STATE* state = AfxGetStaticModuleState();
+        {
+            AFX_MAINTAIN_STATE2 current(state);
+            if (state->_appInitialised && state->_currentApp) {
+                state->_appInitialised = false;
+                try {
+                    state->_currentApp->ExitInstance();
+                } catch (...) {
+                }
+            }
+            state->_hCurrentInstanceHandle = nullptr;
+        }
+        afx_internal::FreeStateSlot();
+    }
+};
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID) {
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        return AfxModuleLifetime::Attach(hInstance);
+    case DLL_PROCESS_DETACH:
+        AfxModuleLifetime::Detach();
+        return TRUE;
+    default:
+        // Threads: a thread's slot entry is a plain pointer, nothing to free.
+        return TRUE;
+    }
+}

@@ -1,0 +1,21 @@
+#include "Exports.h"
+
+#include "ModuleState.h"
+#include "RecentListCleaner.h"
+
+void WINAPI OnCommand(HWND) {
+    AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+    // A C++ exception must not cross into the editor, which is built by another
+    // compiler and would be terminated by it. The cleaner writes every survivor
+    // before it deletes anything, so stopping here loses no entry.
+    try {
+        CleanRecentLists();
+    } catch (...) {
+    }
+}
+
+BOOL WINAPI QueryStatus(HWND, LPBOOL pbChecked) {
+    AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+    if (pbChecked) *pbChecked = FALSE;
+    return TRUE;
+}

@@ -1,0 +1,4 @@
+#include "ModuleGlobals.h"
+
+HINSTANCE g_hInst = nullptr;
+LPARAM g_lStoredParam = 0;
