@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ScratchRegistry.h"
+#include "TempFolder.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing {
+
+/// HKEY_CURRENT_USER redirected to a scratch key, and a temporary folder with
+/// a.txt, b.txt, c.txt, a code page 932 name (0x95 0x5C: its trail byte is
+/// '\'), and the folders d1 and d2. Names starting with "gone" do not exist.
+class ListFixture {
+public:
+    ListFixture();
+
+    /// Full path of a name in the temporary folder.
+    std::string At(const std::string& name) const { return _folder.Join(name); }
+    /// A REG_SZ value naming `At(name)`.
+    RegistryValue Entry(const std::string& name) const { return StringValue(At(name)); }
+
+    /// Sets a list key's values; nullopt removes the key.
+    void SetList(const char* keyPath, const std::optional<ValueMap>& values) const;
+    /// A list key's values; nullopt when the key is missing.
+    std::optional<ValueMap> GetList(const char* keyPath) const;
+
+    /// The entries File1, File2, ... up to the first missing one, as texts.
+    std::vector<std::string> ReadableEntries(const char* keyPath) const;
+
+    static constexpr char kJapaneseName[] = "\x95\x5C.txt";
+
+private:
+    RedirectedCurrentUser _currentUser;
+    TempFolder _folder;
+};
+
+/// "File1"="...", one per line, for failure messages.
+std::string Describe(const std::optional<ValueMap>& values);
+
+/// File1..FileN from `entries`.
+ValueMap Numbered(const std::vector<RegistryValue>& entries);
+
+}  // namespace testing

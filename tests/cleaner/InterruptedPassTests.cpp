@@ -1,0 +1,133 @@
+#include "CleanerFixture.h"
+#include "ImportPatch.h"
+#include "RecentListCleaner.h"
+
+#include <doctest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using testing::ListFixture;
+using testing::Numbered;
+using testing::RegistryValue;
+
+namespace {
+
+struct Interrupted {};
+
+// Counts the registry changes the cleaner makes; at change `g_stopAfter` it
+// makes it and stops the pass there, as a killed host would. With
+// `g_failWrite`, the write numbered `g_stopAfter` fails instead.
+int g_changes;
+int g_writes;
+int g_stopAfter;
+bool g_failWrite;
+void* g_realSetValue;
+void* g_realDeleteValue;
+
+using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
+using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
+
+void AfterChange() {
+    if (!g_failWrite && ++g_changes == g_stopAfter) throw Interrupted{};
+}
+
+LSTATUS WINAPI CountingSetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    if (g_failWrite && ++g_writes == g_stopAfter) return ERROR_ACCESS_DENIED;
+    const LSTATUS status = reinterpret_cast<SetValueFn>(g_realSetValue)(key, name, reserved, type, data, size);
+    AfterChange();
+    return status;
+}
+
+LSTATUS WINAPI CountingDeleteValue(HKEY key, LPCSTR name) {
+    const LSTATUS status = reinterpret_cast<DeleteValueFn>(g_realDeleteValue)(key, name);
+    AfterChange();
+    return status;
+}
+
+/// Runs the command with the registry patched; true when it was interrupted.
+bool RunPatched(int stopAfter, bool failWrite) {
+    g_changes = 0;
+    g_writes = 0;
+    g_stopAfter = stopAfter;
+    g_failWrite = failWrite;
+    const HMODULE self = GetModuleHandleA(nullptr);
+    testing::ScopedImportPatch setValue(self, "ADVAPI32.dll", "RegSetValueExA", reinterpret_cast<void*>(&CountingSetValue));
+    testing::ScopedImportPatch deleteValue(self, "ADVAPI32.dll", "RegDeleteValueA",
+                                           reinterpret_cast<void*>(&CountingDeleteValue));
+    g_realSetValue = setValue.Original();
+    g_realDeleteValue = deleteValue.Original();
+    try {
+        CleanRecentLists();
+    } catch (const Interrupted&) {
+        return true;
+    }
+    return false;
+}
+
+std::string Text(const RegistryValue& value) { return value.bytes.substr(0, value.bytes.find('\0')); }
+
+void CheckSurvivorsReadable(const ListFixture& f, const char* list, const std::vector<RegistryValue>& survivors) {
+    const std::vector<std::string> readable = f.ReadableEntries(list);
+    for (const RegistryValue& survivor : survivors) {
+        CHECK_MESSAGE(std::find(readable.begin(), readable.end(), Text(survivor)) != readable.end(),
+                      list << ": expected " << Text(survivor) << " still in the list, got "
+                           << testing::Describe(f.GetList(list)));
+    }
+}
+
+}  // namespace
+
+TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
+    ListFixture f;
+    const std::vector<RegistryValue> files = {f.Entry("gone1.txt"), f.Entry("a.txt"), f.Entry("gone2.txt"),
+                                              f.Entry("b.txt"), f.Entry("a.txt"), f.Entry("d1"),
+                                              f.Entry("gone3.txt"), f.Entry("c.txt")};
+    const std::vector<RegistryValue> fileSurvivors = {f.Entry("a.txt"), f.Entry("b.txt"), f.Entry("d1"),
+                                                      f.Entry("c.txt")};
+    const std::vector<RegistryValue> folders = {f.Entry("b.txt"), f.Entry("d2"), f.Entry("gonedir"), f.Entry("d1")};
+    const std::vector<RegistryValue> folderSurvivors = {f.Entry("d2"), f.Entry("d1")};
+
+    // Writes of the survivors, then the deletes of the tail, in both lists.
+    const int totalChanges = 4 + 4 + 2 + 2;
+
+    SUBCASE("stopped after each change") {
+        for (int stopAfter = 1; stopAfter <= totalChanges + 1; ++stopAfter) {
+            CAPTURE(stopAfter);
+            f.SetList(kRecentFileListKey, Numbered(files));
+            f.SetList(kRecentFolderListKey, Numbered(folders));
+
+            const bool interrupted = RunPatched(stopAfter, false);
+            CHECK_MESSAGE(interrupted == (stopAfter <= totalChanges),
+                          "expected " << totalChanges << " changes in a whole pass, got " << g_changes);
+            CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
+            CheckSurvivorsReadable(f, kRecentFolderListKey, folderSurvivors);
+
+            CleanRecentLists();
+            CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
+            CHECK(f.GetList(kRecentFolderListKey) == Numbered(folderSurvivors));
+        }
+    }
+    SUBCASE("a failed write ends the pass without deleting") {
+        for (int failingWrite = 1; failingWrite <= 6; ++failingWrite) {
+            CAPTURE(failingWrite);
+            f.SetList(kRecentFileListKey, Numbered(files));
+            f.SetList(kRecentFolderListKey, Numbered(folders));
+
+            CHECK_FALSE(RunPatched(failingWrite, true));
+            CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
+            CheckSurvivorsReadable(f, kRecentFolderListKey, folderSurvivors);
+            if (failingWrite <= 4) {
+                // The file list stopped at that write: its tail is still there.
+                CHECK_MESSAGE(f.ReadableEntries(kRecentFileListKey).size() == files.size(),
+                              "expected no delete after the failed write, got "
+                                  << testing::Describe(f.GetList(kRecentFileListKey)));
+            }
+
+            CleanRecentLists();
+            CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
+            CHECK(f.GetList(kRecentFolderListKey) == Numbered(folderSurvivors));
+        }
+    }
+}
