@@ -55,17 +55,18 @@ PICTURES = [
 
 def read_picture(path, side):
     """Palette indices, rows top to bottom, of a picture source."""
-    rows = [line.rstrip('\n') for line in path.read_text(encoding='ascii').splitlines()
+    rows = [(number, line) for number, line in
+            enumerate(path.read_text(encoding='ascii').splitlines(), 1)
             if not line.startswith('#')]
     if len(rows) != side:
         raise ValueError(f'{path.name}: expected {side} rows, got {len(rows)}')
     picture = []
-    for number, row in enumerate(rows, 1):
+    for number, row in rows:
         if len(row) != side:
-            raise ValueError(f'{path.name}: row {number}: expected {side} pixels, got {len(row)}')
+            raise ValueError(f'{path.name}:{number}: expected {side} pixels, got {len(row)}')
         unknown = sorted(set(row) - KEY.keys())
         if unknown:
-            raise ValueError(f'{path.name}: row {number}: unknown colour {"".join(unknown)!r}')
+            raise ValueError(f'{path.name}:{number}: expected colours of KEY, got {"".join(unknown)!r}')
         picture.append([KEY[c] for c in row])
     return picture
 
@@ -116,7 +117,11 @@ def main():
 
     stale = []
     for source, target, side in PICTURES:
-        picture = read_picture(HERE / source, side)
+        try:
+            picture = read_picture(HERE / source, side)
+        except ValueError as error:
+            print(error, file=sys.stderr)
+            return 1
         made = bitmap_file(picture)
         path = HERE / target
         if args.check:

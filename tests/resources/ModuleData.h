@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace testing {
+
+/// Every resource of the module is tagged Japanese.
+inline constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+
+/// Full path of the built Lumvane.dll beside the test program.
+std::string ModuleDataPath();
+
+/// Lumvane.dll mapped as a data file: its resources readable, its code not run.
+class ModuleData {
+public:
+    ModuleData();
+    ~ModuleData();
+    ModuleData(const ModuleData&) = delete;
+    ModuleData& operator=(const ModuleData&) = delete;
+
+    HMODULE Handle() const noexcept { return _module; }
+
+    /// The bytes of one resource in Japanese; fails the test when it is missing.
+    std::string_view Resource(LPCSTR type, WORD id) const;
+
+private:
+    HMODULE _module = nullptr;
+};
+
+/// UTF-8 text (as the tests write their expected texts) in UTF-16.
+std::wstring Wide(std::u8string_view text);
+/// UTF-16 text in UTF-8 for test messages, control characters escaped (\n, \r, \x01).
+std::string Shown(std::wstring_view text);
+/// UTF-16 text in a code page, with whether any character had no mapping there.
+std::string InCodePage(std::wstring_view text, UINT codePage, bool* lossy = nullptr);
+
+}  // namespace testing
