@@ -1,0 +1,87 @@
+#include "Commands.h"
+
+#include "PluginModule.h"
+#include "TextConversion.h"
+#include "Utf8Console.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kAskName = 0x902;
+constexpr UINT kAskVersion = 0x904;
+constexpr UINT kAskBitmap = 0x908;
+constexpr WPARAM kLargeBitmap = 1;
+
+/// The string resource `id` of the module exactly as stored (UTF-16), as UTF-8.
+std::string ResourceText(HMODULE module, UINT id) {
+    const wchar_t* text = nullptr;
+    const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || !text) return "(no string " + std::to_string(id) + " in the module)";
+    return WideToUtf8(std::wstring_view(text, static_cast<std::size_t>(length)));
+}
+
+/// A text the module hands out through PlugInProc: ask the size, then fetch.
+std::string AskedText(const PluginModule& module, UINT code) {
+    const LRESULT size = module.PlugInProc(nullptr, code, 0, 0);
+    if (size <= 0 || size > 0x10000) return "(no text: the module answered " + std::to_string(size) + ")";
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
+    module.PlugInProc(nullptr, code, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
+    return AnsiToUtf8(buffer.data());
+}
+
+std::string BitmapText(HMODULE module, UINT id) {
+    std::string text = std::to_string(id);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data || SizeofResource(module, found) < sizeof(BITMAPINFOHEADER)) return text + ": (no such bitmap in the module)";
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(data);
+    const LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    return text + ": " + std::to_string(header->biWidth) + " x " + std::to_string(height) + ", " +
+           std::to_string(header->biBitCount) + " bits per pixel";
+}
+
+std::string BoolText(BOOL value) {
+    if (value == TRUE) return "TRUE";
+    if (value == FALSE) return "FALSE";
+    return std::to_string(value);
+}
+
+void Line(const char* label, const std::string& value) {
+    std::string padded = label;
+    padded.resize(20, ' ');
+    Out() << padded << value << "\n";
+}
+
+}  // namespace
+
+int InfoCommand(const Options& options) {
+    const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
+    const HMODULE handle = module.Handle();
+
+    Line("Module", AnsiToUtf8(module.Path()));
+    const UINT menuId = module.GetMenuTextID();
+    Line("Menu text", ResourceText(handle, menuId) + "  (string " + std::to_string(menuId) + ")");
+    const UINT statusId = module.GetStatusMessageID();
+    const std::string status = ResourceText(handle, statusId);
+    const std::size_t lineFeed = status.find('\n');
+    Line("Status message", "(string " + std::to_string(statusId) + ")");
+    Line("  part 1", status.substr(0, lineFeed));
+    if (lineFeed != std::string::npos) Line("  part 2", status.substr(lineFeed + 1));
+    Line("Name", AskedText(module, kAskName));
+    Line("Version", AskedText(module, kAskVersion));
+    Line("Bitmap", BitmapText(handle, module.GetBitmapID()));
+    Line("Bitmap, small", BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, 0, 0))));
+    Line("Bitmap, large",
+         BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, kLargeBitmap, 0))));
+
+    // A value no BOOL answer uses, to tell "set" from "left alone".
+    constexpr BOOL kUntouched = 0x5A5A5A5A;
+    BOOL checked = kUntouched;
+    const BOOL enabled = module.QueryStatus(nullptr, &checked);
+    Line("QueryStatus", BoolText(enabled) + ", checked flag " +
+                            (checked == kUntouched ? std::string("left unchanged") : BoolText(checked)));
+    return 0;
+}

@@ -1,0 +1,46 @@
+#include "Commands.h"
+
+#include "HostError.h"
+#include "ListReport.h"
+#include "ListVerdicts.h"
+#include "PluginModule.h"
+#include "RecentLists.h"
+#include "RegistrySnapshot.h"
+#include "ScratchRedirect.h"
+#include "Utf8Console.h"
+
+#include <string>
+
+int ListCommand(const Options& options) {
+    const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
+    const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
+
+    // The verdicts are what the module's own command does, run on a copy.
+    ListsSnapshot after;
+    {
+        ScratchRedirect scratch(before);
+        scratch.RunRedirected([&] { module.OnCommand(nullptr); });
+        after = scratch.Read();
+    }
+    // The module closes HKEY_CURRENT_USER when its command ends, and on
+    // Windows closing a redirected root can end the redirection early; make
+    // sure nothing reached the real lists.
+    if (ReadLists(HKEY_CURRENT_USER) != before) {
+        throw HostFailure("the real recent lists changed while the preview ran (the module, or another program, "
+                          "wrote to them); compare them with a backup before relying on them");
+    }
+
+    const JudgedList files = JudgeList(before.files, after.files, false);
+    const JudgedList folders = JudgeList(before.folders, after.folders, true);
+    PrintJudgedList(kFileListTitle, kRecentFileListKey, files);
+    Out() << "\n";
+    PrintJudgedList(kFolderListTitle, kRecentFolderListKey, folders);
+    Out() << "\n";
+
+    const int removed = files.Removed() + folders.Removed();
+    const int total = files.InList() + folders.InList();
+    Out() << "The command would remove " << std::to_string(removed) << " of " << std::to_string(total)
+          << (total == 1 ? " entry" : " entries") << ". Nothing has been changed.\n";
+    if (removed) Out() << "\"lumvane-host run\" removes them, after saving a backup of both lists.\n";
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "RegistrySnapshot.h"
+
+#include <string>
+#include <vector>
+
+/// What the module's command did to one entry, and why as far as can be told afterwards.
+enum class Verdict {
+    Kept,
+    KeptUnreachable,  ///< kept because the platform could not tell (offline share, no access)
+    RemovedMissing,
+    RemovedNotFolder,
+    RemovedRepeat,
+    Removed,          ///< removed, though the path is there now
+    OutsideList,      ///< after a gap in the numbering: not part of the list, left as it was
+    OutsideChanged,   ///< after a gap, yet changed by the command
+};
+
+bool IsRemoval(Verdict verdict);
+/// The short fixed text shown for a verdict: "keep", "remove (missing)", ...
+const char* VerdictText(Verdict verdict);
+
+struct JudgedEntry {
+    std::wstring name;  ///< the value's name, "File3"
+    std::wstring path;  ///< the entry's text as stored
+    Verdict verdict = Verdict::Kept;
+};
+
+/// One list before and after the module's command ran on it.
+struct JudgedList {
+    bool present = false;            ///< the key existed before
+    std::vector<JudgedEntry> entries;  ///< every FileN value, in position order
+    std::vector<std::wstring> otherValuesChanged;  ///< values that are not entries, changed by the command
+    int otherValues = 0;             ///< values that are not entries
+    /// The command left something other than the list's own entries in
+    /// their order (another module, or the list changed meanwhile); the
+    /// verdicts are then not to be trusted.
+    bool unexplained = false;
+    std::vector<JudgedEntry> survivorsNow;  ///< the list as it stands after the command
+
+    int Removed() const;
+    int InList() const;
+};
+
+/// The text of an entry as the editor reads it: the stored text up to its first zero.
+std::wstring EntryText(const RegValue& value);
+
+/// Compares a list before and after the command. The verdict (kept or removed)
+/// comes only from what the command left; the reason for a removal is looked
+/// up now in the file system (`foldersOnly`: the folder list).
+JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+/// A plug-in module loaded the way the editor loads one, driven through its
+/// seven exports only. Owns the module handle and frees it when destroyed.
+class PluginModule {
+public:
+    using GetMenuTextIDFunc = UINT(WINAPI*)();
+    using GetStatusMessageIDFunc = UINT(WINAPI*)();
+    using GetBitmapIDFunc = UINT(WINAPI*)();
+    using QueryStatusFunc = BOOL(WINAPI*)(HWND, LPBOOL);
+    using OnCommandFunc = void(WINAPI*)(HWND);
+    using OnEventsFunc = void(WINAPI*)(HWND, UINT, LPARAM);
+    using PlugInProcFunc = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+
+    /// Loads `path` (made absolute first, so no search path is consulted) and
+    /// resolves every export by name. Throws HostFailure naming the file, and
+    /// the first export it lacks.
+    explicit PluginModule(const std::string& path);
+    ~PluginModule();
+    PluginModule(const PluginModule&) = delete;
+    PluginModule& operator=(const PluginModule&) = delete;
+
+    /// The module's full path, as loaded (ANSI).
+    const std::string& Path() const noexcept { return _path; }
+    HMODULE Handle() const noexcept { return _module; }
+
+    UINT GetMenuTextID() const { return _getMenuTextID(); }
+    UINT GetStatusMessageID() const { return _getStatusMessageID(); }
+    UINT GetBitmapID() const { return _getBitmapID(); }
+    BOOL QueryStatus(HWND window, LPBOOL checked) const { return _queryStatus(window, checked); }
+    void OnCommand(HWND window) const { _onCommand(window); }
+    void OnEvents(HWND window, UINT events, LPARAM param) const { _onEvents(window, events, param); }
+    LRESULT PlugInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
+        return _plugInProc(window, message, wParam, lParam);
+    }
+
+private:
+    template <typename Func>
+    Func Resolve(const char* name) const;
+
+    std::string _path;
+    HMODULE _module = nullptr;
+    GetMenuTextIDFunc _getMenuTextID = nullptr;
+    GetStatusMessageIDFunc _getStatusMessageID = nullptr;
+    GetBitmapIDFunc _getBitmapID = nullptr;
+    QueryStatusFunc _queryStatus = nullptr;
+    OnCommandFunc _onCommand = nullptr;
+    OnEventsFunc _onEvents = nullptr;
+    PlugInProcFunc _plugInProc = nullptr;
+};
+
+/// Lumvane.dll in the folder of the running program.
+std::string DefaultPluginPath();

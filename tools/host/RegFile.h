@@ -1,0 +1,45 @@
+#pragma once
+
+#include "RegistrySnapshot.h"
+
+#include <stdexcept>
+#include <string>
+
+// Backups of both recent lists in the registry editor's export format
+// ("Windows Registry Editor Version 5.00", UTF-16LE with a byte-order mark,
+// CR LF line ends), so the registry editor can read them too. Every value is
+// kept exactly: plain text as "name"="text", anything else (other types, text
+// with a line break, no terminator or an embedded zero) as hex bytes. A key
+// that did not exist is written as [-key].
+//
+// Only files this tool writes are accepted back: the header, the marker line,
+// exactly the two list keys in order, the closing line, each line in the one
+// form the writer gives it. A file that was cut short or edited is refused.
+
+/// Why a file is not an intact backup, and on which line (1-based; 0 for the file as a whole).
+class BackupFormatError : public std::runtime_error {
+public:
+    BackupFormatError(int line, const std::string& reason);
+    int Line() const noexcept { return _line; }
+    const std::string& Reason() const noexcept { return _reason; }
+
+private:
+    int _line;
+    std::string _reason;
+};
+
+/// The backup's text, without the byte-order mark. Throws HostFailure for a
+/// value that no .reg file can hold (a name with a line break or a zero).
+std::wstring FormatBackupText(const ListsSnapshot& lists);
+/// The backup as the bytes of its file: BOM and UTF-16LE.
+std::string FormatBackupFile(const ListsSnapshot& lists);
+
+/// The lists a backup file holds. Throws BackupFormatError.
+ListsSnapshot ParseBackupFile(const std::string& bytes);
+
+/// The largest file taken for a backup; the lists' keys hold far less.
+inline constexpr std::size_t kMaxBackupFileSize = 16u << 20;
+
+/// A value's data as a reader would want it shown: plain text as it is,
+/// anything else in the .reg notation ("dword:00000001", "hex(2):43,00,...").
+std::wstring DescribeValueData(const RegValue& value);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// One registry value exactly as stored: its name, type and bytes (string
+/// types as UTF-16, which is how the registry keeps them).
+struct RegValue {
+    std::wstring name;
+    DWORD type = REG_NONE;
+    std::string data;
+    bool operator==(const RegValue&) const = default;
+};
+
+/// The values of one key, or that it does not exist. Values are kept sorted
+/// by ValueNameLess, so two snapshots of the same key compare equal.
+struct KeySnapshot {
+    bool present = false;
+    std::vector<RegValue> values;
+
+    /// The value named `name` (compared as the registry does, ignoring case), or null.
+    const RegValue* Find(std::wstring_view name) const;
+    bool operator==(const KeySnapshot&) const = default;
+};
+
+/// Both recent lists.
+struct ListsSnapshot {
+    KeySnapshot files;
+    KeySnapshot folders;
+    bool operator==(const ListsSnapshot&) const = default;
+};
+
+/// Registry value names compare without regard to case.
+bool SameValueName(std::wstring_view a, std::wstring_view b);
+
+/// List order: File1, File2, ..., File10, then every other name by text.
+bool ValueNameLess(const std::wstring& a, const std::wstring& b);
+
+/// The list position a value name stands for ("File7" gives 7; the registry
+/// ignores case), or nothing.
+std::optional<int> EntryPosition(std::wstring_view name);
+std::wstring EntryName(int position);
+
+/// Reads every value of `path` below `root`. A key that does not exist gives
+/// a snapshot with `present` false; any other failure throws HostFailure.
+KeySnapshot ReadKey(HKEY root, const wchar_t* path);
+/// Both list keys below `root` (HKEY_CURRENT_USER or a copy of it).
+ListsSnapshot ReadLists(HKEY root);

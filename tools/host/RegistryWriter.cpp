@@ -1,0 +1,62 @@
+#include "RegistryWriter.h"
+
+#include "HostError.h"
+#include "RecentLists.h"
+#include "ScopedKey.h"
+#include "TextConversion.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const wchar_t* path, LSTATUS status) {
+    throw HostFailure(what + " in HKEY_CURRENT_USER\\" + WideToUtf8(path) + ": " + SystemErrorText(status));
+}
+
+std::string Quoted(const std::wstring& name) { return name.empty() ? "the default value" : "\"" + WideToUtf8(name) + "\""; }
+
+void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, const KeySnapshot& wanted) {
+    for (const RegValue& value : current.values) {
+        if (wanted.present && wanted.Find(value.name)) continue;
+        const LSTATUS status = RegDeleteValueW(key, value.name.c_str());
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+            Fail("cannot remove " + Quoted(value.name), path, status);
+        }
+    }
+}
+
+}  // namespace
+
+void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime) {
+    const KeySnapshot current = ReadKey(root, path);
+    if (!wanted.present) {
+        if (!current.present) return;
+        HKEY opened = nullptr;
+        LSTATUS status = RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened);
+        if (status != ERROR_SUCCESS) Fail("cannot open the key", path, status);
+        {
+            ScopedKey key(opened);
+            RemoveOthers(key.get(), path, current, wanted);
+        }
+        // Fails when the key has subkeys, which are not the lists' to remove.
+        RegDeleteKeyW(root, path);
+        return;
+    }
+
+    HKEY created = nullptr;
+    const DWORD options = lifetime == KeyLifetime::Volatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
+    LSTATUS status = RegCreateKeyExW(root, path, 0, nullptr, options, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                                     &created, nullptr);
+    if (status != ERROR_SUCCESS) Fail("cannot create the key", path, status);
+    ScopedKey key(created);
+    for (const RegValue& value : wanted.values) {
+        status = RegSetValueExW(key.get(), value.name.c_str(), 0, value.type,
+                                reinterpret_cast<const BYTE*>(value.data.data()),
+                                static_cast<DWORD>(value.data.size()));
+        if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), path, status);
+    }
+    RemoveOthers(key.get(), path, current, wanted);
+}
+
+void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
+    WriteKey(root, kRecentFileListKey, wanted.files, lifetime);
+    WriteKey(root, kRecentFolderListKey, wanted.folders, lifetime);
+}

@@ -1,0 +1,79 @@
+#include "ScratchRedirect.h"
+
+#include "HostError.h"
+#include "RegistryWriter.h"
+#include "ScopedKey.h"
+#include "TextConversion.h"
+
+namespace {
+
+constexpr wchar_t kScratchParent[] = L"Software\\Lumvane";
+
+/// Undoes a redirection of HKEY_CURRENT_USER when it goes out of scope.
+class CurrentUserOverride {
+public:
+    explicit CurrentUserOverride(HKEY target) {
+        const LSTATUS status = RegOverridePredefKey(HKEY_CURRENT_USER, target);
+        if (status != ERROR_SUCCESS) {
+            throw HostFailure("cannot redirect HKEY_CURRENT_USER to the preview copy: " +
+                              SystemErrorText(status));
+        }
+    }
+    ~CurrentUserOverride() { RegOverridePredefKey(HKEY_CURRENT_USER, nullptr); }
+    CurrentUserOverride(const CurrentUserOverride&) = delete;
+    CurrentUserOverride& operator=(const CurrentUserOverride&) = delete;
+};
+
+}  // namespace
+
+ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
+    HKEY parent = nullptr;
+    DWORD disposition = 0;
+    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, kScratchParent, 0, nullptr, REG_OPTION_VOLATILE,
+                                     KEY_CREATE_SUB_KEY, nullptr, &parent, &disposition);
+    if (status != ERROR_SUCCESS) {
+        throw HostFailure("cannot create the preview copy's key HKEY_CURRENT_USER\\Software\\Lumvane: " +
+                          SystemErrorText(status));
+    }
+    ScopedKey parentOwner(parent);
+    _createdParent = disposition == REG_CREATED_NEW_KEY;
+
+    // Unique per process and call; volatile, so even a killed run leaves
+    // nothing once the session ends.
+    static unsigned serial = 0;
+    const std::wstring name =
+        L"Preview-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
+    _path = std::wstring(kScratchParent) + L"\\" + name;
+    status = RegCreateKeyExW(parent, name.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                             &_scratch, &disposition);
+    if (status != ERROR_SUCCESS) {
+        if (_createdParent) RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);
+        throw HostFailure("cannot create the preview copy HKEY_CURRENT_USER\\" + WideToUtf8(_path) + ": " +
+                          SystemErrorText(status));
+    }
+    try {
+        WriteLists(_scratch, lists, KeyLifetime::Volatile);
+    } catch (...) {
+        Remove();
+        throw;
+    }
+}
+
+ScratchRedirect::~ScratchRedirect() { Remove(); }
+
+void ScratchRedirect::Remove() noexcept {
+    if (!_scratch) return;
+    RegDeleteTreeW(_scratch, nullptr);
+    RegCloseKey(_scratch);
+    _scratch = nullptr;
+    RegDeleteKeyW(HKEY_CURRENT_USER, _path.c_str());
+    // Only a parent this run made, and only when no other run's copy is in it.
+    if (_createdParent) RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);
+}
+
+void ScratchRedirect::RunRedirected(const std::function<void()>& action) {
+    CurrentUserOverride redirected(_scratch);
+    action();
+}
+
+ListsSnapshot ScratchRedirect::Read() const { return ReadLists(_scratch); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "RegistrySnapshot.h"
+
+#include <functional>
+#include <string>
+
+/// A volatile copy of both recent lists below the real HKEY_CURRENT_USER,
+/// where a module's command can run without touching the real lists.
+/// The copy is removed when the object is destroyed.
+class ScratchRedirect {
+public:
+    /// Creates the scratch key and writes `lists` into it, as they would
+    /// stand below HKEY_CURRENT_USER. Throws HostFailure.
+    explicit ScratchRedirect(const ListsSnapshot& lists);
+    ~ScratchRedirect();
+    ScratchRedirect(const ScratchRedirect&) = delete;
+    ScratchRedirect& operator=(const ScratchRedirect&) = delete;
+
+    /// Calls `action` with this process's HKEY_CURRENT_USER redirected to the
+    /// copy (RegOverridePredefKey), and undoes the redirection on every way
+    /// out. Only this process is redirected.
+    void RunRedirected(const std::function<void()>& action);
+
+    /// The lists as they now stand in the copy.
+    ListsSnapshot Read() const;
+
+    /// The scratch key's path below the real HKEY_CURRENT_USER.
+    const std::wstring& Path() const noexcept { return _path; }
+
+private:
+    void Remove() noexcept;
+
+    std::wstring _path;
+    HKEY _scratch = nullptr;
+    bool _createdParent = false;
+};

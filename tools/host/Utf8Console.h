@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+/// Writes UTF-8 text to a standard handle so it reads correctly wherever it
+/// goes: a console gets it as UTF-16 (WriteConsoleW, whatever the console's
+/// code page), a file or pipe gets the UTF-8 bytes unchanged.
+class Utf8Console {
+public:
+    explicit Utf8Console(DWORD standardHandle) noexcept;
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+    void Write(std::string_view utf8);
+    Utf8Console& operator<<(std::string_view utf8) {
+        Write(utf8);
+        return *this;
+    }
+
+private:
+    HANDLE _handle;
+    bool _isConsole;
+};
+
+/// The tool's two streams.
+Utf8Console& Out();
+Utf8Console& Err();
