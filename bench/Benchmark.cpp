@@ -1,0 +1,399 @@
+// Measures the plug-in's cleaning command as the editor runs it (OnCommand of
+// Lumvane.dll) against the floor of the platform work its result needs, and
+// the module's load cost against an empty DLL. Prints figures; speed never
+// makes it fail. It fails only when it cannot measure, or when the command or
+// the floor leaves a list other than the expected survivors.
+#include "CountedCalls.h"
+#include "FloorCleaner.h"
+#include "GeneratedPaths.h"
+#include "LoadedModule.h"
+#include "RecentLists.h"
+#include "ScratchCurrentUser.h"
+#include "Stopwatch.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+using CommandFunction = void(WINAPI*)(HWND);
+
+constexpr int kSizes[] = {16, 1000, 10000};
+constexpr int kDeadPercents[] = {0, 50, 100};
+constexpr int kProfiledSize = 1000;
+constexpr int kLoadRounds = 200;
+
+constexpr double kCommandTarget = 1.5;
+constexpr double kGrowthTarget = 11;
+constexpr double kLoadTarget = 1.2;
+
+// Repeats per size: enough for a steady median, few enough at 10,000 entries
+// to keep the whole run within a few minutes under Wine.
+int RunsFor(int count) {
+    return count <= 16 ? 31 : count <= 1000 ? 9 : 3;
+}
+
+// ---- Module load and unload ----
+
+struct LoadFigures {
+    double moduleMicros;
+    double emptyMicros;
+    long long moduleBytes;
+    long long emptyBytes;
+    std::vector<std::string> heldImports;
+};
+
+// The editor has the system DLLs the plug-in imports loaded long before it
+// loads the plug-in; holding them here keeps their own load out of the figure.
+void HoldImports(const std::string& path, std::vector<std::unique_ptr<LoadedModule>>& held,
+                 std::vector<std::string>& names) {
+    const LoadedModule module(path);
+    for (const std::string& name : ImportedModuleNames(module.Handle())) {
+        held.push_back(std::make_unique<LoadedModule>(name));
+        const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
+            return lstrcmpiA(other.c_str(), name.c_str()) == 0;
+        });
+        if (!known) names.push_back(name);
+    }
+}
+
+double TimeLoadAndUnload(const std::string& path) {
+    const Stopwatch stopwatch;
+    const HMODULE module = LoadLibraryA(path.c_str());
+    if (!module)
+        throw std::runtime_error("loading " + path + " failed with error " + std::to_string(GetLastError()));
+    FreeLibrary(module);
+    return stopwatch.ElapsedMicroseconds();
+}
+
+void RequireUnloaded(const std::string& path) {
+    if (GetModuleHandleA(path.c_str())) {
+        throw std::runtime_error(path + " stays loaded after FreeLibrary, so its load cannot be timed");
+    }
+}
+
+LoadFigures MeasureLoad(const std::string& modulePath, const std::string& emptyPath,
+                        std::vector<std::unique_ptr<LoadedModule>>& held) {
+    LoadFigures figures{};
+    HoldImports(modulePath, held, figures.heldImports);
+    HoldImports(emptyPath, held, figures.heldImports);
+    TimeLoadAndUnload(modulePath);
+    TimeLoadAndUnload(emptyPath);
+    RequireUnloaded(modulePath);
+    RequireUnloaded(emptyPath);
+
+    std::vector<double> module, empty;
+    for (int round = 0; round < kLoadRounds; ++round) {
+        // Alternate which goes first, so drift of the machine falls on both alike.
+        if (round % 2) module.push_back(TimeLoadAndUnload(modulePath));
+        empty.push_back(TimeLoadAndUnload(emptyPath));
+        if (round % 2 == 0) module.push_back(TimeLoadAndUnload(modulePath));
+    }
+    figures.moduleMicros = Median(module);
+    figures.emptyMicros = Median(empty);
+    figures.moduleBytes = FileSize(modulePath);
+    figures.emptyBytes = FileSize(emptyPath);
+    return figures;
+}
+
+// ---- The command against the floor ----
+
+struct CaseFigures {
+    int count;
+    int deadPercent;
+    int runs;
+    double commandMicros;  // median of one run over both lists
+    double floorMicros;
+    double ratio;  // median of each repeat's command time over its floor time
+
+    double CommandPerEntry() const { return commandMicros / (2.0 * count); }
+    double FloorPerEntry() const { return floorMicros / (2.0 * count); }
+};
+
+class Bench {
+public:
+    Bench(CommandFunction command, const ScratchCurrentUser& scratch)
+        : _command(command), _scratch(scratch) {}
+
+    // One timed run on freshly stored lists; `check` compares the result with
+    // the survivors (outside the timing).
+    double TimedRun(const RecentLists& lists, bool ofCommand, bool check) const {
+        Prepare(lists);
+        const Stopwatch stopwatch;
+        Run(ofCommand);
+        const double micros = stopwatch.ElapsedMicroseconds();
+        if (check) Check(lists, ofCommand);
+        return micros;
+    }
+
+    void Prepare(const RecentLists& lists) const {
+        _scratch.Redirect();
+        StoreLists(_scratch.Key(), lists);
+    }
+
+    void Run(bool ofCommand) const {
+        if (ofCommand) {
+            _command(nullptr);  // the command ignores the window
+        } else {
+            FloorCleanLists();
+        }
+    }
+
+    void Check(const RecentLists& lists, bool ofCommand) const {
+        const std::string difference = DifferenceFromSurvivors(_scratch.Key(), lists);
+        if (!difference.empty()) {
+            throw std::runtime_error(std::string(ofCommand ? "the command" : "the floor") + " at " +
+                                     std::to_string(lists.count) + " entries, " +
+                                     std::to_string(lists.deadPercent) + "% dead, left " + difference);
+        }
+    }
+
+private:
+    CommandFunction _command;
+    const ScratchCurrentUser& _scratch;
+};
+
+// Each repeat times the command and the floor back to back, in alternating
+// order, so the ratio of the pair is not swayed by the machine's load drifting
+// between repeats.
+CaseFigures MeasureCase(const Bench& bench, const RecentLists& lists, int runs) {
+    std::vector<double> command, floor, ratios;
+    for (int run = 0; run < runs; ++run) {
+        const bool commandFirst = run % 2 == 0;
+        for (const bool ofCommand : {commandFirst, !commandFirst}) {
+            (ofCommand ? command : floor).push_back(bench.TimedRun(lists, ofCommand, run == 0));
+        }
+        ratios.push_back(command.back() / floor.back());
+    }
+    return {lists.count, lists.deadPercent, runs, Median(command), Median(floor), Median(ratios)};
+}
+
+// ---- Where the time goes ----
+
+struct CallProfile {
+    CallTally tallies[kPlatformCallKinds];
+    double runMicros = 0;
+    std::vector<std::string> notImported;
+
+    const CallTally& operator[](PlatformCall call) const { return tallies[static_cast<int>(call)]; }
+};
+
+CallProfile ProfileRun(const Bench& bench, const RecentLists& lists, bool ofCommand, HMODULE counted) {
+    bench.Prepare(lists);
+    CallProfile profile;
+    {
+        const CountedCalls calls(counted);
+        const Stopwatch stopwatch;
+        bench.Run(ofCommand);
+        profile.runMicros = stopwatch.ElapsedMicroseconds();
+        for (int kind = 0; kind < kPlatformCallKinds; ++kind) {
+            profile.tallies[kind] = calls.Tally(static_cast<PlatformCall>(kind));
+        }
+        profile.notImported = calls.NotImported();
+    }
+    bench.Check(lists, ofCommand);
+    return profile;
+}
+
+// ---- Report ----
+
+std::string Grouped(long long number) {
+    std::string digits = std::to_string(number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+    return digits;
+}
+
+std::string Verdict(double value, double target) {
+    char text[64];
+    if (value <= target) {
+        std::snprintf(text, sizeof text, "met (%.2f, target %.2f)", value, target);
+    } else {
+        std::snprintf(text, sizeof text, "MISSED by %.1f%% (%.2f, target %.2f)", (value / target - 1) * 100,
+                      value, target);
+    }
+    return text;
+}
+
+void PrintCases(const std::vector<CaseFigures>& cases) {
+    std::printf(
+        "The command (OnCommand of Lumvane.dll) against the floor: both recent lists hold N entries\n"
+        "each (2N per run), naming real files and folders; dead entries spread evenly. Microseconds\n"
+        "per entry, medians of the runs shown, both lists stored afresh before every run; the ratio\n"
+        "is the median of each repeat's command time over its floor time, timed back to back.\n\n");
+    std::printf("       N  dead  runs   command us/entry   floor us/entry   ratio\n");
+    for (const CaseFigures& c : cases) {
+        std::printf("  %6s  %3d%%  %4d   %16.2f   %14.2f   %4.2fx\n", Grouped(c.count).c_str(), c.deadPercent,
+                    c.runs, c.CommandPerEntry(), c.FloorPerEntry(), c.ratio);
+    }
+}
+
+const CaseFigures* FindCase(const std::vector<CaseFigures>& cases, int count, int deadPercent) {
+    for (const CaseFigures& c : cases) {
+        if (c.count == count && c.deadPercent == deadPercent) return &c;
+    }
+    return nullptr;
+}
+
+void PrintGrowth(const std::vector<CaseFigures>& cases) {
+    std::printf(
+        "\nGrowth: time at 10,000 entries over time at 1,000 (linear is 10). The floor's growth is the\n"
+        "platform's; the command's over the floor's is what the command adds.\n\n");
+    std::printf("  dead   command   floor   command over floor\n");
+    for (const int dead : kDeadPercents) {
+        const CaseFigures* small = FindCase(cases, 1000, dead);
+        const CaseFigures* large = FindCase(cases, 10000, dead);
+        const double command = large->commandMicros / small->commandMicros;
+        const double floor = large->floorMicros / small->floorMicros;
+        std::printf("  %3d%%   %7.2f   %5.2f   %18.2f\n", dead, command, floor, command / floor);
+    }
+}
+
+void PrintLoad(const LoadFigures& load) {
+    std::string imports;
+    for (const std::string& name : load.heldImports) imports += (imports.empty() ? "" : ", ") + name;
+    std::printf(
+        "\nModule load and unload (LoadLibraryA + FreeLibrary), median of %d, with the DLLs they\n"
+        "import (%s) already loaded, as in the editor:\n\n",
+        kLoadRounds, imports.c_str());
+    std::printf("  Lumvane.dll       %8.1f us   %9s bytes on disk\n", load.moduleMicros,
+                Grouped(load.moduleBytes).c_str());
+    std::printf("  EmptyModule.dll   %8.1f us   %9s bytes on disk (same options, no code of its own)\n",
+                load.emptyMicros, Grouped(load.emptyBytes).c_str());
+    std::printf("  ratio             %7.2fx\n", load.moduleMicros / load.emptyMicros);
+}
+
+void PrintProfiles(const std::vector<std::pair<CallProfile, CallProfile>>& profiles) {
+    const double entries = 2.0 * kProfiledSize;
+    std::printf(
+        "\nPlatform calls per entry in one run at %s entries, counted through each caller's import\n"
+        "table (value queries split into size probes and reads), and the microseconds per entry\n"
+        "spent inside them; \"other\" is the run's time outside these calls.\n\n",
+        Grouped(kProfiledSize).c_str());
+    std::printf("                 calls per entry                          us per entry inside the calls\n");
+    std::printf(
+        "          dead   probe  read  attrs  write  delete  total   query  attrs  write  delete  other\n");
+    const auto print = [&](const char* who, int dead, const CallProfile& p) {
+        const auto calls = [&](PlatformCall call) { return static_cast<double>(p[call].calls) / entries; };
+        const auto micros = [&](PlatformCall call) {
+            return Stopwatch::TicksToMicroseconds(p[call].ticks) / entries;
+        };
+        long long allTicks = 0, perEntryCalls = 0;
+        for (const PlatformCall call :
+             {PlatformCall::ValueProbe, PlatformCall::ValueRead, PlatformCall::AttributeQuery,
+              PlatformCall::ValueWrite, PlatformCall::ValueDelete}) {
+            perEntryCalls += p[call].calls;
+        }
+        for (const CallTally& tally : p.tallies) allTicks += tally.ticks;
+        std::printf(
+            "  %-7s %3d%%   %5.2f %5.2f  %5.2f  %5.2f  %6.2f  %5.2f   %5.2f  %5.2f  %5.2f  %6.2f  %5.2f\n",
+            who, dead, calls(PlatformCall::ValueProbe), calls(PlatformCall::ValueRead),
+            calls(PlatformCall::AttributeQuery), calls(PlatformCall::ValueWrite),
+            calls(PlatformCall::ValueDelete), static_cast<double>(perEntryCalls) / entries,
+            micros(PlatformCall::ValueProbe) + micros(PlatformCall::ValueRead),
+            micros(PlatformCall::AttributeQuery), micros(PlatformCall::ValueWrite),
+            micros(PlatformCall::ValueDelete),
+            (p.runMicros - Stopwatch::TicksToMicroseconds(allTicks)) / entries);
+    };
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        print("command", kDeadPercents[i], profiles[i].first);
+        print("floor", kDeadPercents[i], profiles[i].second);
+    }
+    const CallProfile& command = profiles.front().first;
+    std::printf("\n  Per run besides: the command %lld key opens and %lld closes, the floor %lld and %lld.\n",
+                command[PlatformCall::KeyOpen].calls, command[PlatformCall::KeyClose].calls,
+                profiles.front().second[PlatformCall::KeyOpen].calls,
+                profiles.front().second[PlatformCall::KeyClose].calls);
+    for (const std::string& name : command.notImported) {
+        std::printf("  Lumvane.dll does not import %s, so it never calls it.\n", name.c_str());
+    }
+}
+
+void PrintTargets(const std::vector<CaseFigures>& cases, const LoadFigures& load) {
+    std::printf("\nTargets\n\n");
+    for (const int count : {1000, 10000}) {
+        for (const int dead : kDeadPercents) {
+            const CaseFigures* c = FindCase(cases, count, dead);
+            std::printf("  command / floor at %6s entries, %3d%% dead: %s\n", Grouped(count).c_str(), dead,
+                        Verdict(c->ratio, kCommandTarget).c_str());
+        }
+    }
+    for (const int dead : kDeadPercents) {
+        const CaseFigures* small = FindCase(cases, 1000, dead);
+        const CaseFigures* large = FindCase(cases, 10000, dead);
+        std::printf("  command growth 10,000 / 1,000,   %3d%% dead: %s, floor %.2f\n", dead,
+                    Verdict(large->commandMicros / small->commandMicros, kGrowthTarget).c_str(),
+                    large->floorMicros / small->floorMicros);
+    }
+    std::printf("  load + unload / empty module:              %s\n",
+                Verdict(load.moduleMicros / load.emptyMicros, kLoadTarget).c_str());
+}
+
+int RunBenchmark() {
+    const std::string folder = ProgramFolder();
+    const std::string modulePath = folder + "\\Lumvane.dll";
+    const std::string emptyPath = folder + "\\EmptyModule.dll";
+
+    std::vector<std::unique_ptr<LoadedModule>> heldImports;
+    const LoadFigures load = MeasureLoad(modulePath, emptyPath, heldImports);
+
+    const LoadedModule module(modulePath);
+    // Through void(*)(), which converts to and from any function pointer type.
+    const auto command =
+        reinterpret_cast<CommandFunction>(reinterpret_cast<void (*)()>(module.Export("OnCommand")));
+
+    const ScratchCurrentUser scratch;
+    const GeneratedPaths paths(kSizes[std::size(kSizes) - 1]);
+    const Bench bench(command, scratch);
+
+    // A first run of each, untimed, so no case pays for first-use costs.
+    const RecentLists warmUp(paths, 16, 50);
+    bench.TimedRun(warmUp, true, true);
+    bench.TimedRun(warmUp, false, true);
+
+    std::vector<CaseFigures> cases;
+    std::vector<std::pair<CallProfile, CallProfile>> profiles;
+    for (const int count : kSizes) {
+        for (const int dead : kDeadPercents) {
+            const RecentLists lists(paths, count, dead);
+            cases.push_back(MeasureCase(bench, lists, RunsFor(count)));
+            if (count == kProfiledSize) {
+                profiles.emplace_back(ProfileRun(bench, lists, true, module.Handle()),
+                                      ProfileRun(bench, lists, false, GetModuleHandleA(nullptr)));
+            }
+        }
+    }
+
+    std::printf(
+        "Lumvane benchmark\n\n"
+        "Under Wine every registry call is a round trip to the Wine server, so the times below are\n"
+        "Wine's; what carries over to Windows are the ratios (command to floor, module to empty\n"
+        "module) and, exactly, the platform calls per entry.\n\n");
+    PrintCases(cases);
+    PrintGrowth(cases);
+    PrintLoad(load);
+    PrintProfiles(profiles);
+    PrintTargets(cases, load);
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace bench
+
+int main() {
+    try {
+        return bench::RunBenchmark();
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "lumvane_bench: %s\n", error.what());
+        return 1;
+    }
+}

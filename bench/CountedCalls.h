@@ -1,0 +1,61 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+/// The platform calls the cleaning work is made of.
+enum class PlatformCall {
+    ValueProbe,      ///< RegQueryValueExA without a buffer: asks only the size
+    ValueRead,       ///< RegQueryValueExA with a buffer
+    AttributeQuery,  ///< GetFileAttributesA
+    ValueWrite,      ///< RegSetValueExA
+    ValueDelete,     ///< RegDeleteValueA
+    KeyOpen,         ///< RegOpenKeyExA
+    KeyClose,        ///< RegCloseKey
+};
+inline constexpr int kPlatformCallKinds = 7;
+
+/// How often one kind of call was made and the counter ticks spent inside it.
+struct CallTally {
+    long long calls = 0;
+    long long ticks = 0;
+};
+
+/// Counts and times the calls one loaded module makes to the functions above,
+/// for the object's lifetime, by pointing its import address table at
+/// counting stand-ins that pass every call on unchanged. The module's code is
+/// not touched. One at a time per process.
+class CountedCalls {
+public:
+    explicit CountedCalls(HMODULE module);
+    ~CountedCalls();
+    CountedCalls(const CountedCalls&) = delete;
+    CountedCalls& operator=(const CountedCalls&) = delete;
+
+    CallTally Tally(PlatformCall call) const;
+
+    /// The counted functions the module does not import (so never calls).
+    const std::vector<std::string>& NotImported() const noexcept { return _notImported; }
+
+private:
+    struct Patch {
+        void** slot;
+        void* original;
+    };
+
+    std::vector<Patch> _patches;
+    std::vector<std::string> _notImported;
+};
+
+/// The import address table slot through which `module` calls `function`
+/// (imported by name from any DLL), or null when it does not import it.
+void** FindImportSlot(HMODULE module, const char* function);
+
+/// The names of the DLLs `module` imports from directly.
+std::vector<std::string> ImportedModuleNames(HMODULE module);
+
+}  // namespace bench
