@@ -95,10 +95,11 @@ std::string BackupStore::DefaultFolder() {
 }
 
 std::string BackupStore::WriteNew(const std::string& kind, const std::string& bytes) const {
-    const int created = SHCreateDirectoryExA(nullptr, _folder.c_str(), nullptr);
-    if (created != ERROR_SUCCESS && created != ERROR_ALREADY_EXISTS && created != ERROR_FILE_EXISTS) {
-        throw HostFailure("cannot create the backup folder " + AnsiToUtf8(_folder) + ": " +
-                          SystemErrorText(static_cast<DWORD>(created)));
+    const auto created = static_cast<DWORD>(SHCreateDirectoryExA(nullptr, _folder.c_str(), nullptr));
+    const DWORD attributes = GetFileAttributesA(_folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        const DWORD error = created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : created;
+        throw HostFailure("cannot create the backup folder " + AnsiToUtf8(_folder) + ": " + SystemErrorText(error));
     }
     const std::string stem = JoinPath(_folder, kind + "-" + TimeStamp());
     for (int serial = 1; serial < 1000; ++serial) {

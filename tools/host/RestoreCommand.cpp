@@ -48,7 +48,12 @@ int RestoreCommand(const Options& options) {
     }
 
     // The lists being replaced may hold entries added since; keep them too.
-    const std::string previous = store.WriteNew(kRestoreBackupKind, FormatBackupFile(now));
+    std::string previous;
+    try {
+        previous = store.WriteNew(kRestoreBackupKind, FormatBackupFile(now));
+    } catch (const HostFailure& error) {
+        throw HostFailure(std::string(error.what()) + "; nothing was changed");
+    }
     WriteLists(HKEY_CURRENT_USER, saved, KeyLifetime::Persistent);
     if (ReadLists(HKEY_CURRENT_USER) != saved) {
         throw HostFailure("the lists do not read back as the backup saved them (another program may have written "

@@ -21,7 +21,12 @@ int RunCommand(const Options& options) {
     const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
 
     // No backup that restores exactly, no change.
-    const std::string backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
+    std::string backup;
+    try {
+        backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
+    } catch (const HostFailure& error) {
+        throw HostFailure(std::string(error.what()) + "; nothing was changed");
+    }
     bool readsBack = false;
     try {
         readsBack = ParseBackupFile(ReadWholeFile(backup, kMaxBackupFileSize)) == before;

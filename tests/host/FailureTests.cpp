@@ -1,0 +1,97 @@
+// Bad usage, a module that cannot be driven and a backup that cannot be
+// written: the documented exit codes and messages, and nothing changed.
+
+#include "RecentLists.h"
+#include "RecentListsFixture.h"
+#include "TempFolder.h"
+#include "ToolProcess.h"
+
+#include <windows.h>
+
+#include <doctest.h>
+
+#include <string>
+#include <vector>
+
+using namespace hosttest;
+
+TEST_CASE("bad usage ends with exit 2, the reason and the usage, and --help with exit 0") {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+        {{"list", "extra"}, "unexpected argument \"extra\" after list"},
+        {{"restore", "a.reg", "b.reg"}, "unexpected argument \"b.reg\" after restore"},
+        {{"--plugin"}, "--plugin needs a path"},
+        {{"list", "--backups"}, "--backups needs a path"},
+        {{"--colour", "list"}, "unknown option --colour"},
+    };
+    for (const Case& c : cases) {
+        INFO(c.message);
+        const ToolResult result = RunTool(c.arguments);
+        CHECK_MESSAGE(result.exitCode == 2, "expected exit 2, got " << result.exitCode);
+        const std::string expected = std::string("lumvane-host: ") + c.message + "\n\nusage: lumvane-host ";
+        CHECK_MESSAGE(result.err.starts_with(expected), "expected stderr to begin\n" << expected << "\ngot\n" << result.err);
+        CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
+    }
+
+    const ToolResult help = RunTool({"--help"});
+    CHECK(help.exitCode == 0);
+    CHECK(help.out.starts_with("usage: lumvane-host [--plugin PATH] [--backups DIR] COMMAND\n"));
+    CHECK(help.out.find("  restore [FILE]") != std::string::npos);
+    CHECK(help.err.empty());
+}
+
+TEST_CASE("a module that cannot be loaded or lacks an export: exit 1 naming it, nothing changed") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt")});
+    const ListsSnapshot before = ReadRealLists();
+    const std::string notThere = folder.Join(Ansi("ない.dll"));
+    const std::string notAModule = folder.MakeFile("text.dll");
+    const std::string partial = testing::ProgramFolder() + "\\host_partial_plugin.dll";
+
+    struct Case {
+        const char* what;
+        std::string module;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no such file", notThere, "cannot load the plug-in module " + AnsiAsUtf8(notThere) + ": "},
+        {"not a module", notAModule, "cannot load the plug-in module " + AnsiAsUtf8(notAModule) + ": "},
+        {"an export missing", partial, "the plug-in module " + AnsiAsUtf8(partial) + " does not export PlugInProc"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"info", "list", "run"}) {
+            INFO(c.what);
+            INFO(command);
+            const ToolResult result = RunTool({"--plugin", c.module, command, "--backups", folder.Join("backups")});
+            CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+            CHECK_MESSAGE(result.err.starts_with("lumvane-host: " + c.message),
+                          "expected stderr to begin\nlumvane-host: " << c.message << "\ngot\n" << result.err);
+            CHECK_MESSAGE(ReadRealLists() == before, "expected the lists untouched");
+            CHECK_MESSAGE(BackupFiles(folder.Join("backups"), "recent-lists").empty(), "expected no backup written");
+        }
+    }
+}
+
+TEST_CASE("run changes nothing when its backup cannot be written") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt"), Text(L"File2", L"C:\\gone.txt")});
+    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\gone-folder")});
+    const ListsSnapshot before = ReadRealLists();
+    // A folder can't be made inside a file.
+    const std::string blocked = folder.MakeFile("blocker") + "\\backups";
+
+    const ToolResult result = RunTool({"run", "--backups", blocked});
+    CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+    CHECK_MESSAGE(result.err.starts_with("lumvane-host: cannot create the backup folder " + AnsiAsUtf8(blocked)),
+                  "got " << result.err);
+    CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
+    CHECK_MESSAGE(ReadRealLists() == before, "expected the lists untouched");
+    CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
+}

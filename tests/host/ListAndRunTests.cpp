@@ -1,0 +1,150 @@
+// list previews the module's own command on a copy and changes nothing; run
+// then removes exactly what list marked.
+
+#include "ListOutput.h"
+#include "RecentLists.h"
+#include "RecentListsFixture.h"
+#include "RegistrySnapshot.h"
+#include "ScratchRegistry.h"
+#include "TempFolder.h"
+#include "TextConversion.h"
+#include "ToolProcess.h"
+
+#include <doctest.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace hosttest;
+
+namespace {
+
+struct Planted {
+    const char* list;  // "files" or "folders"
+    std::wstring name;
+    std::string path;  // ANSI
+    const char* verdict;
+};
+
+/// The entries the list's key now holds as File1, File2, ... without a gap.
+std::vector<std::string> ListNow(const KeySnapshot& key) {
+    std::vector<std::string> paths;
+    for (int position = 1;; ++position) {
+        const RegValue* value = key.Find(EntryName(position));
+        if (!value) return paths;
+        std::wstring text(value->data.size() / 2, L'\0');
+        std::memcpy(text.data(), value->data.data(), text.size() * 2);
+        paths.push_back(Utf8(text.substr(0, text.find(L'\0'))));
+    }
+}
+
+}  // namespace
+
+TEST_CASE("list marks each entry with what the command does and changes nothing; run then does just that") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string kept = folder.MakeFile("kept.txt");
+    const std::string japanese = folder.MakeFile(Ansi("日本語のファイル.txt"));
+    const std::string subfolder = folder.MakeFolder(Ansi("フォルダ"));
+    // Wine answers a share on no server with a network error at once; Windows
+    // may first wait for the network. Either way the entry is kept.
+    const std::string unreachable = "\\\\no-such-server\\share\\folder";
+
+    const std::vector<Planted> planted = {
+        {"files", L"File1", kept, "keep"},
+        {"files", L"File2", folder.Join("gone.txt"), "remove (missing)"},
+        {"files", L"File3", japanese, "keep"},
+        {"files", L"File4", kept, "remove (repeat)"},
+        {"files", L"File5", subfolder, "keep"},  // the file list asks only that the path exists
+        {"files", L"File6", "", "remove (missing)"},
+        // After the gap at File7: not read by the editor, so not the command's, although missing.
+        {"files", L"File8", folder.Join("after-gap.txt"), "not in the list"},
+        {"folders", L"File1", subfolder, "keep"},
+        {"folders", L"File2", kept, "remove (not a folder)"},
+        {"folders", L"File3", folder.Join("gone-folder"), "remove (missing)"},
+        {"folders", L"File4", unreachable, "keep (unreachable)"},
+        {"folders", L"File5", subfolder, "remove (repeat)"},
+        {"folders", L"File6", japanese, "remove (not a folder)"},
+    };
+    std::map<std::string, std::vector<RegValue>> values;
+    for (const Planted& entry : planted) values[entry.list].push_back(Text(entry.name, AnsiToWide(entry.path)));
+    values["files"].push_back(Dword(L"MaxCount", 8));
+    values["files"].push_back(Text(L"", L"not an entry"));
+    SetList(kRecentFileListKey, values["files"]);
+    SetList(kRecentFolderListKey, values["folders"]);
+
+    const ListsSnapshot before = ReadRealLists();
+    const testing::ValueMap softwareBefore = testing::ReadTree(HKEY_CURRENT_USER, "Software");
+
+    const ToolResult listed = RunTool({"list"});
+    REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+    CHECK_MESSAGE(listed.err.empty(), "expected nothing on stderr, got " << listed.err);
+    CHECK_MESSAGE(ReadRealLists() == before, "expected list to leave every value of both keys as it was");
+    CHECK_MESSAGE(testing::ReadTree(HKEY_CURRENT_USER, "Software") == softwareBefore,
+                  "expected list to leave no trace below HKEY_CURRENT_USER\\Software (its copy removed)");
+
+    const ListedLists shown = ParseListOutput(listed.out);
+    for (const std::string list : {"files", "folders"}) {
+        CAPTURE(list);
+        const std::vector<ListedEntry>& lines = shown.count(list) ? shown.at(list) : std::vector<ListedEntry>{};
+        std::vector<const Planted*> expected;
+        for (const Planted& entry : planted) {
+            if (entry.list == list) expected.push_back(&entry);
+        }
+        REQUIRE_MESSAGE(lines.size() == expected.size(),
+                        "expected " << expected.size() << " entry lines, got " << lines.size() << "\n" << listed.out);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Planted& want = *expected[i];
+            CAPTURE(Utf8(want.name));
+            CHECK_MESSAGE(lines[i].name == Utf8(want.name), "expected " << Utf8(want.name) << ", got " << lines[i].name);
+            CHECK_MESSAGE(lines[i].verdict == want.verdict,
+                          "expected \"" << want.verdict << "\", got \"" << lines[i].verdict << "\"");
+            const std::string path = want.path.empty() ? "(empty)" : AnsiAsUtf8(want.path);
+            CHECK_MESSAGE(lines[i].path == path, "expected " << path << ", got " << lines[i].path);
+        }
+    }
+    CHECK(listed.out.find("The command would remove 7 of 12 entries. Nothing has been changed.") != std::string::npos);
+
+    // run must now do what list said: keep the entries marked keep, in order, and nothing else.
+    const ToolResult ran = RunTool({"run", "--backups", folder.Join("backups")});
+    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    const ListsSnapshot after = ReadRealLists();
+    for (const std::string list : {"files", "folders"}) {
+        CAPTURE(list);
+        std::vector<std::string> keptByList;
+        for (const ListedEntry& line : shown.at(list)) {
+            if (line.verdict.starts_with("keep")) keptByList.push_back(line.path == "(empty)" ? "" : line.path);
+        }
+        const KeySnapshot& now = list == "files" ? after.files : after.folders;
+        const std::vector<std::string> survivors = ListNow(now);
+        CHECK_MESSAGE(survivors == keptByList, "expected run to keep what list marked keep; list marked "
+                                                   << keptByList.size() << ", run kept " << survivors.size());
+        // Whatever is not an entry of the list is left exactly as it was.
+        const KeySnapshot& was = list == "files" ? before.files : before.folders;
+        for (const RegValue& value : was.values) {
+            const std::optional<int> position = EntryPosition(value.name);
+            if (position && *position < 7) continue;
+            const RegValue* still = now.Find(value.name);
+            CHECK_MESSAGE((still && *still == value), "expected " << Utf8(value.name) << " untouched by run");
+        }
+    }
+    const std::vector<std::string> backups = BackupFiles(folder.Join("backups"), "recent-lists");
+    REQUIRE_MESSAGE(backups.size() == 1, "expected one backup, got " << backups.size());
+    CHECK(ran.out.find("Backup of both lists: " + AnsiAsUtf8(backups[0]) + "\n") != std::string::npos);
+    CHECK(ran.out.find("  File2   missing        " + AnsiAsUtf8(folder.Join("gone.txt")) + "\n") != std::string::npos);
+    CHECK(ran.out.find("Removed 7 entries.") != std::string::npos);
+}
+
+TEST_CASE("list on lists that do not exist says so and creates nothing") {
+    SavedRecentLists saved;
+    const testing::ValueMap softwareBefore = testing::ReadTree(HKEY_CURRENT_USER, "Software");
+    const ToolResult listed = RunTool({"list"});
+    REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+    CHECK(listed.out.find("(no such key: nothing to clean)") != std::string::npos);
+    CHECK(listed.out.find("The command would remove 0 of 0 entries.") != std::string::npos);
+    CHECK_MESSAGE(testing::ReadTree(HKEY_CURRENT_USER, "Software") == softwareBefore,
+                  "expected no key created by list");
+}

@@ -1,0 +1,65 @@
+#include "RecentListsFixture.h"
+
+#include "RecentLists.h"
+#include "RegistryWriter.h"
+#include "TextConversion.h"
+
+#include <windows.h>
+
+#include <doctest.h>
+
+#include <algorithm>
+
+namespace hosttest {
+
+SavedRecentLists::SavedRecentLists() : _saved(ReadLists(HKEY_CURRENT_USER)) {
+    WriteLists(HKEY_CURRENT_USER, ListsSnapshot{}, KeyLifetime::Persistent);
+}
+
+SavedRecentLists::~SavedRecentLists() {
+    try {
+        WriteLists(HKEY_CURRENT_USER, _saved, KeyLifetime::Persistent);
+    } catch (const std::exception& error) {
+        FAIL_CHECK("putting the prefix's recent lists back: " << error.what());
+    }
+}
+
+RegValue Text(const std::wstring& name, const std::wstring& text) {
+    return RegValue{name, REG_SZ,
+                    std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
+}
+
+RegValue Dword(const std::wstring& name, DWORD number) {
+    return RegValue{name, REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)};
+}
+
+RegValue Raw(const std::wstring& name, DWORD type, const std::string& bytes) { return RegValue{name, type, bytes}; }
+
+void SetList(const wchar_t* path, const std::vector<RegValue>& values) {
+    KeySnapshot key;
+    key.present = true;
+    key.values = values;
+    WriteKey(HKEY_CURRENT_USER, path, key, KeyLifetime::Persistent);
+}
+
+ListsSnapshot ReadRealLists() { return ReadLists(HKEY_CURRENT_USER); }
+
+std::string Ansi(const char* utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
+std::wstring Wide(const char* utf8) { return Utf8ToWide(utf8); }
+std::string Utf8(const std::wstring& wide) { return WideToUtf8(wide); }
+std::string AnsiAsUtf8(const std::string& ansi) { return AnsiToUtf8(ansi); }
+
+std::vector<std::string> BackupFiles(const std::string& folder, const std::string& kind) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + "\\" + kind + "-*.reg").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(folder + "\\" + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace hosttest

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "RegistrySnapshot.h"
+
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+/// The tool works on the real HKEY_CURRENT_USER of its own process, so these
+/// tests use the real list keys of the test prefix: both are saved, removed
+/// for the test, and put back value for value afterwards. Tests using it hold
+/// the CTest resource lock "recent_lists".
+class SavedRecentLists {
+public:
+    SavedRecentLists();
+    ~SavedRecentLists();
+    SavedRecentLists(const SavedRecentLists&) = delete;
+    SavedRecentLists& operator=(const SavedRecentLists&) = delete;
+
+private:
+    ListsSnapshot _saved;
+};
+
+/// A REG_SZ value as the editor stores it (UTF-16, terminated).
+RegValue Text(const std::wstring& name, const std::wstring& text);
+RegValue Dword(const std::wstring& name, DWORD number);
+RegValue Raw(const std::wstring& name, DWORD type, const std::string& bytes);
+
+/// Makes the list key at `path` (below the real HKCU) hold exactly `values`.
+void SetList(const wchar_t* path, const std::vector<RegValue>& values);
+/// Both list keys as they stand now, exactly.
+ListsSnapshot ReadRealLists();
+
+/// UTF-8 text (as in this source) in the ANSI code page and in UTF-16.
+std::string Ansi(const char* utf8);
+std::wstring Wide(const char* utf8);
+std::string Utf8(const std::wstring& wide);
+std::string AnsiAsUtf8(const std::string& ansi);
+
+/// The backups of one kind ("recent-lists", "before-restore") in `folder`.
+std::vector<std::string> BackupFiles(const std::string& folder, const std::string& kind);
+
+}  // namespace hosttest

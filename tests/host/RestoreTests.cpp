@@ -1,0 +1,233 @@
+// restore puts both lists back exactly as a backup saved them, and refuses a
+// backup that is damaged or not ours without changing anything.
+
+#include "BackupStore.h"
+#include "RecentLists.h"
+#include "RecentListsFixture.h"
+#include "RegFile.h"
+#include "RegistrySnapshot.h"
+#include "RegistryWriter.h"
+#include "TempFolder.h"
+#include "TextConversion.h"
+#include "ToolProcess.h"
+
+#include <windows.h>
+
+#include <doctest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace hosttest;
+
+namespace {
+
+std::string Utf16(const std::wstring& text, bool terminated) {
+    return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + terminated) * sizeof(wchar_t));
+}
+
+/// Lists with every kind of value a key can hold, and entries the command removes.
+void PlantAwkwardLists(const testing::TempFolder& folder) {
+    const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
+    const std::wstring keptFolder = AnsiToWide(folder.MakeFolder(Ansi("残すフォルダ")));
+    SetList(kRecentFileListKey,
+            {
+                Text(L"File1", kept),
+                Text(L"File2", AnsiToWide(folder.Join("gone.txt"))),
+                // Not in the ANSI code page: the module sees '?' and drops it,
+                // and only an exact backup brings the real name back.
+                Text(L"File3", L"C:\\\xd55c\xad6d\\\xd30c\xc77c.txt"),
+                Text(L"File4", kept),
+                Text(L"File6", L"C:\\after\\the gap.txt"),
+                Dword(L"MaxCount", 16),
+                Text(L"", L"default value"),
+                Text(L"odd \\ \"name\"", L"value with \"quotes\" and \\"),
+                Raw(L"Expandable", REG_EXPAND_SZ, Utf16(L"%TEMP%\\x", true)),
+                Raw(L"Binary", REG_BINARY, std::string("\x00\x01\xfe\xff", 4)),
+                Raw(L"Multi", REG_MULTI_SZ, Utf16(std::wstring(L"one\0two\0", 8), true)),
+                Raw(L"Unterminated", REG_SZ, Utf16(L"no end", false)),
+                Raw(L"Nothing", REG_NONE, ""),
+                Text(L"Broken", L"line\r\nbreak"),
+            });
+    SetList(kRecentFolderListKey, {
+                                      Text(L"File1", keptFolder),
+                                      Text(L"File2", kept),
+                                      Text(L"File3", AnsiToWide(folder.Join("gone-folder"))),
+                                  });
+}
+
+/// The first line of `text` that begins with `start`; empty when none.
+std::string LineStarting(const std::string& text, const std::string& start) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, start.size(), start) == 0) return text.substr(at, end - at);
+        at = end + 1;
+    }
+    return {};
+}
+
+std::string Describe(const ListsSnapshot& lists) {
+    std::string text = WideToUtf8(FormatBackupText(lists));
+    return text;
+}
+
+}  // namespace
+
+TEST_CASE("run then restore gives both lists back value for value") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.Join(Ansi("バックアップ"));
+    PlantAwkwardLists(folder);
+    const ListsSnapshot before = ReadRealLists();
+
+    const ToolResult ran = RunTool({"run", "--backups", backups});
+    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    const ListsSnapshot cleaned = ReadRealLists();
+    REQUIRE_MESSAGE(cleaned != before, "expected run to change the lists");
+
+    // The editor goes on writing meanwhile: a new entry, a changed one, a lost setting.
+    ListsSnapshot edited = cleaned;
+    edited.files.values.push_back(Text(L"File9", L"C:\\new since.txt"));
+    edited.files.values.erase(edited.files.values.begin());
+    edited.folders.values.push_back(Text(L"Extra", L"x"));
+    WriteLists(HKEY_CURRENT_USER, edited, KeyLifetime::Persistent);
+    const ListsSnapshot beforeRestore = ReadRealLists();
+
+    const ToolResult restored = RunTool({"restore", "--backups", backups});
+    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n" << restored.err);
+    const ListsSnapshot after = ReadRealLists();
+    CHECK_MESSAGE(after == before, "expected the lists as saved:\n" << Describe(before) << "got:\n" << Describe(after));
+    const std::string putBack = LineStarting(restored.out, "  put back  File2 ");
+    CHECK_MESSAGE(putBack.ends_with(" " + AnsiAsUtf8(folder.Join("gone.txt"))), "got " << putBack);
+    const std::string removed = LineStarting(restored.out, "  remove    File9 ");
+    CHECK_MESSAGE(removed.ends_with(" C:\\new since.txt"), "got " << removed);
+
+    // What restore replaced is kept too, so a restore can be undone.
+    const std::vector<std::string> previous = BackupFiles(backups, kRestoreBackupKind);
+    REQUIRE_MESSAGE(previous.size() == 1, "expected one before-restore backup, got " << previous.size());
+    CHECK(ParseBackupFile(ReadWholeFile(previous[0], kMaxBackupFileSize)) == beforeRestore);
+
+    // A second restore finds nothing to do.
+    const ToolResult again = RunTool({"restore", "--backups", backups});
+    CHECK(again.exitCode == 0);
+    CHECK(again.out.find("Both lists already match the backup; nothing was changed.") != std::string::npos);
+    CHECK(BackupFiles(backups, kRestoreBackupKind).size() == 1);
+}
+
+TEST_CASE("restore takes the newest backup, or the one named, and a key saved as absent is removed again") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.Join("backups");
+    const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
+
+    // First backup: only the file list exists.
+    SetList(kRecentFileListKey, {Text(L"File1", kept), Text(L"File2", L"C:\\gone-1.txt")});
+    const ListsSnapshot first = ReadRealLists();
+    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+
+    // Second, within the same second as a rule: both lists.
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone-2.txt"), Text(L"File2", kept)});
+    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\gone-folder")});
+    const ListsSnapshot second = ReadRealLists();
+    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+    const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
+    REQUIRE_MESSAGE(made.size() == 2, "expected two backups, got " << made.size());
+
+    const ToolResult newest = RunTool({"restore", "--backups", backups});
+    REQUIRE_MESSAGE(newest.exitCode == 0, newest.err);
+    CHECK_MESSAGE(ReadRealLists() == second, "expected the newest backup restored");
+
+    // The first backup by name; the folder list it never saw goes away again.
+    const std::string firstFile = ParseBackupFile(ReadWholeFile(made[0], kMaxBackupFileSize)) == first ? made[0] : made[1];
+    const ToolResult named = RunTool({"restore", firstFile});
+    REQUIRE_MESSAGE(named.exitCode == 0, named.err);
+    CHECK_MESSAGE(ReadRealLists() == first, "expected the named backup restored, folder list key removed");
+    CHECK(named.out.find("the key is removed: it did not exist when the backup was made") != std::string::npos);
+    CHECK_FALSE(ReadRealLists().folders.present);
+}
+
+TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.Join(Ansi("バックアップ"));
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt"), Dword(L"MaxCount", 8)});
+    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\gone-folder")});
+    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+    const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
+    REQUIRE(made.size() == 1);
+    const std::string good = ReadWholeFile(made[0], kMaxBackupFileSize);
+    std::wstring goodText(good.size() / 2 - 1, L'\0');
+    std::memcpy(goodText.data(), good.data() + 2, goodText.size() * 2);
+
+    auto changed = [&](const std::wstring& from, const std::wstring& to) {
+        std::wstring text = goodText;
+        const std::size_t at = text.find(from);
+        REQUIRE_MESSAGE(at != std::wstring::npos, "the backup lacks the text to change");
+        text.replace(at, from.size(), to);
+        return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a damaged dword", changed(L"dword:00000008", L"dword:0000000z"), "line 7: damaged dword value"},
+        {"cut short", good.substr(0, good.size() - 60), "line 10: the file ends inside a line"},
+        {"a key of another program",
+         changed(L"EmEditor v3\\Recent Folder List]", L"Other\\Settings]"), "line 9: expected the key"},
+        {"an export that is not ours", changed(L"; Lumvane backup of the recent lists, format 1\r\n\r\n", L""),
+         "line 3: expected the line that marks a Lumvane backup"},
+        {"not text", std::string("PK\x03\x04 not a registry file", 24), "not UTF-16 text with a byte-order mark"},
+    };
+
+    // What stands in the registry when each bad backup is offered.
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\current.txt")});
+    WriteKey(HKEY_CURRENT_USER, kRecentFolderListKey, KeySnapshot{}, KeyLifetime::Persistent);
+    const ListsSnapshot current = ReadRealLists();
+
+    for (const Case& c : cases) {
+        INFO(c.what);
+        const std::string file = folder.Join(Ansi("壊れた.reg"));
+        HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        REQUIRE(handle != INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(handle, c.bytes.data(), static_cast<DWORD>(c.bytes.size()), &written, nullptr);
+        CloseHandle(handle);
+
+        const ToolResult result = RunTool({"restore", "--backups", backups, file});
+        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        const std::string expected =
+            "lumvane-host: " + AnsiAsUtf8(file) + " is not an intact Lumvane backup: " + c.message;
+        CHECK_MESSAGE(result.err.starts_with(expected), "expected stderr to begin\n" << expected << "\ngot\n" << result.err);
+        CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
+        CHECK_MESSAGE(ReadRealLists() == current, "expected the lists untouched");
+        CHECK_MESSAGE(BackupFiles(backups, kRestoreBackupKind).empty(), "expected no before-restore backup");
+    }
+
+}
+
+TEST_CASE("restore with no backup to read fails and changes nothing") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\current.txt")});
+    const ListsSnapshot current = ReadRealLists();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"restore", folder.Join("missing.reg")}, "cannot open " + AnsiAsUtf8(folder.Join("missing.reg"))},
+        {{"restore", "--backups", folder.Join("empty")}, "no backup in " + AnsiAsUtf8(folder.Join("empty"))},
+    };
+    for (const Case& c : cases) {
+        INFO(c.message);
+        const ToolResult result = RunTool(c.arguments);
+        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        CHECK_MESSAGE(result.err.starts_with("lumvane-host: " + c.message), "got " << result.err);
+        CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
+        CHECK_MESSAGE(ReadRealLists() == current, "expected the lists untouched");
+    }
+}

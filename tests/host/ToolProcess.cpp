@@ -1,0 +1,84 @@
+#include "ToolProcess.h"
+
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <doctest.h>
+
+namespace hosttest {
+
+namespace {
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : _handle(handle) {}
+    ~Handle() {
+        if (_handle && _handle != INVALID_HANDLE_VALUE) CloseHandle(_handle);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const noexcept { return _handle; }
+
+private:
+    HANDLE _handle;
+};
+
+/// An inheritable, initially empty file for one of the child's streams.
+HANDLE CaptureFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    REQUIRE_MESSAGE(file != INVALID_HANDLE_VALUE, "creating " << path << ": error " << GetLastError());
+    return file;
+}
+
+std::string ReadBack(HANDLE file) {
+    std::string bytes;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
+    return bytes;
+}
+
+}  // namespace
+
+std::string ToolPath() { return testing::ProgramFolder() + "\\lumvane-host.exe"; }
+std::string ModulePath() { return testing::ProgramFolder() + "\\Lumvane.dll"; }
+
+ToolResult RunTool(const std::vector<std::string>& arguments) {
+    // Files rather than pipes: nothing to drain while waiting, whatever the child writes.
+    testing::TempFolder capture;
+    Handle out(CaptureFile(capture.Join("out")));
+    Handle err(CaptureFile(capture.Join("err")));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    Handle in(CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+
+    std::string commandLine = "\"" + ToolPath() + "\"";
+    for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
+    PROCESS_INFORMATION process{};
+    REQUIRE_MESSAGE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                   nullptr, &startup, &process),
+                    "starting " << commandLine << ": error " << GetLastError());
+    Handle thread(process.hThread);
+    Handle child(process.hProcess);
+    const DWORD waited = WaitForSingleObject(child.get(), 60000);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(child.get(), 99);
+    REQUIRE_MESSAGE(waited == WAIT_OBJECT_0, "lumvane-host did not end within 60 s: " << commandLine);
+
+    ToolResult result;
+    GetExitCodeProcess(child.get(), &result.exitCode);
+    result.out = ReadBack(out.get());
+    result.err = ReadBack(err.get());
+    return result;
+}
+
+}  // namespace hosttest
