@@ -11,6 +11,16 @@
 #include "ThreadSlot.h"
 #include "WinApp.h"
 
+#include <version>  // names the C++ runtime (__GLIBCXX__)
+
+#if defined(__GLIBCXX__)
+namespace __gnu_cxx {
+// libstdc++'s release hook (made for leak checkers): frees the arena it keeps
+// for throwing when memory is exhausted. Declared by no header.
+void __freeres() noexcept;
+}  // namespace __gnu_cxx
+#endif
+
 struct AfxModuleLifetime {
     static BOOL Attach(HINSTANCE hInstance) noexcept {
         if (!afx_internal::AllocateStateSlot()) return FALSE;
@@ -53,6 +63,12 @@ struct AfxModuleLifetime {
             state->_hCurrentInstanceHandle = nullptr;
         }
         afx_internal::FreeStateSlot();
+#if defined(__GLIBCXX__)
+        // The statically linked C++ runtime never frees that arena, so without
+        // this every unload would leave about 19 KB behind. Nothing of the
+        // module throws after this point; its static destructors cannot.
+        __gnu_cxx::__freeres();
+#endif
     }
 };
 

@@ -25,6 +25,8 @@ void FreeStateSlot() noexcept {
     stateSlot = kNoSlot;
 }
 
+DWORD StateSlotIndex() noexcept { return stateSlot; }
+
 }  // namespace afx_internal
 
 AFX_MODULE_STATE* AfxGetStaticModuleState() noexcept { return &moduleState; }

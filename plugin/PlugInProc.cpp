@@ -23,8 +23,8 @@ LRESULT AnswerText(UINT stringId, WPARAM bufferSize, LPARAM buffer) {
     char text[kTextBufferSize] = {};
     LoadStringA(g_hInst, stringId, text, kTextBufferSize);
     if (buffer && bufferSize) {
-        // The text and its terminator fit in kTextBufferSize, so a larger
-        // size copies the same; the bound keeps the count a valid int.
+        // lstrcpynA counts in int. The text and its terminator fit in
+        // kTextBufferSize, so bounding a larger size there copies the same.
         const int limit = static_cast<int>(std::min<WPARAM>(bufferSize, kTextBufferSize));
         lstrcpynA(reinterpret_cast<LPSTR>(buffer), text, limit);
     }
