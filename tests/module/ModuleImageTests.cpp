@@ -1,0 +1,85 @@
+// The loaded module's image: what it imports and what it exports.
+
+#include "LumvaneModule.h"
+
+#include <doctest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using testing::LumvaneModule;
+
+namespace {
+
+template <typename T>
+const T* At(HMODULE module, DWORD offset) {
+    return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(module) + offset);
+}
+
+const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int entry) {
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+    const auto* nt = At<IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
+    return nt->OptionalHeader.DataDirectory[entry];
+}
+
+}  // namespace
+
+TEST_CASE("the module imports from the system's own DLLs only") {
+    LumvaneModule module;
+    const IMAGE_DATA_DIRECTORY& imports = Directory(module.Handle(), IMAGE_DIRECTORY_ENTRY_IMPORT);
+    REQUIRE(imports.VirtualAddress != 0);
+
+    const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL", "ADVAPI32.DLL", "MSVCRT.DLL"};
+    std::vector<std::string> imported;
+    for (const auto* descriptor = At<IMAGE_IMPORT_DESCRIPTOR>(module.Handle(), imports.VirtualAddress);
+         descriptor->Name != 0; ++descriptor) {
+        std::string name = At<char>(module.Handle(), descriptor->Name);
+        CharUpperA(name.data());
+        imported.push_back(name);
+        CHECK_MESSAGE(allowed.contains(name),
+                      "expected imports from KERNEL32, USER32, ADVAPI32 and msvcrt only, got " << name);
+    }
+    CHECK_MESSAGE(imported.size() == std::set<std::string>(imported.begin(), imported.end()).size(),
+                  "expected each DLL once in the import table, got a repeat");
+
+    const IMAGE_DATA_DIRECTORY& delayed = Directory(module.Handle(), IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT);
+    CHECK_MESSAGE(delayed.VirtualAddress == 0, "expected no delay-loaded imports, got a table at "
+                                                   << delayed.VirtualAddress);
+}
+
+TEST_CASE("the module exports exactly the seven functions, by plain name, ordinals 1 to 7") {
+    LumvaneModule module;
+    const IMAGE_DATA_DIRECTORY& directory = Directory(module.Handle(), IMAGE_DIRECTORY_ENTRY_EXPORT);
+    REQUIRE(directory.VirtualAddress != 0);
+    const auto* exports = At<IMAGE_EXPORT_DIRECTORY>(module.Handle(), directory.VirtualAddress);
+
+    const char* const expected[] = {"OnCommand",          "QueryStatus", "OnEvents",  "GetMenuTextID",
+                                    "GetStatusMessageID", "GetBitmapID", "PlugInProc"};
+    CHECK_MESSAGE(exports->Base == 1u, "expected ordinal base 1, got " << exports->Base);
+    CHECK_MESSAGE(exports->NumberOfFunctions == 7u, "expected 7 functions, got " << exports->NumberOfFunctions);
+    REQUIRE_MESSAGE(exports->NumberOfNames == 7u, "expected 7 names, got " << exports->NumberOfNames);
+
+    const auto* names = At<DWORD>(module.Handle(), exports->AddressOfNames);
+    const auto* ordinals = At<WORD>(module.Handle(), exports->AddressOfNameOrdinals);
+    const auto* functions = At<DWORD>(module.Handle(), exports->AddressOfFunctions);
+    std::set<std::string> seen;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        const std::string name = At<char>(module.Handle(), names[i]);
+        const DWORD ordinal = exports->Base + ordinals[i];
+        CAPTURE(name);
+        seen.insert(name);
+        bool known = false;
+        for (DWORD k = 0; k < 7; ++k) {
+            if (name != expected[k]) continue;
+            known = true;
+            CHECK_MESSAGE(ordinal == k + 1, "expected ordinal " << k + 1 << ", got " << ordinal);
+        }
+        CHECK_MESSAGE(known, "expected one of the seven names, got " << name);
+        // Code, not a forwarder into another DLL (whose address would lie inside the export directory).
+        const DWORD address = functions[ordinals[i]];
+        CHECK_MESSAGE((address < directory.VirtualAddress || address >= directory.VirtualAddress + directory.Size),
+                      "expected code, got a forwarder");
+    }
+    CHECK_MESSAGE(seen.size() == 7u, "expected seven different names, got " << seen.size());
+}
