@@ -41,6 +41,31 @@ std::vector<std::string> ListNow(const KeySnapshot& key) {
     }
 }
 
+/// The editor's whole tree and the tool's own key, to show list leaves both as
+/// they were (its copy removed). Other tests' scratch keys elsewhere below
+/// HKEY_CURRENT_USER\Software may come and go meanwhile.
+class Untouched {
+public:
+    Untouched()
+        : _editor(testing::ReadTree(HKEY_CURRENT_USER, "Software\\EmSoft")),
+          _tool(testing::ReadTree(HKEY_CURRENT_USER, "Software\\Lumvane")),
+          _toolKeyExisted(testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane")) {}
+
+    void Check() const {
+        CHECK_MESSAGE(testing::ReadTree(HKEY_CURRENT_USER, "Software\\EmSoft") == _editor,
+                      "expected every key and value below HKEY_CURRENT_USER\\Software\\EmSoft as it was");
+        CHECK_MESSAGE(testing::ReadTree(HKEY_CURRENT_USER, "Software\\Lumvane") == _tool,
+                      "expected the preview copy removed from HKEY_CURRENT_USER\\Software\\Lumvane");
+        CHECK_MESSAGE(testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane") == _toolKeyExisted,
+                      "expected HKEY_CURRENT_USER\\Software\\Lumvane to exist only if it did before");
+    }
+
+private:
+    testing::ValueMap _editor;
+    testing::ValueMap _tool;
+    bool _toolKeyExisted;
+};
+
 }  // namespace
 
 TEST_CASE("list marks each entry with what the command does and changes nothing; run then does just that") {
@@ -77,14 +102,13 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
     SetList(kRecentFolderListKey, values["folders"]);
 
     const ListsSnapshot before = ReadRealLists();
-    const testing::ValueMap softwareBefore = testing::ReadTree(HKEY_CURRENT_USER, "Software");
+    const Untouched untouched;
 
     const ToolResult listed = RunTool({"list"});
     REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
     CHECK_MESSAGE(listed.err.empty(), "expected nothing on stderr, got " << listed.err);
     CHECK_MESSAGE(ReadRealLists() == before, "expected list to leave every value of both keys as it was");
-    CHECK_MESSAGE(testing::ReadTree(HKEY_CURRENT_USER, "Software") == softwareBefore,
-                  "expected list to leave no trace below HKEY_CURRENT_USER\\Software (its copy removed)");
+    untouched.Check();
 
     const ListedLists shown = ParseListOutput(listed.out);
     for (const std::string list : {"files", "folders"}) {
@@ -140,11 +164,10 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
 
 TEST_CASE("list on lists that do not exist says so and creates nothing") {
     SavedRecentLists saved;
-    const testing::ValueMap softwareBefore = testing::ReadTree(HKEY_CURRENT_USER, "Software");
+    const Untouched untouched;
     const ToolResult listed = RunTool({"list"});
     REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
     CHECK(listed.out.find("(no such key: nothing to clean)") != std::string::npos);
     CHECK(listed.out.find("The command would remove 0 of 0 entries.") != std::string::npos);
-    CHECK_MESSAGE(testing::ReadTree(HKEY_CURRENT_USER, "Software") == softwareBefore,
-                  "expected no key created by list");
+    untouched.Check();
 }

@@ -54,7 +54,12 @@ int RestoreCommand(const Options& options) {
     } catch (const HostFailure& error) {
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
     }
-    WriteLists(HKEY_CURRENT_USER, saved, KeyLifetime::Persistent);
+    try {
+        WriteLists(HKEY_CURRENT_USER, saved, KeyLifetime::Persistent);
+    } catch (const HostFailure& error) {
+        throw HostFailure(std::string(error.what()) + "; the lists are only partly restored (restore again), and " +
+                          "the lists as they were before are in " + AnsiToUtf8(previous));
+    }
     if (ReadLists(HKEY_CURRENT_USER) != saved) {
         throw HostFailure("the lists do not read back as the backup saved them (another program may have written "
                           "to them meanwhile); the lists as they were before are in " + AnsiToUtf8(previous));
