@@ -53,11 +53,12 @@ void CleanRecentList(zvk::ZRegistry& listKey, bool foldersOnly) {
         ++position;
     }
 
-    // Drop the tail from the end, so an interrupted pass leaves a list without
-    // a gap (whose extra entries a later pass removes as repeats or dead).
+    // Drop the tail from the end, and stop at a delete that fails: either way
+    // the list keeps no gap, whose later entries would be out of every pass's
+    // reach. What is left over is repeats and dead entries a later pass removes.
     const int survivors = static_cast<int>(keepList.size());
     for (int stale = entriesRead; stale > survivors; --stale) {
-        listKey.DeleteValue(EntryValueName(stale).c_str());
+        if (!listKey.DeleteValue(EntryValueName(stale).c_str())) return;
     }
 }
 

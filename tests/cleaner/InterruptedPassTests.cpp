@@ -17,12 +17,14 @@ namespace {
 struct Interrupted {};
 
 // Counts the registry changes the cleaner makes; at change `g_stopAfter` it
-// makes it and stops the pass there, as a killed host would. With
-// `g_failWrite`, the write numbered `g_stopAfter` fails instead.
+// makes it and stops the pass there, as a killed host would. Otherwise the
+// write or delete numbered `g_stopAfter` fails instead.
+enum class Fault { StopAfterChange, FailWrite, FailDelete };
 int g_changes;
 int g_writes;
+int g_deletes;
 int g_stopAfter;
-bool g_failWrite;
+Fault g_fault;
 void* g_realSetValue;
 void* g_realDeleteValue;
 
@@ -30,28 +32,30 @@ using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWO
 using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
 
 void AfterChange() {
-    if (!g_failWrite && ++g_changes == g_stopAfter) throw Interrupted{};
+    if (g_fault == Fault::StopAfterChange && ++g_changes == g_stopAfter) throw Interrupted{};
 }
 
 LSTATUS WINAPI CountingSetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
-    if (g_failWrite && ++g_writes == g_stopAfter) return ERROR_ACCESS_DENIED;
+    if (g_fault == Fault::FailWrite && ++g_writes == g_stopAfter) return ERROR_ACCESS_DENIED;
     const LSTATUS status = reinterpret_cast<SetValueFn>(g_realSetValue)(key, name, reserved, type, data, size);
     AfterChange();
     return status;
 }
 
 LSTATUS WINAPI CountingDeleteValue(HKEY key, LPCSTR name) {
+    if (g_fault == Fault::FailDelete && ++g_deletes == g_stopAfter) return ERROR_ACCESS_DENIED;
     const LSTATUS status = reinterpret_cast<DeleteValueFn>(g_realDeleteValue)(key, name);
     AfterChange();
     return status;
 }
 
 /// Runs the command with the registry patched; true when it was interrupted.
-bool RunPatched(int stopAfter, bool failWrite) {
+bool RunPatched(int stopAfter, Fault fault) {
     g_changes = 0;
     g_writes = 0;
+    g_deletes = 0;
     g_stopAfter = stopAfter;
-    g_failWrite = failWrite;
+    g_fault = fault;
     const HMODULE self = GetModuleHandleA(nullptr);
     testing::ScopedImportPatch setValue(self, "ADVAPI32.dll", "RegSetValueExA", reinterpret_cast<void*>(&CountingSetValue));
     testing::ScopedImportPatch deleteValue(self, "ADVAPI32.dll", "RegDeleteValueA",
@@ -98,7 +102,7 @@ TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
             f.SetList(kRecentFileListKey, Numbered(files));
             f.SetList(kRecentFolderListKey, Numbered(folders));
 
-            const bool interrupted = RunPatched(stopAfter, false);
+            const bool interrupted = RunPatched(stopAfter, Fault::StopAfterChange);
             CHECK_MESSAGE(interrupted == (stopAfter <= totalChanges),
                           "expected " << totalChanges << " changes in a whole pass, got " << g_changes);
             CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
@@ -115,7 +119,7 @@ TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
             f.SetList(kRecentFileListKey, Numbered(files));
             f.SetList(kRecentFolderListKey, Numbered(folders));
 
-            CHECK_FALSE(RunPatched(failingWrite, true));
+            CHECK_FALSE(RunPatched(failingWrite, Fault::FailWrite));
             CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
             CheckSurvivorsReadable(f, kRecentFolderListKey, folderSurvivors);
             if (failingWrite <= 4) {
@@ -124,6 +128,27 @@ TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
                               "expected no delete after the failed write, got "
                                   << testing::Describe(f.GetList(kRecentFileListKey)));
             }
+
+            CleanRecentLists();
+            CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
+            CHECK(f.GetList(kRecentFolderListKey) == Numbered(folderSurvivors));
+        }
+    }
+    SUBCASE("a failed delete ends the pass without leaving a gap") {
+        for (int failingDelete = 1; failingDelete <= 4; ++failingDelete) {
+            CAPTURE(failingDelete);
+            f.SetList(kRecentFileListKey, Numbered(files));
+            f.SetList(kRecentFolderListKey, Numbered(folders));
+
+            CHECK_FALSE(RunPatched(failingDelete, Fault::FailDelete));
+            for (const char* list : {kRecentFileListKey, kRecentFolderListKey}) {
+                const std::size_t values = f.GetList(list)->size();
+                const std::size_t readable = f.ReadableEntries(list).size();
+                CHECK_MESSAGE(readable == values, list << ": expected every value reachable from File1, got "
+                                                       << testing::Describe(f.GetList(list)));
+            }
+            CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
+            CheckSurvivorsReadable(f, kRecentFolderListKey, folderSurvivors);
 
             CleanRecentLists();
             CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
