@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// How the suite talks to the child runs of its own program: each child loads
+// the module, replaces some of its imports, runs OnCommand once and writes what
+// it counted to a report file. Each child is a separate host, so a kill or a
+// crash takes only it down and the parent can inspect the lists afterwards.
+namespace reliability {
+
+/// The first argument that makes this program a child run.
+inline constexpr char kChildFlag[] = "--child";
+
+/// The exit codes a child ends with on purpose; any other one is a crash.
+enum ChildExit : unsigned {
+    kReturned = 0,       ///< OnCommand returned to the host
+    kKilled = 77,        ///< ended by the planned kill at a registry change
+    kBadArguments = 91,  ///< the codes from here on are faults of the test set-up
+    kNoScratchKey = 92,
+    kNoModule = 93,
+    kNoExport = 94,
+    kNoImport = 95,
+    kNoReport = 96,
+};
+
+/// The faults one child run injects into the module; 0 or empty: none of that kind.
+/// Calls are numbered from 1 while OnCommand runs.
+struct FaultPlan {
+    int killAtChange = 0;    ///< RegSetValueExA/RegDeleteValueA call k ends the process instead of running
+    int failWrite = 0;       ///< RegSetValueExA call k fails without writing
+    int failDelete = 0;      ///< RegDeleteValueA call k fails without deleting
+    int failRead = 0;        ///< RegQueryValueExA call k fails without reading
+    int failAllocation = 0;  ///< malloc call k returns null
+    int dropFileListAtQuery = 0;  ///< the file list key is deleted at GetFileAttributesA call k
+    int dropFileListAtWrite = 0;  ///< ... or at RegSetValueExA call k, before the write
+    std::string offlineRoot;      ///< "\\server\share": attribute queries below it answer ERROR_BAD_NETPATH
+};
+
+std::vector<std::string> ToArguments(const FaultPlan& plan);
+/// False when `argument` is not a fault of the plan.
+bool ParseArgument(const std::string& argument, FaultPlan& plan);
+
+/// What a child counted while OnCommand ran.
+struct CallCounts {
+    int changes = 0;  ///< registry writes and deletes, attempted
+    int writes = 0;
+    int deletes = 0;
+    int reads = 0;
+    int allocations = 0;
+    int queries = 0;         ///< attribute queries
+    int offlineQueries = 0;  ///< ... of paths below the offline root
+    /// With `failRead`: the value name of the failed read and which list key
+    /// it was (1 the first key read, 2 the second); 0 when the read never came.
+    int failedReadList = 0;
+    std::string failedReadName;
+};
+
+std::string Format(const CallCounts& counts);
+bool Parse(const std::string& text, CallCounts& counts);
+
+/// True when `path` lies below `root` ("\\server\share"), also written as
+/// "\\?\UNC\server\share\..."; case-insensitive, as the platform compares names.
+bool IsBelowRoot(const std::string& path, const std::string& root);
+
+/// The HKEY_CURRENT_USER paths of the editor's two lists.
+inline constexpr char kFileListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent File List";
+inline constexpr char kFolderListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent Folder List";
+
+}  // namespace reliability

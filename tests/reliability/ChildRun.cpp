@@ -1,0 +1,183 @@
+// The child run: when this program is started with kChildFlag, it becomes a
+// small host for the module instead of a test run. It redirects
+// HKEY_CURRENT_USER to the scratch key the parent prepared, loads the module,
+// replaces the imports the faults need, runs OnCommand once and reports what
+// it counted. Nothing of doctest runs in a child.
+
+#include "ChildProtocol.h"
+#include "ImportPatch.h"
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+namespace {
+
+using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
+using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
+using QueryValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+using AttributesFn = DWORD(WINAPI*)(LPCSTR);
+using MallocFn = void*(__cdecl*)(std::size_t);
+using OnCommandFn = void(WINAPI*)(HWND);
+
+// A failure the registry itself may report for a value it cannot store or load.
+constexpr LSTATUS kInjectedRegistryError = ERROR_REGISTRY_IO_FAILED;
+
+FaultPlan g_plan;
+CallCounts g_counts;
+bool g_armed = false;  // counting and faults only while OnCommand runs
+std::vector<HKEY> g_keysRead;
+
+SetValueFn g_realSetValue;
+DeleteValueFn g_realDeleteValue;
+QueryValueFn g_realQueryValue;
+AttributesFn g_realAttributes;
+MallocFn g_realMalloc;
+
+void DropFileList() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kFileListKey);
+}
+
+// Every registry change passes here first; the planned kill happens before the
+// change is made, as when the host is ended between two calls.
+void BeforeChange() {
+    if (++g_counts.changes == g_plan.killAtChange) TerminateProcess(GetCurrentProcess(), kKilled);
+}
+
+LSTATUS WINAPI SetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    if (g_armed) {
+        BeforeChange();
+        ++g_counts.writes;
+        if (g_counts.writes == g_plan.dropFileListAtWrite) DropFileList();
+        if (g_counts.writes == g_plan.failWrite) return kInjectedRegistryError;
+    }
+    return g_realSetValue(key, name, reserved, type, data, size);
+}
+
+LSTATUS WINAPI DeleteValue(HKEY key, LPCSTR name) {
+    if (g_armed) {
+        BeforeChange();
+        if (++g_counts.deletes == g_plan.failDelete) return kInjectedRegistryError;
+    }
+    return g_realDeleteValue(key, name);
+}
+
+int ListNumber(HKEY key) {
+    for (std::size_t i = 0; i < g_keysRead.size(); ++i) {
+        if (g_keysRead[i] == key) return static_cast<int>(i) + 1;
+    }
+    g_keysRead.push_back(key);
+    return static_cast<int>(g_keysRead.size());
+}
+
+LSTATUS WINAPI QueryValue(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+    if (g_armed) {
+        const int list = ListNumber(key);
+        if (++g_counts.reads == g_plan.failRead) {
+            g_counts.failedReadList = list;
+            g_counts.failedReadName = name ? name : "";
+            return kInjectedRegistryError;
+        }
+    }
+    return g_realQueryValue(key, name, reserved, type, data, size);
+}
+
+DWORD WINAPI GetAttributes(LPCSTR path) {
+    if (g_armed) {
+        if (++g_counts.queries == g_plan.dropFileListAtQuery) DropFileList();
+        if (!g_plan.offlineRoot.empty() && path && IsBelowRoot(path, g_plan.offlineRoot)) {
+            ++g_counts.offlineQueries;
+            SetLastError(ERROR_BAD_NETPATH);
+            return INVALID_FILE_ATTRIBUTES;
+        }
+    }
+    return g_realAttributes(path);
+}
+
+void* __cdecl Allocate(std::size_t size) {
+    if (g_armed && ++g_counts.allocations == g_plan.failAllocation) return nullptr;
+    return g_realMalloc(size);
+}
+
+// Replaces one import slot of the module for the rest of the child's life.
+template <typename Fn>
+bool Replace(HMODULE module, const char* dll, const char* function, Fn replacement, Fn& real) {
+    void** slot = testing::FindImportSlot(module, dll, function);
+    if (!slot) {
+        std::fprintf(stderr, "child: the module does not import %s!%s\n", dll, function);
+        return false;
+    }
+    real = reinterpret_cast<Fn>(*slot);
+    DWORD protection = 0;
+    VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
+    *slot = reinterpret_cast<void*>(replacement);
+    VirtualProtect(slot, sizeof *slot, protection, &protection);
+    return true;
+}
+
+// Ends the child with the exception's code and no crash dialog or debugger,
+// so the parent sees the crash as an exit code.
+LONG WINAPI EndOnCrash(EXCEPTION_POINTERS*) {
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+unsigned RunChild(int argc, char** argv) {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(&EndOnCrash);
+
+    // <program> --child <scratch key below HKCU> <report file> [faults...]
+    if (argc < 4) return kBadArguments;
+    for (int i = 4; i < argc; ++i) {
+        if (!ParseArgument(argv[i], g_plan)) {
+            std::fprintf(stderr, "child: unknown argument %s\n", argv[i]);
+            return kBadArguments;
+        }
+    }
+
+    HKEY scratch = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, argv[2], 0, KEY_ALL_ACCESS, &scratch) != ERROR_SUCCESS ||
+        RegOverridePredefKey(HKEY_CURRENT_USER, scratch) != ERROR_SUCCESS) {
+        return kNoScratchKey;
+    }
+
+    const HMODULE module = LoadLibraryA((testing::ProgramFolder() + "\\Lumvane.dll").c_str());
+    if (!module) return kNoModule;
+    const auto onCommand =
+        reinterpret_cast<OnCommandFn>(reinterpret_cast<void*>(GetProcAddress(module, "OnCommand")));
+    if (!onCommand) return kNoExport;
+
+    if (!Replace(module, "ADVAPI32.dll", "RegSetValueExA", &SetValue, g_realSetValue) ||
+        !Replace(module, "ADVAPI32.dll", "RegDeleteValueA", &DeleteValue, g_realDeleteValue) ||
+        !Replace(module, "ADVAPI32.dll", "RegQueryValueExA", &QueryValue, g_realQueryValue) ||
+        !Replace(module, "KERNEL32.dll", "GetFileAttributesA", &GetAttributes, g_realAttributes) ||
+        !Replace(module, "msvcrt.dll", "malloc", &Allocate, g_realMalloc)) {
+        return kNoImport;
+    }
+
+    g_armed = true;
+    onCommand(nullptr);
+    g_armed = false;
+
+    FILE* report = std::fopen(argv[3], "wb");
+    if (!report) return kNoReport;
+    const std::string text = Format(g_counts);
+    const bool written = std::fwrite(text.data(), 1, text.size(), report) == text.size();
+    if (std::fclose(report) != 0 || !written) return kNoReport;
+    return kReturned;
+}
+
+// Decides before doctest's main runs: a child never reaches it.
+[[maybe_unused]] const bool g_isChild = [] {
+    if (__argc >= 2 && std::string(__argv[1]) == kChildFlag) ExitProcess(RunChild(__argc, __argv));
+    return false;
+}();
+
+}  // namespace
+
+}  // namespace reliability

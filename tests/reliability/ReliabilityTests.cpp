@@ -1,0 +1,348 @@
+// Proof that the cleaning command loses nothing: faults injected into the
+// loaded module, and hostile list contents. Every run of OnCommand happens in
+// a child host (this program started with --child), so a kill or a crash
+// takes down only that host and the lists can be inspected afterwards. The
+// last test case prints the suite's figures.
+
+#include "ChildLauncher.h"
+#include "HostileLists.h"
+#include "ImportPatch.h"
+#include "ListChecks.h"
+#include "Workbench.h"
+
+#include <doctest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <limits>
+
+using namespace reliability;
+
+namespace {
+
+constexpr char kOfflineRoot[] = "\\\\offline\\share";
+
+/// One list entry of the fault lists, and whether the rules keep it.
+struct Entry {
+    std::string text;
+    bool survives;  ///< exists (folder list: as a folder) and is no repeat
+};
+using EntryList = std::vector<Entry>;
+
+std::vector<std::string> Texts(const EntryList& list) {
+    std::vector<std::string> texts;
+    for (const Entry& entry : list) texts.push_back(entry.text);
+    return texts;
+}
+
+/// The entries the rules keep among the first `count` of a list.
+std::vector<std::string> Survivors(const EntryList& list,
+                                   std::size_t count = std::numeric_limits<std::size_t>::max()) {
+    std::vector<std::string> survivors;
+    for (std::size_t i = 0; i < list.size() && i < count; ++i) {
+        if (list[i].survives) survivors.push_back(list[i].text);
+    }
+    return survivors;
+}
+
+/// The position n of a value name "File<n>"; 0 for any other name.
+int PositionOf(const std::string& name) {
+    if (name.size() < 5 || name.compare(0, 4, "File") != 0) return 0;
+    return std::atoi(name.c_str() + 4);
+}
+
+FaultPlan Offline() {
+    FaultPlan plan;
+    plan.offlineRoot = kOfflineRoot;
+    return plan;
+}
+
+/// The two small lists the faults are injected into (6 + 4 entries): dead
+/// entries, a repeat, a file in the folder list, a double-byte name and an
+/// entry on a share that stays offline in every run.
+class FaultLists {
+public:
+    FaultLists() {
+        const std::string a = _bench.At("a.txt");
+        _files = {{_bench.At("gone1.txt"), false},
+                  {a, true},
+                  {std::string(kOfflineRoot) + "\\notes.txt", true},
+                  {a, false},
+                  {_bench.At("gone2.txt"), false},
+                  {_bench.At(Workbench::kJapaneseName), true}};
+        _folders = {
+            {a, false}, {_bench.At("d1"), true}, {_bench.At("gonedir"), false}, {_bench.At("d2"), true}};
+    }
+
+    const EntryList& Files() const { return _files; }
+    const EntryList& Folders() const { return _folders; }
+
+    /// Writes the lists into `scratch`; the snapshot before the run.
+    ValueMap Write(const Scratch& scratch) const {
+        scratch.SetList(kFileListKey, Numbered(Texts(_files)));
+        scratch.SetList(kFolderListKey, Numbered(Texts(_folders)));
+        return scratch.Snapshot();
+    }
+
+    ChildOutcome Run(const Scratch& scratch, const FaultPlan& plan) const {
+        return _bench.Run(scratch, plan);
+    }
+
+    /// A clean pass after a faulty one gives the rules' net effect over the
+    /// lists as they were first written.
+    void CheckCleanRerun(const Scratch& scratch, const ValueMap& before, const std::string& context) const {
+        const std::string rerun = context + ", then a clean pass";
+        CheckExit(_bench.Run(scratch, Offline()), kReturned, rerun);
+        CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(_files)), NetEffect(Survivors(_folders)),
+                   rerun);
+    }
+
+    /// A pass without faults, counting the module's calls; checks its net effect.
+    CallCounts CountPass() const {
+        Scratch scratch;
+        const ValueMap before = Write(scratch);
+        const ChildOutcome outcome = _bench.Run(scratch, Offline());
+        CheckExit(outcome, kReturned, "pass without faults");
+        REQUIRE_MESSAGE(outcome.reported, "expected the child's counts, got " << Describe(outcome));
+        CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(_files)), NetEffect(Survivors(_folders)),
+                   "pass without faults");
+        ++Totals().scenarios;
+
+        const int positions = static_cast<int>(_files.size() + _folders.size());
+        CHECK_MESSAGE(outcome.counts.changes == positions, "expected one write or delete per position, "
+                                                               << positions << ", got "
+                                                               << outcome.counts.changes);
+        return outcome.counts;
+    }
+
+private:
+    Workbench _bench;
+    EntryList _files;
+    EntryList _folders;
+};
+
+/// The list as a write failing at the list's write `failed` leaves it: the
+/// first survivors moved up, then the old entries from that position on.
+ValueMap StoppedAtWrite(const EntryList& list, std::size_t failed) {
+    std::vector<std::string> moved = Survivors(list);
+    moved.resize(failed - 1);
+    ValueMap positions = Numbered(moved);
+    for (std::size_t p = failed; p <= list.size(); ++p) {
+        positions["File" + std::to_string(p)] = testing::StringValue(list[p - 1].text);
+    }
+    return positions;
+}
+
+/// The list as a pass that could not read position `end` leaves it: the
+/// rules' net effect over File1..File<end-1>, the values from there on as they were.
+ListExpectation EndedAt(const EntryList& list, std::size_t end) {
+    const std::vector<std::string> kept = Survivors(list, end - 1);
+    ValueMap positions = Numbered(kept);
+    for (std::size_t p = end; p <= list.size(); ++p) {
+        positions["File" + std::to_string(p)] = testing::StringValue(list[p - 1].text);
+    }
+    return {kept, positions, false};
+}
+
+}  // namespace
+
+TEST_CASE("the module exports OnCommand and imports every function the faults replace") {
+    const std::string path = testing::ProgramFolder() + "\\Lumvane.dll";
+    const HMODULE module = LoadLibraryA(path.c_str());
+    REQUIRE_MESSAGE(module != nullptr, "loading " << path << ": error " << GetLastError());
+    const bool exported = GetProcAddress(module, "OnCommand") != nullptr;
+    CHECK_MESSAGE(exported, "expected the export OnCommand, got none");
+    // msvcrt's malloc is what the statically linked operator new allocates with.
+    for (const auto& [dll, function] : {std::pair{"ADVAPI32.dll", "RegSetValueExA"},
+                                        {"ADVAPI32.dll", "RegDeleteValueA"},
+                                        {"ADVAPI32.dll", "RegQueryValueExA"},
+                                        {"KERNEL32.dll", "GetFileAttributesA"},
+                                        {"msvcrt.dll", "malloc"}}) {
+        CHECK_MESSAGE(testing::FindImportSlot(module, dll, function) != nullptr,
+                      "expected the module to import " << dll << "!" << function << ", got no such import");
+    }
+    FreeLibrary(module);
+}
+
+TEST_CASE("a host killed at any registry change of a pass loses no survivor") {
+    const FaultLists lists;
+    const CallCounts counts = lists.CountPass();
+    for (int k = 1; k <= counts.changes; ++k) {
+        const std::string context =
+            "killed before registry change " + std::to_string(k) + " of " + std::to_string(counts.changes);
+        Scratch scratch;
+        const ValueMap before = lists.Write(scratch);
+        FaultPlan plan = Offline();
+        plan.killAtChange = k;
+        CheckExit(lists.Run(scratch, plan), kKilled, context);
+        CheckLists(before, scratch.Snapshot(), Keeping(Survivors(lists.Files())),
+                   Keeping(Survivors(lists.Folders())), context);
+        lists.CheckCleanRerun(scratch, before, context);
+        ++Totals().scenarios;
+    }
+}
+
+TEST_CASE("a failed write stops that list's pass there, with no further write and no delete") {
+    const FaultLists lists;
+    const CallCounts counts = lists.CountPass();
+    const std::size_t fileWrites = Survivors(lists.Files()).size();
+    for (int k = 1; k <= counts.writes; ++k) {
+        const std::string context =
+            "write " + std::to_string(k) + " of " + std::to_string(counts.writes) + " failed";
+        Scratch scratch;
+        const ValueMap before = lists.Write(scratch);
+        FaultPlan plan = Offline();
+        plan.failWrite = k;
+        CheckExit(lists.Run(scratch, plan), kReturned, context);
+
+        // The file list is written first; the folder list's pass runs whatever happened there.
+        const auto failed = static_cast<std::size_t>(k);
+        const bool inFiles = failed <= fileWrites;
+        const ListExpectation files =
+            inFiles ? ListExpectation{Survivors(lists.Files()), StoppedAtWrite(lists.Files(), failed), false}
+                    : NetEffect(Survivors(lists.Files()));
+        const ListExpectation folders =
+            inFiles ? NetEffect(Survivors(lists.Folders()))
+                    : ListExpectation{Survivors(lists.Folders()),
+                                      StoppedAtWrite(lists.Folders(), failed - fileWrites), false};
+        CheckLists(before, scratch.Snapshot(), files, folders, context);
+        lists.CheckCleanRerun(scratch, before, context);
+        ++Totals().scenarios;
+    }
+}
+
+TEST_CASE("a failed delete loses no survivor and leaves a list the next pass finishes") {
+    const FaultLists lists;
+    const CallCounts counts = lists.CountPass();
+    for (int k = 1; k <= counts.deletes; ++k) {
+        const std::string context =
+            "delete " + std::to_string(k) + " of " + std::to_string(counts.deletes) + " failed";
+        Scratch scratch;
+        const ValueMap before = lists.Write(scratch);
+        FaultPlan plan = Offline();
+        plan.failDelete = k;
+        CheckExit(lists.Run(scratch, plan), kReturned, context);
+        CheckLists(before, scratch.Snapshot(), Keeping(Survivors(lists.Files())),
+                   Keeping(Survivors(lists.Folders())), context);
+        lists.CheckCleanRerun(scratch, before, context);
+        ++Totals().scenarios;
+    }
+}
+
+TEST_CASE("a failed read ends that list there and leaves the values from there on as they were") {
+    const FaultLists lists;
+    const CallCounts counts = lists.CountPass();
+    for (int k = 1; k <= counts.reads; ++k) {
+        const std::string context =
+            "read " + std::to_string(k) + " of " + std::to_string(counts.reads) + " failed";
+        Scratch scratch;
+        const ValueMap before = lists.Write(scratch);
+        FaultPlan plan = Offline();
+        plan.failRead = k;
+        const ChildOutcome outcome = lists.Run(scratch, plan);
+        CheckExit(outcome, kReturned, context);
+        REQUIRE_MESSAGE(outcome.reported,
+                        context << ": expected the child's counts, got " << Describe(outcome));
+        const int end = PositionOf(outcome.counts.failedReadName);
+        REQUIRE_MESSAGE(
+            (end > 0 && (outcome.counts.failedReadList == 1 || outcome.counts.failedReadList == 2)),
+            context << ": expected the failed read to be of a position of a list, got \""
+                    << outcome.counts.failedReadName << "\" of key " << outcome.counts.failedReadList);
+
+        // The first key read is the file list's: it is cleaned first.
+        const bool inFiles = outcome.counts.failedReadList == 1;
+        const auto position = static_cast<std::size_t>(end);
+        CheckLists(before, scratch.Snapshot(),
+                   inFiles ? EndedAt(lists.Files(), position) : NetEffect(Survivors(lists.Files())),
+                   inFiles ? NetEffect(Survivors(lists.Folders())) : EndedAt(lists.Folders(), position),
+                   context + " (at " + outcome.counts.failedReadName + ")");
+        ++Totals().scenarios;
+    }
+}
+
+TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no survivor is lost") {
+    const FaultLists lists;
+    const CallCounts counts = lists.CountPass();
+    REQUIRE_MESSAGE(counts.allocations > 0, "expected the command to allocate through msvcrt's malloc, got "
+                                                << counts.allocations << " calls");
+    for (int k = 1; k <= counts.allocations; ++k) {
+        const std::string context =
+            "allocation " + std::to_string(k) + " of " + std::to_string(counts.allocations) + " failed";
+        Scratch scratch;
+        const ValueMap before = lists.Write(scratch);
+        FaultPlan plan = Offline();
+        plan.failAllocation = k;
+        // An exception escaping the module would end the host (exit code 3).
+        CheckExit(lists.Run(scratch, plan), kReturned, context);
+        CheckLists(before, scratch.Snapshot(), Keeping(Survivors(lists.Files())),
+                   Keeping(Survivors(lists.Folders())), context);
+        lists.CheckCleanRerun(scratch, before, context);
+        ++Totals().scenarios;
+    }
+}
+
+TEST_CASE("entries on an offline share stay, and the share is asked once per pass") {
+    Workbench bench;
+    const std::string root = kOfflineRoot;
+    const std::vector<std::string> files = {root + "\\a.txt",
+                                            bench.At("a.txt"),
+                                            "\\\\OFFLINE\\SHARE\\b.txt",
+                                            "\\\\?\\UNC\\offline\\share\\c.txt",
+                                            bench.At("gone.txt"),
+                                            root + "\\a.txt",
+                                            root};
+    const std::vector<std::string> folders = {root + "\\dir", bench.At("d1"), root + "\\dir\\sub"};
+
+    Scratch scratch;
+    scratch.SetList(kFileListKey, Numbered(files));
+    scratch.SetList(kFolderListKey, Numbered(folders));
+    const ValueMap before = scratch.Snapshot();
+    const ChildOutcome outcome = bench.Run(scratch, Offline());
+    CheckExit(outcome, kReturned, "offline share");
+    REQUIRE_MESSAGE(outcome.reported, "expected the child's counts, got " << Describe(outcome));
+    CHECK_MESSAGE(outcome.counts.offlineQueries == 2,
+                  "expected the offline share asked once in each of the two passes, got "
+                      << outcome.counts.offlineQueries << " queries");
+    CheckLists(before, scratch.Snapshot(), NetEffect({files[0], files[1], files[2], files[3], files[6]}),
+               NetEffect(folders), "offline share");
+    ++Totals().scenarios;
+}
+
+TEST_CASE("hostile list contents: no crash, nothing the rules keep lost, nothing outside the lists changed") {
+    REQUIRE_MESSAGE(GetACP() == 932,
+                    "expected the ANSI code page 932 for the double-byte cases, got " << GetACP());
+    Workbench bench;
+    const std::vector<HostileCase> cases = HostileCases(bench);
+    for (const HostileCase& c : cases) {
+        Scratch scratch;
+        scratch.SetList(kFileListKey, c.files);
+        scratch.SetList(kFolderListKey, c.folders);
+        struct Undo {
+            std::function<void()> action;
+            ~Undo() {
+                if (action) action();
+            }
+        } undo{c.prepare ? c.prepare() : std::function<void()>{}};
+
+        const ValueMap before = scratch.Snapshot();
+        const ChildOutcome outcome = bench.Run(scratch, c.plan);
+        CheckExit(outcome, kReturned, c.label);
+        CheckLists(before, scratch.Snapshot(), c.filesAfter, c.foldersAfter, c.label);
+        ++Totals().scenarios;
+    }
+    CHECK_MESSAGE(cases.size() >= 30, "expected at least thirty hostile contents, got " << cases.size());
+}
+
+// Last in this file, so it runs after every scenario.
+TEST_CASE("figures") {
+    const Figures& figures = Totals();
+    std::printf("reliability: scenarios %d, survivors lost %d, host crashes %d, changes outside lists %d\n",
+                figures.scenarios, figures.survivorsLost, figures.hostCrashes, figures.changesOutside);
+    std::fflush(stdout);
+    CHECK_MESSAGE(figures.scenarios > 0, "expected scenarios to have run, got none");
+    CHECK_MESSAGE(figures.survivorsLost == 0, "expected no survivor lost, got " << figures.survivorsLost);
+    CHECK_MESSAGE(figures.hostCrashes == 0, "expected no host crash, got " << figures.hostCrashes);
+    CHECK_MESSAGE(figures.changesOutside == 0,
+                  "expected no change outside the lists, got " << figures.changesOutside);
+}
