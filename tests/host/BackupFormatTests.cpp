@@ -14,16 +14,22 @@
 
 namespace {
 
-RegValue Bytes(const std::wstring& name, DWORD type, const std::string& data) { return RegValue{name, type, data}; }
-
-std::string Utf16(const std::wstring& text, bool terminated = true) {
-    return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + terminated) * sizeof(wchar_t));
+RegValue Bytes(const std::wstring& name, DWORD type, const std::string& data) {
+    return RegValue{name, type, data};
 }
 
-RegValue Text(const std::wstring& name, const std::wstring& text) { return Bytes(name, REG_SZ, Utf16(text)); }
+std::string Utf16(const std::wstring& text, bool terminated = true) {
+    return std::string(reinterpret_cast<const char*>(text.c_str()),
+                       (text.size() + terminated) * sizeof(wchar_t));
+}
+
+RegValue Text(const std::wstring& name, const std::wstring& text) {
+    return Bytes(name, REG_SZ, Utf16(text));
+}
 
 std::string FileOf(const std::wstring& text) {
-    return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    return "\xFF\xFE" +
+           std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
 }
 
 const std::wstring kFileKey = L"[HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent File List]";
@@ -58,18 +64,23 @@ TEST_CASE("each kind of value is written in the registry editor's form and reads
         {"dword", Bytes(L"Max", REG_DWORD, std::string("\x08\x00\x00\x01", 4)), L"\"Max\"=dword:01000008"},
         {"dword of three bytes", Bytes(L"Short", REG_DWORD, std::string("\x01\x02\x03", 3)),
          L"\"Short\"=hex(4):01,02,03"},
-        {"binary with zeros", Bytes(L"Bin", REG_BINARY, std::string("\x00\xff\x10", 3)), L"\"Bin\"=hex:00,ff,10"},
+        {"binary with zeros", Bytes(L"Bin", REG_BINARY, std::string("\x00\xff\x10", 3)),
+         L"\"Bin\"=hex:00,ff,10"},
         {"empty binary", Bytes(L"Empty", REG_BINARY, ""), L"\"Empty\"=hex:"},
         {"none", Bytes(L"None", REG_NONE, ""), L"\"None\"=hex(0):"},
-        {"expandable text", Bytes(L"Exp", REG_EXPAND_SZ, Utf16(L"%A%")), L"\"Exp\"=hex(2):25,00,41,00,25,00,00,00"},
+        {"expandable text", Bytes(L"Exp", REG_EXPAND_SZ, Utf16(L"%A%")),
+         L"\"Exp\"=hex(2):25,00,41,00,25,00,00,00"},
         {"multi-string", Bytes(L"Multi", REG_MULTI_SZ, Utf16(std::wstring(L"a\0b\0", 4))),
          L"\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00"},
-        {"text without terminator", Bytes(L"NoEnd", REG_SZ, Utf16(L"ab", false)), L"\"NoEnd\"=hex(1):61,00,62,00"},
+        {"text without terminator", Bytes(L"NoEnd", REG_SZ, Utf16(L"ab", false)),
+         L"\"NoEnd\"=hex(1):61,00,62,00"},
         {"text of odd length", Bytes(L"Odd", REG_SZ, std::string("A", 1)), L"\"Odd\"=hex(1):41"},
         {"text with a zero inside", Bytes(L"Zero", REG_SZ, Utf16(std::wstring(L"a\0b", 3))),
          L"\"Zero\"=hex(1):61,00,00,00,62,00,00,00"},
-        {"text with a line break", Text(L"Break", L"a\r\nb"), L"\"Break\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"},
-        {"type of no name", Bytes(L"Odd type", 0x12345, std::string("\x01", 1)), L"\"Odd type\"=hex(12345):01"},
+        {"text with a line break", Text(L"Break", L"a\r\nb"),
+         L"\"Break\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"},
+        {"type of no name", Bytes(L"Odd type", 0x12345, std::string("\x01", 1)),
+         L"\"Odd type\"=hex(12345):01"},
     };
     for (const Case& c : cases) {
         INFO(c.what);
@@ -86,8 +97,11 @@ TEST_CASE("each kind of value is written in the registry editor's form and reads
 TEST_CASE("a whole backup reads back as saved, absent keys included") {
     ListsSnapshot lists;
     lists.files.present = true;
-    lists.files.values = {Text(L"File1", L"C:\\a"), Text(L"File2", L"C:\\b"), Text(L"File10", L"C:\\j"),
-                          Text(L"File7", L"after a gap"), Bytes(L"Max", REG_DWORD, std::string(4, '\0')),
+    lists.files.values = {Text(L"File1", L"C:\\a"),
+                          Text(L"File2", L"C:\\b"),
+                          Text(L"File10", L"C:\\j"),
+                          Text(L"File7", L"after a gap"),
+                          Bytes(L"Max", REG_DWORD, std::string(4, '\0')),
                           Text(L"Other", L"o")};
     // Stored in list order, as ReadKey gives them.
     std::sort(lists.files.values.begin(), lists.files.values.end(),
@@ -133,14 +147,15 @@ TEST_CASE("anything but an intact backup of ours is refused, naming the line") {
     };
     const std::vector<Case> cases = {
         {"no byte-order mark", FileOf(good).substr(2), 0, "byte-order mark"},
-        {"UTF-8 text", std::string("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"), 0, "byte-order mark"},
+        {"UTF-8 text", std::string("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"), 0,
+         "byte-order mark"},
         {"cut in a character", FileOf(good).substr(0, FileOf(good).size() - 1), 0, "middle of a character"},
         {"cut before the closing line", FileOf(good.substr(0, good.find(L"; end"))), 12, "closing line"},
         {"cut inside a line", FileOf(good.substr(0, good.size() - 2)), 12, "ends inside a line"},
         {"text after the end", FileOf(good + L"\r\n"), 13, "after the closing line"},
         {"another header", replaced(L"Version 5.00", L"Version 4.00"), 1, "header"},
-        {"a plain registry export", replaced(L"; Lumvane backup of the recent lists, format 1\r\n\r\n", L""), 3,
-         "marks a Lumvane backup"},
+        {"a plain registry export", replaced(L"; Lumvane backup of the recent lists, format 1\r\n\r\n", L""),
+         3, "marks a Lumvane backup"},
         {"another key", replaced(L"Recent Folder List]", L"Settings]"), 9, "expected the key"},
         {"keys swapped", FileOf(good.substr(0, good.find(kFileKey)) + good.substr(good.find(kFolderKey))), 5,
          "expected the key"},
@@ -152,14 +167,18 @@ TEST_CASE("anything but an intact backup of ours is refused, naming the line") {
         {"a damaged dword", replaced(L"dword:00000005", L"dword:0000000g"), 7, "damaged dword"},
         {"a short dword", replaced(L"dword:00000005", L"dword:5"), 7, "damaged dword"},
         {"upper-case hex", replaced(L"dword:00000005", L"hex(4):0A,00,00,00"), 7, "damaged hex"},
-        {"hex where text is written", replaced(L"\"C:\\\\a\"", L"hex(1):43,00,00,00"), 6, "not written the way"},
+        {"hex where text is written", replaced(L"\"C:\\\\a\"", L"hex(1):43,00,00,00"), 6,
+         "not written the way"},
         {"a trailing comma", replaced(L"dword:00000005", L"hex:05,"), 7, "damaged hex"},
         {"a value twice", replaced(L"\"Max\"", L"\"file1\""), 7, "appears twice"},
-        {"values out of order", replaced(L"\"File1\"=\"C:\\\\a\"", L"\"Zzz\"=\"C:\\\\a\""), 7, "out of order"},
-        {"a comment of another", replaced(L"\r\n\r\n[HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent Folder",
-                                          L"\r\n; edited\r\n\r\n[HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent Folder"),
+        {"values out of order", replaced(L"\"File1\"=\"C:\\\\a\"", L"\"Zzz\"=\"C:\\\\a\""), 7,
+         "out of order"},
+        {"a comment of another",
+         replaced(L"\r\n\r\n[HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent Folder",
+                  L"\r\n; edited\r\n\r\n[HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent Folder"),
          8, "not a value line"},
-        {"a value under an absent key", replaced(kFolderKey, L"[-" + kFolderKey.substr(1)), 10, "saved as absent"},
+        {"a value under an absent key", replaced(kFolderKey, L"[-" + kFolderKey.substr(1)), 10,
+         "saved as absent"},
         {"no blank line after a key", replaced(L"\r\n\r\n; end", L"\r\n; end"), 11, "not a value line"},
     };
     for (const Case& c : cases) {
@@ -168,8 +187,8 @@ TEST_CASE("anything but an intact backup of ours is refused, naming the line") {
             ParseBackupFile(c.file);
             FAIL_CHECK("expected the file to be refused, got it read");
         } catch (const BackupFormatError& error) {
-            CHECK_MESSAGE(error.Line() == c.line, "expected line " << c.line << ", got " << error.Line() << ": "
-                                                                   << error.what());
+            CHECK_MESSAGE(error.Line() == c.line,
+                          "expected line " << c.line << ", got " << error.Line() << ": " << error.what());
             CHECK_MESSAGE(error.Reason().find(c.reason) != std::string::npos,
                           "expected a reason with \"" << c.reason << "\", got \"" << error.Reason() << "\"");
         }

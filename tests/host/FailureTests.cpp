@@ -34,7 +34,9 @@ TEST_CASE("bad usage ends with exit 2, the reason and the usage, and --help with
         const ToolResult result = RunTool(c.arguments);
         CHECK_MESSAGE(result.exitCode == 2, "expected exit 2, got " << result.exitCode);
         const std::string expected = std::string("lumvane-host: ") + c.message + "\n\nusage: lumvane-host ";
-        CHECK_MESSAGE(result.err.starts_with(expected), "expected stderr to begin\n" << expected << "\ngot\n" << result.err);
+        CHECK_MESSAGE(result.err.starts_with(expected), "expected stderr to begin\n"
+                                                            << expected << "\ngot\n"
+                                                            << result.err);
         CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
     }
 
@@ -62,18 +64,22 @@ TEST_CASE("a module that cannot be loaded or lacks an export: exit 1 naming it, 
     const std::vector<Case> cases = {
         {"no such file", notThere, "cannot load the plug-in module " + AnsiAsUtf8(notThere) + ": "},
         {"not a module", notAModule, "cannot load the plug-in module " + AnsiAsUtf8(notAModule) + ": "},
-        {"an export missing", partial, "the plug-in module " + AnsiAsUtf8(partial) + " does not export PlugInProc"},
+        {"an export missing", partial,
+         "the plug-in module " + AnsiAsUtf8(partial) + " does not export PlugInProc"},
     };
     for (const Case& c : cases) {
         for (const char* command : {"info", "list", "run"}) {
             INFO(c.what);
             INFO(command);
-            const ToolResult result = RunTool({"--plugin", c.module, command, "--backups", folder.Join("backups")});
+            const ToolResult result =
+                RunTool({"--plugin", c.module, command, "--backups", folder.Join("backups")});
             CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
             CHECK_MESSAGE(result.err.starts_with("lumvane-host: " + c.message),
-                          "expected stderr to begin\nlumvane-host: " << c.message << "\ngot\n" << result.err);
+                          "expected stderr to begin\nlumvane-host: " << c.message << "\ngot\n"
+                                                                     << result.err);
             CHECK_MESSAGE(ReadRealLists() == before, "expected the lists untouched");
-            CHECK_MESSAGE(BackupFiles(folder.Join("backups"), "recent-lists").empty(), "expected no backup written");
+            CHECK_MESSAGE(BackupFiles(folder.Join("backups"), "recent-lists").empty(),
+                          "expected no backup written");
         }
     }
 }
@@ -89,8 +95,9 @@ TEST_CASE("run changes nothing when its backup cannot be written") {
 
     const ToolResult result = RunTool({"run", "--backups", blocked});
     CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
-    CHECK_MESSAGE(result.err.starts_with("lumvane-host: cannot create the backup folder " + AnsiAsUtf8(blocked)),
-                  "got " << result.err);
+    CHECK_MESSAGE(
+        result.err.starts_with("lumvane-host: cannot create the backup folder " + AnsiAsUtf8(blocked)),
+        "got " << result.err);
     CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
     CHECK_MESSAGE(ReadRealLists() == before, "expected the lists untouched");
     CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);

@@ -12,7 +12,8 @@ TEST_CASE("info prints the module's texts exactly, as UTF-8") {
     REQUIRE_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
     CHECK(result.err.empty());
     const std::string expected =
-        "Module              " + AnsiAsUtf8(ModulePath()) + "\n"
+        "Module              " + AnsiAsUtf8(ModulePath()) +
+        "\n"
         "Menu text           最近使ったファイルから存在しないファイルを削除する  (string 1)\n"
         "Status message      (string 2)\n"
         "  part 1            最近使ったファイルから存在しないファイルを削除する\n"

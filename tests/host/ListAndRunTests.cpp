@@ -95,7 +95,8 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
         {"folders", L"File6", japanese, "remove (not a folder)"},
     };
     std::map<std::string, std::vector<RegValue>> values;
-    for (const Planted& entry : planted) values[entry.list].push_back(Text(entry.name, AnsiToWide(entry.path)));
+    for (const Planted& entry : planted)
+        values[entry.list].push_back(Text(entry.name, AnsiToWide(entry.path)));
     values["files"].push_back(Dword(L"MaxCount", 8));
     values["files"].push_back(Text(L"", L"not an entry"));
     SetList(kRecentFileListKey, values["files"]);
@@ -113,24 +114,28 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
     const ListedLists shown = ParseListOutput(listed.out);
     for (const std::string list : {"files", "folders"}) {
         CAPTURE(list);
-        const std::vector<ListedEntry>& lines = shown.count(list) ? shown.at(list) : std::vector<ListedEntry>{};
+        const std::vector<ListedEntry>& lines =
+            shown.count(list) ? shown.at(list) : std::vector<ListedEntry>{};
         std::vector<const Planted*> expected;
         for (const Planted& entry : planted) {
             if (entry.list == list) expected.push_back(&entry);
         }
         REQUIRE_MESSAGE(lines.size() == expected.size(),
-                        "expected " << expected.size() << " entry lines, got " << lines.size() << "\n" << listed.out);
+                        "expected " << expected.size() << " entry lines, got " << lines.size() << "\n"
+                                    << listed.out);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const Planted& want = *expected[i];
             CAPTURE(Utf8(want.name));
-            CHECK_MESSAGE(lines[i].name == Utf8(want.name), "expected " << Utf8(want.name) << ", got " << lines[i].name);
+            CHECK_MESSAGE(lines[i].name == Utf8(want.name),
+                          "expected " << Utf8(want.name) << ", got " << lines[i].name);
             CHECK_MESSAGE(lines[i].verdict == want.verdict,
                           "expected \"" << want.verdict << "\", got \"" << lines[i].verdict << "\"");
             const std::string path = want.path.empty() ? "(empty)" : AnsiAsUtf8(want.path);
             CHECK_MESSAGE(lines[i].path == path, "expected " << path << ", got " << lines[i].path);
         }
     }
-    CHECK(listed.out.find("The command would remove 7 of 12 entries. Nothing has been changed.") != std::string::npos);
+    CHECK(listed.out.find("The command would remove 7 of 12 entries. Nothing has been changed.") !=
+          std::string::npos);
 
     // run must now do what list said: keep the entries marked keep, in order, and nothing else.
     const ToolResult ran = RunTool({"run", "--backups", folder.Join("backups")});
@@ -140,7 +145,8 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
         CAPTURE(list);
         std::vector<std::string> keptByList;
         for (const ListedEntry& line : shown.at(list)) {
-            if (line.verdict.starts_with("keep")) keptByList.push_back(line.path == "(empty)" ? "" : line.path);
+            if (line.verdict.starts_with("keep"))
+                keptByList.push_back(line.path == "(empty)" ? "" : line.path);
         }
         const KeySnapshot& now = list == "files" ? after.files : after.folders;
         const std::vector<std::string> survivors = ListNow(now);
@@ -158,7 +164,8 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
     const std::vector<std::string> backups = BackupFiles(folder.Join("backups"), "recent-lists");
     REQUIRE_MESSAGE(backups.size() == 1, "expected one backup, got " << backups.size());
     CHECK(ran.out.find("Backup of both lists: " + AnsiAsUtf8(backups[0]) + "\n") != std::string::npos);
-    CHECK(ran.out.find("  File2   missing        " + AnsiAsUtf8(folder.Join("gone.txt")) + "\n") != std::string::npos);
+    CHECK(ran.out.find("  File2   missing        " + AnsiAsUtf8(folder.Join("gone.txt")) + "\n") !=
+          std::string::npos);
     CHECK(ran.out.find("Removed 7 entries.") != std::string::npos);
 }
 

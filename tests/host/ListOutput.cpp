@@ -9,9 +9,14 @@ namespace hosttest {
 namespace {
 
 // Longest first, so "remove (missing)" is not read as "remove".
-const char* const kVerdicts[] = {"remove (not a folder)", "changed (not listed)", "keep (unreachable)",
-                                 "remove (missing)",      "remove (repeat)",      "not in the list",
-                                 "remove",                "keep"};
+const char* const kVerdicts[] = {"remove (not a folder)",
+                                 "changed (not listed)",
+                                 "keep (unreachable)",
+                                 "remove (missing)",
+                                 "remove (repeat)",
+                                 "not in the list",
+                                 "remove",
+                                 "keep"};
 
 std::string TrimmedLeft(const std::string& text) {
     const std::size_t start = text.find_first_not_of(' ');

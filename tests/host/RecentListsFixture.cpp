@@ -25,15 +25,18 @@ SavedRecentLists::~SavedRecentLists() {
 }
 
 RegValue Text(const std::wstring& name, const std::wstring& text) {
-    return RegValue{name, REG_SZ,
-                    std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
+    return RegValue{
+        name, REG_SZ,
+        std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
 }
 
 RegValue Dword(const std::wstring& name, DWORD number) {
     return RegValue{name, REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)};
 }
 
-RegValue Raw(const std::wstring& name, DWORD type, const std::string& bytes) { return RegValue{name, type, bytes}; }
+RegValue Raw(const std::wstring& name, DWORD type, const std::string& bytes) {
+    return RegValue{name, type, bytes};
+}
 
 void SetList(const wchar_t* path, const std::vector<RegValue>& values) {
     KeySnapshot key;
@@ -42,12 +45,22 @@ void SetList(const wchar_t* path, const std::vector<RegValue>& values) {
     WriteKey(HKEY_CURRENT_USER, path, key, KeyLifetime::Persistent);
 }
 
-ListsSnapshot ReadRealLists() { return ReadLists(HKEY_CURRENT_USER); }
+ListsSnapshot ReadRealLists() {
+    return ReadLists(HKEY_CURRENT_USER);
+}
 
-std::string Ansi(const char* utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
-std::wstring Wide(const char* utf8) { return Utf8ToWide(utf8); }
-std::string Utf8(const std::wstring& wide) { return WideToUtf8(wide); }
-std::string AnsiAsUtf8(const std::string& ansi) { return AnsiToUtf8(ansi); }
+std::string Ansi(const char* utf8) {
+    return WideToAnsi(Utf8ToWide(utf8));
+}
+std::wstring Wide(const char* utf8) {
+    return Utf8ToWide(utf8);
+}
+std::string Utf8(const std::wstring& wide) {
+    return WideToUtf8(wide);
+}
+std::string AnsiAsUtf8(const std::string& ansi) {
+    return AnsiToUtf8(ansi);
+}
 
 std::vector<std::string> BackupFiles(const std::string& folder, const std::string& kind) {
     std::vector<std::string> names;

@@ -25,32 +25,32 @@ using namespace hosttest;
 namespace {
 
 std::string Utf16(const std::wstring& text, bool terminated) {
-    return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + terminated) * sizeof(wchar_t));
+    return std::string(reinterpret_cast<const char*>(text.c_str()),
+                       (text.size() + terminated) * sizeof(wchar_t));
 }
 
 /// Lists with every kind of value a key can hold, and entries the command removes.
 void PlantAwkwardLists(const testing::TempFolder& folder) {
     const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
     const std::wstring keptFolder = AnsiToWide(folder.MakeFolder(Ansi("残すフォルダ")));
-    SetList(kRecentFileListKey,
-            {
-                Text(L"File1", kept),
-                Text(L"File2", AnsiToWide(folder.Join("gone.txt"))),
-                // Not in the ANSI code page: the module sees '?' and drops it,
-                // and only an exact backup brings the real name back.
-                Text(L"File3", L"C:\\\xd55c\xad6d\\\xd30c\xc77c.txt"),
-                Text(L"File4", kept),
-                Text(L"File6", L"C:\\after\\the gap.txt"),
-                Dword(L"MaxCount", 16),
-                Text(L"", L"default value"),
-                Text(L"odd \\ \"name\"", L"value with \"quotes\" and \\"),
-                Raw(L"Expandable", REG_EXPAND_SZ, Utf16(L"%TEMP%\\x", true)),
-                Raw(L"Binary", REG_BINARY, std::string("\x00\x01\xfe\xff", 4)),
-                Raw(L"Multi", REG_MULTI_SZ, Utf16(std::wstring(L"one\0two\0", 8), true)),
-                Raw(L"Unterminated", REG_SZ, Utf16(L"no end", false)),
-                Raw(L"Nothing", REG_NONE, ""),
-                Text(L"Broken", L"line\r\nbreak"),
-            });
+    SetList(kRecentFileListKey, {
+                                    Text(L"File1", kept),
+                                    Text(L"File2", AnsiToWide(folder.Join("gone.txt"))),
+                                    // Not in the ANSI code page: the module sees '?' and drops it,
+                                    // and only an exact backup brings the real name back.
+                                    Text(L"File3", L"C:\\\xd55c\xad6d\\\xd30c\xc77c.txt"),
+                                    Text(L"File4", kept),
+                                    Text(L"File6", L"C:\\after\\the gap.txt"),
+                                    Dword(L"MaxCount", 16),
+                                    Text(L"", L"default value"),
+                                    Text(L"odd \\ \"name\"", L"value with \"quotes\" and \\"),
+                                    Raw(L"Expandable", REG_EXPAND_SZ, Utf16(L"%TEMP%\\x", true)),
+                                    Raw(L"Binary", REG_BINARY, std::string("\x00\x01\xfe\xff", 4)),
+                                    Raw(L"Multi", REG_MULTI_SZ, Utf16(std::wstring(L"one\0two\0", 8), true)),
+                                    Raw(L"Unterminated", REG_SZ, Utf16(L"no end", false)),
+                                    Raw(L"Nothing", REG_NONE, ""),
+                                    Text(L"Broken", L"line\r\nbreak"),
+                                });
     SetList(kRecentFolderListKey, {
                                       Text(L"File1", keptFolder),
                                       Text(L"File2", kept),
@@ -96,9 +96,12 @@ TEST_CASE("run then restore gives both lists back value for value") {
     const ListsSnapshot beforeRestore = ReadRealLists();
 
     const ToolResult restored = RunTool({"restore", "--backups", backups});
-    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n" << restored.err);
+    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
+                                                                    << restored.err);
     const ListsSnapshot after = ReadRealLists();
-    CHECK_MESSAGE(after == before, "expected the lists as saved:\n" << Describe(before) << "got:\n" << Describe(after));
+    CHECK_MESSAGE(after == before, "expected the lists as saved:\n"
+                                       << Describe(before) << "got:\n"
+                                       << Describe(after));
     const std::string putBack = LineStarting(restored.out, "  put back  File2 ");
     CHECK_MESSAGE(putBack.ends_with(" " + AnsiAsUtf8(folder.Join("gone.txt"))), "got " << putBack);
     const std::string removed = LineStarting(restored.out, "  remove    File9 ");
@@ -140,11 +143,13 @@ TEST_CASE("restore takes the newest backup, or the one named, and a key saved as
     CHECK_MESSAGE(ReadRealLists() == second, "expected the newest backup restored");
 
     // The first backup by name; the folder list it never saw goes away again.
-    const std::string firstFile = ParseBackupFile(ReadWholeFile(made[0], kMaxBackupFileSize)) == first ? made[0] : made[1];
+    const std::string firstFile =
+        ParseBackupFile(ReadWholeFile(made[0], kMaxBackupFileSize)) == first ? made[0] : made[1];
     const ToolResult named = RunTool({"restore", firstFile});
     REQUIRE_MESSAGE(named.exitCode == 0, named.err);
     CHECK_MESSAGE(ReadRealLists() == first, "expected the named backup restored, folder list key removed");
-    CHECK(named.out.find("the key is removed: it did not exist when the backup was made") != std::string::npos);
+    CHECK(named.out.find("the key is removed: it did not exist when the backup was made") !=
+          std::string::npos);
     CHECK_FALSE(ReadRealLists().folders.present);
 }
 
@@ -176,11 +181,13 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
     const std::vector<Case> cases = {
         {"a damaged dword", changed(L"dword:00000008", L"dword:0000000z"), "line 7: damaged dword value"},
         {"cut short", good.substr(0, good.size() - 60), "line 10: the file ends inside a line"},
-        {"a key of another program",
-         changed(L"EmEditor v3\\Recent Folder List]", L"Other\\Settings]"), "line 9: expected the key"},
-        {"an export that is not ours", changed(L"; Lumvane backup of the recent lists, format 1\r\n\r\n", L""),
+        {"a key of another program", changed(L"EmEditor v3\\Recent Folder List]", L"Other\\Settings]"),
+         "line 9: expected the key"},
+        {"an export that is not ours",
+         changed(L"; Lumvane backup of the recent lists, format 1\r\n\r\n", L""),
          "line 3: expected the line that marks a Lumvane backup"},
-        {"not text", std::string("PK\x03\x04 not a registry file", 24), "not UTF-16 text with a byte-order mark"},
+        {"not text", std::string("PK\x03\x04 not a registry file", 24),
+         "not UTF-16 text with a byte-order mark"},
     };
 
     // What stands in the registry when each bad backup is offered.
@@ -201,12 +208,13 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
         CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
         const std::string expected =
             "lumvane-host: " + AnsiAsUtf8(file) + " is not an intact Lumvane backup: " + c.message;
-        CHECK_MESSAGE(result.err.starts_with(expected), "expected stderr to begin\n" << expected << "\ngot\n" << result.err);
+        CHECK_MESSAGE(result.err.starts_with(expected), "expected stderr to begin\n"
+                                                            << expected << "\ngot\n"
+                                                            << result.err);
         CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
         CHECK_MESSAGE(ReadRealLists() == current, "expected the lists untouched");
         CHECK_MESSAGE(BackupFiles(backups, kRestoreBackupKind).empty(), "expected no before-restore backup");
     }
-
 }
 
 TEST_CASE("restore with no backup to read fails and changes nothing") {

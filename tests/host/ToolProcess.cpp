@@ -44,8 +44,12 @@ std::string ReadBack(HANDLE file) {
 
 }  // namespace
 
-std::string ToolPath() { return testing::ProgramFolder() + "\\lumvane-host.exe"; }
-std::string ModulePath() { return testing::ProgramFolder() + "\\Lumvane.dll"; }
+std::string ToolPath() {
+    return testing::ProgramFolder() + "\\lumvane-host.exe";
+}
+std::string ModulePath() {
+    return testing::ProgramFolder() + "\\Lumvane.dll";
+}
 
 ToolResult RunTool(const std::vector<std::string>& arguments) {
     // Files rather than pipes: nothing to drain while waiting, whatever the child writes.
@@ -65,8 +69,8 @@ ToolResult RunTool(const std::vector<std::string>& arguments) {
     startup.hStdOutput = out.get();
     startup.hStdError = err.get();
     PROCESS_INFORMATION process{};
-    REQUIRE_MESSAGE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &startup, &process),
+    REQUIRE_MESSAGE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                   nullptr, nullptr, &startup, &process),
                     "starting " << commandLine << ": error " << GetLastError());
     Handle thread(process.hThread);
     Handle child(process.hProcess);

@@ -50,7 +50,8 @@ bool AllDigits(const std::string& text) {
 }
 
 /// The (time, serial) a backup's file name carries, or nothing for a name of another form.
-std::optional<std::tuple<std::string, unsigned long>> NameOrder(const std::string& kind, const std::string& name) {
+std::optional<std::tuple<std::string, unsigned long>> NameOrder(const std::string& kind,
+                                                                const std::string& name) {
     const std::string prefix = kind + "-";
     constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
     if (name.size() < prefix.size() + kStampLength + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
@@ -59,7 +60,8 @@ std::optional<std::tuple<std::string, unsigned long>> NameOrder(const std::strin
     }
     const std::string stamp = name.substr(prefix.size(), kStampLength);
     if (!AllDigits(stamp.substr(0, 8)) || stamp[8] != '-' || !AllDigits(stamp.substr(9))) return std::nullopt;
-    const std::string rest = name.substr(prefix.size() + kStampLength, name.size() - 4 - prefix.size() - kStampLength);
+    const std::string rest =
+        name.substr(prefix.size() + kStampLength, name.size() - 4 - prefix.size() - kStampLength);
     if (rest.empty()) return std::tuple{stamp, 1ul};
     if (rest[0] != '-' || rest.size() > 6 || !AllDigits(rest.substr(1))) return std::nullopt;
     return std::tuple{stamp, std::stoul(rest.substr(1))};
@@ -70,7 +72,8 @@ DWORD WriteAll(HANDLE file, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr)) {
+        if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
+                       nullptr)) {
             return GetLastError();
         }
         if (!written) return ERROR_WRITE_FAULT;
@@ -81,15 +84,17 @@ DWORD WriteAll(HANDLE file, const std::string& bytes) {
 
 }  // namespace
 
-BackupStore::BackupStore(const std::string& folder) : _folder(folder.empty() ? DefaultFolder() : FullPathOf(folder)) {}
+BackupStore::BackupStore(const std::string& folder)
+    : _folder(folder.empty() ? DefaultFolder() : FullPathOf(folder)) {}
 
 std::string BackupStore::DefaultFolder() {
     char appData[MAX_PATH] = {};
-    const HRESULT result =
-        SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData);
+    const HRESULT result = SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+                                            SHGFP_TYPE_CURRENT, appData);
     if (FAILED(result)) {
-        throw HostFailure("cannot find the per-user application data folder (%LOCALAPPDATA%); name a folder "
-                          "for the backups with --backups");
+        throw HostFailure(
+            "cannot find the per-user application data folder (%LOCALAPPDATA%); name a folder "
+            "for the backups with --backups");
     }
     return JoinPath(JoinPath(appData, "Lumvane"), "backups");
 }
@@ -98,14 +103,16 @@ std::string BackupStore::WriteNew(const std::string& kind, const std::string& by
     const auto created = static_cast<DWORD>(SHCreateDirectoryExA(nullptr, _folder.c_str(), nullptr));
     const DWORD attributes = GetFileAttributesA(_folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        const DWORD error = created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : created;
-        throw HostFailure("cannot create the backup folder " + AnsiToUtf8(_folder) + ": " + SystemErrorText(error));
+        const DWORD error =
+            created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : created;
+        throw HostFailure("cannot create the backup folder " + AnsiToUtf8(_folder) + ": " +
+                          SystemErrorText(error));
     }
     const std::string stem = JoinPath(_folder, kind + "-" + TimeStamp());
     for (int serial = 1; serial < 1000; ++serial) {
         const std::string path = stem + (serial == 1 ? "" : "-" + std::to_string(serial)) + ".reg";
-        FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
+        FileHandle file(
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.get() == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -152,13 +159,15 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
         throw HostFailure("cannot read " + AnsiToUtf8(path) + ": " + SystemErrorText(GetLastError()));
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        throw HostFailure(AnsiToUtf8(path) + " is not a Lumvane backup: far larger than a backup of the lists");
+        throw HostFailure(AnsiToUtf8(path) +
+                          " is not a Lumvane backup: far larger than a backup of the lists");
     }
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr)) {
+        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
+                      nullptr)) {
             throw HostFailure("cannot read " + AnsiToUtf8(path) + ": " + SystemErrorText(GetLastError()));
         }
         if (read == 0) break;

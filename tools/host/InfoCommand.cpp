@@ -36,7 +36,8 @@ std::string BitmapText(HMODULE module, UINT id) {
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data || SizeofResource(module, found) < sizeof(BITMAPINFOHEADER)) return text + ": (no such bitmap in the module)";
+    if (!data || SizeofResource(module, found) < sizeof(BITMAPINFOHEADER))
+        return text + ": (no such bitmap in the module)";
     const auto* header = static_cast<const BITMAPINFOHEADER*>(data);
     const LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     return text + ": " + std::to_string(header->biWidth) + " x " + std::to_string(height) + ", " +
@@ -73,7 +74,8 @@ int InfoCommand(const Options& options) {
     Line("Name", AskedText(module, kAskName));
     Line("Version", AskedText(module, kAskVersion));
     Line("Bitmap", BitmapText(handle, module.GetBitmapID()));
-    Line("Bitmap, small", BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, 0, 0))));
+    Line("Bitmap, small",
+         BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, 0, 0))));
     Line("Bitmap, large",
          BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, kLargeBitmap, 0))));
 

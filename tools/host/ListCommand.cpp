@@ -26,8 +26,9 @@ int ListCommand(const Options& options) {
     // Windows closing a redirected root can end the redirection early; make
     // sure nothing reached the real lists.
     if (ReadLists(HKEY_CURRENT_USER) != before) {
-        throw HostFailure("the real recent lists changed while the preview ran (the module, or another program, "
-                          "wrote to them); compare them with a backup before relying on them");
+        throw HostFailure(
+            "the real recent lists changed while the preview ran (the module, or another program, "
+            "wrote to them); compare them with a backup before relying on them");
     }
 
     const JudgedList files = JudgeList(before.files, after.files, false);

@@ -23,7 +23,9 @@ std::size_t NameWidth(const std::vector<JudgedEntry>& entries) {
     return width + 2;
 }
 
-std::string Shown(const std::wstring& path) { return path.empty() ? "(empty)" : WideToUtf8(path); }
+std::string Shown(const std::wstring& path) {
+    return path.empty() ? "(empty)" : WideToUtf8(path);
+}
 
 std::string Capitalised(const char* title) {
     std::string text = title;
@@ -32,7 +34,8 @@ std::string Capitalised(const char* title) {
 }
 
 void PrintHeading(const char* title, const wchar_t* keyPath) {
-    Out() << Capitalised(title) << "  (" << WideToUtf8(kCurrentUserRoot) << "\\" << WideToUtf8(keyPath) << ")\n";
+    Out() << Capitalised(title) << "  (" << WideToUtf8(kCurrentUserRoot) << "\\" << WideToUtf8(keyPath)
+          << ")\n";
 }
 
 const char* ReasonText(Verdict verdict) {
@@ -66,12 +69,12 @@ void PrintJudgedList(const char* title, const wchar_t* keyPath, const JudgedList
     if (list.entries.empty()) Out() << "  (empty)\n";
     const std::size_t nameWidth = NameWidth(list.entries);
     for (const JudgedEntry& entry : list.entries) {
-        Out() << "  " << Padded(WideToUtf8(entry.name), nameWidth) << Padded(VerdictText(entry.verdict), kVerdictWidth)
-              << Shown(entry.path) << "\n";
+        Out() << "  " << Padded(WideToUtf8(entry.name), nameWidth)
+              << Padded(VerdictText(entry.verdict), kVerdictWidth) << Shown(entry.path) << "\n";
     }
     if (list.otherValues) {
-        Out() << "  and " << std::to_string(list.otherValues) << " other value" << (list.otherValues == 1 ? "" : "s")
-              << " in the key, not part of the list\n";
+        Out() << "  and " << std::to_string(list.otherValues) << " other value"
+              << (list.otherValues == 1 ? "" : "s") << " in the key, not part of the list\n";
     }
     PrintWarnings(list);
 }
@@ -92,7 +95,8 @@ void PrintRemovedEntries(const char* title, const JudgedList& list) {
 }
 
 void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& list) {
-    Out() << Capitalised(title) << " now  (" << WideToUtf8(kCurrentUserRoot) << "\\" << WideToUtf8(keyPath) << ")\n";
+    Out() << Capitalised(title) << " now  (" << WideToUtf8(kCurrentUserRoot) << "\\" << WideToUtf8(keyPath)
+          << ")\n";
     if (!list.present) {
         Out() << "  (no such key)\n";
         return;
@@ -104,7 +108,8 @@ void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& l
     }
 }
 
-int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnapshot& now, const KeySnapshot& saved) {
+int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnapshot& now,
+                        const KeySnapshot& saved) {
     PrintHeading(title, keyPath);
     if (now == saved) {
         Out() << "  (unchanged)\n";
@@ -132,9 +137,11 @@ int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnap
         if (before && after && *before == *after) continue;
         const std::string shownName = name.empty() ? "(default)" : WideToUtf8(name);
         if (!before) {
-            Out() << "  put back  " << Padded(shownName, nameWidth) << WideToUtf8(DescribeValueData(*after)) << "\n";
+            Out() << "  put back  " << Padded(shownName, nameWidth) << WideToUtf8(DescribeValueData(*after))
+                  << "\n";
         } else if (!after) {
-            Out() << "  remove    " << Padded(shownName, nameWidth) << WideToUtf8(DescribeValueData(*before)) << "\n";
+            Out() << "  remove    " << Padded(shownName, nameWidth) << WideToUtf8(DescribeValueData(*before))
+                  << "\n";
         } else {
             Out() << "  change    " << Padded(shownName, nameWidth) << WideToUtf8(DescribeValueData(*after))
                   << "  (now: " << WideToUtf8(DescribeValueData(*before)) << ")\n";

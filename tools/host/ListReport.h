@@ -13,7 +13,8 @@ void PrintRemovedEntries(const char* title, const JudgedList& list);
 /// The list as it now stands (run).
 void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& list);
 /// What putting `saved` back over `now` changes in one key (restore); the number of changes.
-int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnapshot& now, const KeySnapshot& saved);
+int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnapshot& now,
+                        const KeySnapshot& saved);
 
 inline constexpr char kFileListTitle[] = "recent file list";
 inline constexpr char kFolderListTitle[] = "recent folder list";

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 /// The entries of a list: File1, File2, ... up to the first that is missing or holds no data.
 std::vector<JudgedEntry> ListEntries(const KeySnapshot& key) {

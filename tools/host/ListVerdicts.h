@@ -12,9 +12,9 @@ enum class Verdict {
     RemovedMissing,
     RemovedNotFolder,
     RemovedRepeat,
-    Removed,          ///< removed, though the path is there now
-    OutsideList,      ///< after a gap in the numbering: not part of the list, left as it was
-    OutsideChanged,   ///< after a gap, yet changed by the command
+    Removed,         ///< removed, though the path is there now
+    OutsideList,     ///< after a gap in the numbering: not part of the list, left as it was
+    OutsideChanged,  ///< after a gap, yet changed by the command
 };
 
 bool IsRemoval(Verdict verdict);
@@ -29,10 +29,10 @@ struct JudgedEntry {
 
 /// One list before and after the module's command ran on it.
 struct JudgedList {
-    bool present = false;            ///< the key existed before
-    std::vector<JudgedEntry> entries;  ///< every FileN value, in position order
+    bool present = false;                          ///< the key existed before
+    std::vector<JudgedEntry> entries;              ///< every FileN value, in position order
     std::vector<std::wstring> otherValuesChanged;  ///< values that are not entries, changed by the command
-    int otherValues = 0;             ///< values that are not entries
+    int otherValues = 0;                           ///< values that are not entries
     /// The command left something other than the list's own entries in
     /// their order (another module, or the list changed meanwhile); the
     /// verdicts are then not to be trusted.

@@ -28,7 +28,9 @@ PluginModule::PluginModule(const std::string& path) : _path(FullPathOf(path)) {
     }
 }
 
-PluginModule::~PluginModule() { FreeLibrary(_module); }
+PluginModule::~PluginModule() {
+    FreeLibrary(_module);
+}
 
 template <typename Func>
 Func PluginModule::Resolve(const char* name) const {
@@ -46,7 +48,8 @@ std::string DefaultPluginPath() {
     for (;;) {
         const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) return "Lumvane.dll";
-        if (length < buffer.size()) return JoinPath(FolderOf(std::string(buffer.data(), length)), "Lumvane.dll");
+        if (length < buffer.size())
+            return JoinPath(FolderOf(std::string(buffer.data(), length)), "Lumvane.dll");
         buffer.resize(buffer.size() * 2);
     }
 }

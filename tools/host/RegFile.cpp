@@ -16,7 +16,9 @@ constexpr std::wstring_view kMarker = L"; Lumvane backup of the recent lists, fo
 constexpr std::wstring_view kClosing = L"; end of Lumvane backup";
 constexpr std::wstring_view kLineEnd = L"\r\n";
 
-std::wstring KeyName(const wchar_t* path) { return std::wstring(kCurrentUserRoot) + L"\\" + path; }
+std::wstring KeyName(const wchar_t* path) {
+    return std::wstring(kCurrentUserRoot) + L"\\" + path;
+}
 
 bool HasLineBreakOrZero(std::wstring_view text) {
     return text.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring_view::npos;
@@ -31,7 +33,8 @@ std::wstring Escaped(std::wstring_view text) {
     return out;
 }
 
-/// The text of a REG_SZ value that can be written as "text": terminated once, with no zero or line break inside.
+/// The text of a REG_SZ value that can be written as "text": terminated once, with no zero or line break
+/// inside.
 bool AsPlainText(const RegValue& value, std::wstring& text) {
     if (value.type != REG_SZ || value.data.size() < 2 || value.data.size() % 2) return false;
     std::wstring units(value.data.size() / 2, L'\0');
@@ -106,7 +109,8 @@ std::vector<std::wstring_view> SplitLines(std::wstring_view text) {
         const std::size_t end = text.find_first_of(L"\r\n", start);
         const int number = static_cast<int>(lines.size()) + 1;
         if (end == std::wstring_view::npos) throw BackupFormatError(number, "the file ends inside a line");
-        if (text.compare(end, 2, kLineEnd) != 0) throw BackupFormatError(number, "a line break other than CR LF");
+        if (text.compare(end, 2, kLineEnd) != 0)
+            throw BackupFormatError(number, "a line break other than CR LF");
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
@@ -187,7 +191,8 @@ RegValue ParseValue(std::wstring_view line, int number) {
     } else if (rest.starts_with(L"dword:")) {
         DWORD dword = 0;
         rest.remove_prefix(6);
-        if (rest.size() != 8 || !ParseHexNumber(rest, dword)) throw BackupFormatError(number, "damaged dword value");
+        if (rest.size() != 8 || !ParseHexNumber(rest, dword))
+            throw BackupFormatError(number, "damaged dword value");
         value.type = REG_DWORD;
         value.data.assign(reinterpret_cast<const char*>(&dword), 4);
     } else if (rest.starts_with(L"hex:")) {
@@ -199,7 +204,8 @@ RegValue ParseValue(std::wstring_view line, int number) {
         if (close == std::wstring_view::npos || !ParseHexNumber(rest.substr(4, close - 4), value.type)) {
             throw BackupFormatError(number, "damaged value type");
         }
-        if (!ParseHexBytes(rest.substr(close + 2), value.data)) throw BackupFormatError(number, "damaged hex bytes");
+        if (!ParseHexBytes(rest.substr(close + 2), value.data))
+            throw BackupFormatError(number, "damaged hex bytes");
     } else {
         throw BackupFormatError(number, "unknown kind of value data");
     }
@@ -211,13 +217,14 @@ KeySnapshot ParseKey(const std::vector<std::wstring_view>& lines, std::size_t& i
     const std::wstring present = L"[" + KeyName(path) + L"]";
     const std::wstring absent = L"[-" + KeyName(path) + L"]";
     const int number = static_cast<int>(index) + 1;
-    if (index >= lines.size()) throw BackupFormatError(number, "the key " + WideToUtf8(KeyName(path)) + " is missing");
+    if (index >= lines.size())
+        throw BackupFormatError(number, "the key " + WideToUtf8(KeyName(path)) + " is missing");
     KeySnapshot key;
     if (lines[index] == present) {
         key.present = true;
     } else if (lines[index] != absent) {
-        throw BackupFormatError(number, "expected the key " + WideToUtf8(KeyName(path)) +
-                                            ", found \"" + WideToUtf8(lines[index]) + "\"");
+        throw BackupFormatError(number, "expected the key " + WideToUtf8(KeyName(path)) + ", found \"" +
+                                            WideToUtf8(lines[index]) + "\"");
     }
     for (++index; index < lines.size() && !lines[index].empty(); ++index) {
         const int valueLine = static_cast<int>(index) + 1;
@@ -231,7 +238,8 @@ KeySnapshot ParseKey(const std::vector<std::wstring_view>& lines, std::size_t& i
         }
         key.values.push_back(std::move(value));
     }
-    if (index >= lines.size()) throw BackupFormatError(static_cast<int>(index) + 1, "the file ends inside a key");
+    if (index >= lines.size())
+        throw BackupFormatError(static_cast<int>(index) + 1, "the file ends inside a key");
     ++index;  // the blank line closing the section
     return key;
 }
@@ -266,7 +274,8 @@ std::string FormatBackupFile(const ListsSnapshot& lists) {
 }
 
 ListsSnapshot ParseBackupFile(const std::string& bytes) {
-    if (bytes.size() > kMaxBackupFileSize) throw BackupFormatError(0, "far larger than a backup of the lists");
+    if (bytes.size() > kMaxBackupFileSize)
+        throw BackupFormatError(0, "far larger than a backup of the lists");
     if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) {
         throw BackupFormatError(0, "not UTF-16 text with a byte-order mark, as a backup is written");
     }
@@ -276,7 +285,8 @@ ListsSnapshot ParseBackupFile(const std::string& bytes) {
 
     const std::size_t zero = text.find(L'\0');
     if (zero != std::wstring::npos) {
-        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(zero), L'\n') + 1;
+        const auto line =
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(zero), L'\n') + 1;
         throw BackupFormatError(static_cast<int>(line), "a zero character, which no line of a backup holds");
     }
 
@@ -295,7 +305,8 @@ ListsSnapshot ParseBackupFile(const std::string& bytes) {
     lists.files = ParseKey(lines, index, kRecentFileListKey);
     lists.folders = ParseKey(lines, index, kRecentFolderListKey);
     expect(index, kClosing, "the closing line of a backup; the file was cut short or changed");
-    if (index + 1 != lines.size()) throw BackupFormatError(static_cast<int>(index) + 2, "text after the closing line");
+    if (index + 1 != lines.size())
+        throw BackupFormatError(static_cast<int>(index) + 2, "text after the closing line");
 
     // Every line must be the one form the writer gives it (no upper-case hex,
     // no hex where text would do): what reads back must write out the same.

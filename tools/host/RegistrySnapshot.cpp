@@ -38,7 +38,9 @@ std::optional<int> EntryPosition(std::wstring_view name) {
     return position;
 }
 
-std::wstring EntryName(int position) { return L"File" + std::to_wstring(position); }
+std::wstring EntryName(int position) {
+    return L"File" + std::to_wstring(position);
+}
 
 bool ValueNameLess(const std::wstring& a, const std::wstring& b) {
     const std::optional<int> positionA = EntryPosition(a);
@@ -86,8 +88,9 @@ KeySnapshot ReadKey(HKEY root, const wchar_t* path) {
         }
         if (status != ERROR_SUCCESS) FailReading(path, status);
         ++index;
-        snapshot.values.push_back(RegValue{std::wstring(name.data(), nameLength), type,
-                                           std::string(reinterpret_cast<const char*>(data.data()), dataLength)});
+        snapshot.values.push_back(
+            RegValue{std::wstring(name.data(), nameLength), type,
+                     std::string(reinterpret_cast<const char*>(data.data()), dataLength)});
     }
     std::sort(snapshot.values.begin(), snapshot.values.end(),
               [](const RegValue& a, const RegValue& b) { return ValueNameLess(a.name, b.name); });

@@ -11,7 +11,9 @@ namespace {
     throw HostFailure(what + " in HKEY_CURRENT_USER\\" + WideToUtf8(path) + ": " + SystemErrorText(status));
 }
 
-std::string Quoted(const std::wstring& name) { return name.empty() ? "the default value" : "\"" + WideToUtf8(name) + "\""; }
+std::string Quoted(const std::wstring& name) {
+    return name.empty() ? "the default value" : "\"" + WideToUtf8(name) + "\"";
+}
 
 void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, const KeySnapshot& wanted) {
     for (const RegValue& value : current.values) {
@@ -43,8 +45,8 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
 
     HKEY created = nullptr;
     const DWORD options = lifetime == KeyLifetime::Volatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
-    LSTATUS status = RegCreateKeyExW(root, path, 0, nullptr, options, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
-                                     &created, nullptr);
+    LSTATUS status = RegCreateKeyExW(root, path, 0, nullptr, options, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                                     nullptr, &created, nullptr);
     if (status != ERROR_SUCCESS) Fail("cannot create the key", path, status);
     ScopedKey key(created);
     for (const RegValue& value : wanted.values) {

@@ -57,12 +57,15 @@ int RestoreCommand(const Options& options) {
     try {
         WriteLists(HKEY_CURRENT_USER, saved, KeyLifetime::Persistent);
     } catch (const HostFailure& error) {
-        throw HostFailure(std::string(error.what()) + "; the lists are only partly restored (restore again), and " +
+        throw HostFailure(std::string(error.what()) +
+                          "; the lists are only partly restored (restore again), and " +
                           "the lists as they were before are in " + AnsiToUtf8(previous));
     }
     if (ReadLists(HKEY_CURRENT_USER) != saved) {
-        throw HostFailure("the lists do not read back as the backup saved them (another program may have written "
-                          "to them meanwhile); the lists as they were before are in " + AnsiToUtf8(previous));
+        throw HostFailure(
+            "the lists do not read back as the backup saved them (another program may have written "
+            "to them meanwhile); the lists as they were before are in " +
+            AnsiToUtf8(previous));
     }
     Out() << "Both lists now match the backup (" << std::to_string(changes)
           << (changes == 1 ? " change" : " changes") << ").\n"

@@ -34,7 +34,8 @@ int RunCommand(const Options& options) {
     }
     if (!readsBack) {
         DeleteFileA(backup.c_str());
-        throw HostFailure("the backup " + AnsiToUtf8(backup) + " did not read back as written; nothing was changed");
+        throw HostFailure("the backup " + AnsiToUtf8(backup) +
+                          " did not read back as written; nothing was changed");
     }
     Out() << "Backup of both lists: " << AnsiToUtf8(backup) << "\n\n";
 

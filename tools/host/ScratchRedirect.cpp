@@ -59,7 +59,9 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
     }
 }
 
-ScratchRedirect::~ScratchRedirect() { Remove(); }
+ScratchRedirect::~ScratchRedirect() {
+    Remove();
+}
 
 void ScratchRedirect::Remove() noexcept {
     if (!_scratch) return;
@@ -76,4 +78,6 @@ void ScratchRedirect::RunRedirected(const std::function<void()>& action) {
     action();
 }
 
-ListsSnapshot ScratchRedirect::Read() const { return ReadLists(_scratch); }
+ListsSnapshot ScratchRedirect::Read() const {
+    return ReadLists(_scratch);
+}

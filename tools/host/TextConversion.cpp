@@ -22,11 +22,21 @@ std::string FromWide(UINT codePage, DWORD flags, std::wstring_view text) {
 
 }  // namespace
 
-std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(AnsiToWide(ansi)); }
-std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, 0, wide); }
-std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
-std::wstring AnsiToWide(std::string_view ansi) { return ToWide(CP_ACP, ansi); }
-std::string WideToAnsi(std::wstring_view wide) { return FromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, wide); }
+std::string AnsiToUtf8(std::string_view ansi) {
+    return WideToUtf8(AnsiToWide(ansi));
+}
+std::string WideToUtf8(std::wstring_view wide) {
+    return FromWide(CP_UTF8, 0, wide);
+}
+std::wstring Utf8ToWide(std::string_view utf8) {
+    return ToWide(CP_UTF8, utf8);
+}
+std::wstring AnsiToWide(std::string_view ansi) {
+    return ToWide(CP_ACP, ansi);
+}
+std::string WideToAnsi(std::wstring_view wide) {
+    return FromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, wide);
+}
 
 std::string SystemErrorText(DWORD error) {
     wchar_t* buffer = nullptr;

@@ -18,7 +18,8 @@ void Utf8Console::Write(std::string_view utf8) {
     // A pipe may take less than asked; a failed write (reader gone) ends it.
     while (!utf8.empty()) {
         DWORD written = 0;
-        if (!WriteFile(_handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) || !written) {
+        if (!WriteFile(_handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) ||
+            !written) {
             return;
         }
         utf8.remove_prefix(written);
