@@ -178,3 +178,19 @@ TEST_CASE("list on lists that do not exist says so and creates nothing") {
     CHECK(listed.out.find("The command would remove 0 of 0 entries.") != std::string::npos);
     untouched.Check();
 }
+
+TEST_CASE("list reports a module whose command reached the real lists, instead of a preview") {
+    // Wine ignores RegCloseKey of a predefined key; on Windows the module's
+    // closing of HKEY_CURRENT_USER at the end of its command can end the
+    // redirection. The stand-in module ends it outright, then writes.
+    SavedRecentLists saved;
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt"), Text(L"File2", L"C:\\gone-2.txt")});
+    const std::string escaping = testing::ProgramFolder() + "\\host_escaping_plugin.dll";
+
+    const ToolResult listed = RunTool({"--plugin", escaping, "list"});
+    CHECK_MESSAGE(listed.exitCode == 1, "expected exit 1, got " << listed.exitCode);
+    CHECK_MESSAGE(listed.err.starts_with("lumvane-host: the real recent lists changed while the preview ran"),
+                  "got " << listed.err);
+    CHECK_MESSAGE(listed.out.find("would remove") == std::string::npos,
+                  "expected no verdicts shown, got " << listed.out);
+}

@@ -1,0 +1,24 @@
+// A module whose command gets past the redirection of HKEY_CURRENT_USER, as
+// a module can on Windows by closing the redirected root, and then removes
+// the real recent-file list's first entry.
+
+#include <windows.h>
+
+extern "C" {
+
+void WINAPI OnCommand(HWND) {
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    HKEY list = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\EmSoft\\EmEditor v3\\Recent File List", 0, KEY_SET_VALUE,
+                      &list) == ERROR_SUCCESS) {
+        RegDeleteValueA(list, "File1");
+        RegCloseKey(list);
+    }
+}
+BOOL WINAPI QueryStatus(HWND, LPBOOL) { return TRUE; }
+void WINAPI OnEvents(HWND, UINT, LPARAM) {}
+UINT WINAPI GetMenuTextID() { return 1; }
+UINT WINAPI GetStatusMessageID() { return 2; }
+UINT WINAPI GetBitmapID() { return 101; }
+LRESULT WINAPI PlugInProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+}
