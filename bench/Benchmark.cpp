@@ -36,9 +36,10 @@ constexpr double kGrowthTarget = 11;
 constexpr double kLoadTarget = 1.2;
 
 // Repeats per size: enough for a steady median, few enough at 10,000 entries
-// to keep the whole run within a few minutes under Wine.
+// to keep the whole run within about two minutes under Wine. The smallest
+// size has the most: its repeats set the rounds the others spread over.
 int RunsFor(int count) {
-    return count <= 16 ? 31 : count <= 1000 ? 9 : 3;
+    return count <= 16 ? 31 : count <= 1000 ? 11 : 3;
 }
 
 // ---- Module load and unload ----
@@ -68,8 +69,9 @@ void HoldImports(const std::string& path, std::vector<std::unique_ptr<LoadedModu
 double TimeLoadAndUnload(const std::string& path) {
     const Stopwatch stopwatch;
     const HMODULE module = LoadLibraryA(path.c_str());
-    if (!module)
+    if (!module) {
         throw std::runtime_error("loading " + path + " failed with error " + std::to_string(GetLastError()));
+    }
     FreeLibrary(module);
     return stopwatch.ElapsedMicroseconds();
 }
@@ -161,19 +163,56 @@ private:
     const ScratchCurrentUser& _scratch;
 };
 
-// Each repeat times the command and the floor back to back, in alternating
-// order, so the ratio of the pair is not swayed by the machine's load drifting
-// between repeats.
-CaseFigures MeasureCase(const Bench& bench, const RecentLists& lists, int runs) {
-    std::vector<double> command, floor, ratios;
-    for (int run = 0; run < runs; ++run) {
-        const bool commandFirst = run % 2 == 0;
+// The samples of one case. Each repeat times the command and the floor back to
+// back, in alternating order, so the ratio of the pair is not swayed by the
+// machine's load drifting between repeats.
+class CaseSamples {
+public:
+    CaseSamples(const GeneratedPaths& paths, int count, int deadPercent, int runs)
+        : _lists(paths, count, deadPercent), _runs(runs) {}
+
+    int Runs() const noexcept { return _runs; }
+
+    void MeasureOnce(const Bench& bench) {
+        const bool first = _command.empty();
+        const bool commandFirst = _command.size() % 2 == 0;
         for (const bool ofCommand : {commandFirst, !commandFirst}) {
-            (ofCommand ? command : floor).push_back(bench.TimedRun(lists, ofCommand, run == 0));
+            (ofCommand ? _command : _floor).push_back(bench.TimedRun(_lists, ofCommand, first));
         }
-        ratios.push_back(command.back() / floor.back());
+        _ratios.push_back(_command.back() / _floor.back());
     }
-    return {lists.count, lists.deadPercent, runs, Median(command), Median(floor), Median(ratios)};
+
+    CaseFigures Figures() const {
+        return {_lists.count, _lists.deadPercent, _runs, Median(_command), Median(_floor), Median(_ratios)};
+    }
+
+private:
+    RecentLists _lists;
+    int _runs;
+    std::vector<double> _command, _floor, _ratios;
+};
+
+// Repeat `round` of `rounds` includes a case of `runs` repeats when its share
+// of the rounds steps up there: the case's repeats spread evenly over the
+// whole measurement, so every size sees the same drift of the machine's load.
+bool TakesPart(int round, int runs, int rounds) {
+    return (round + 1) * runs / rounds != round * runs / rounds;
+}
+
+std::vector<CaseFigures> MeasureCases(const Bench& bench, const GeneratedPaths& paths) {
+    std::vector<CaseSamples> cases;
+    for (const int count : kSizes) {
+        for (const int dead : kDeadPercents) cases.emplace_back(paths, count, dead, RunsFor(count));
+    }
+    const int rounds = RunsFor(kSizes[0]);
+    for (int round = 0; round < rounds; ++round) {
+        for (CaseSamples& samples : cases) {
+            if (TakesPart(round, samples.Runs(), rounds)) samples.MeasureOnce(bench);
+        }
+    }
+    std::vector<CaseFigures> figures;
+    for (const CaseSamples& samples : cases) figures.push_back(samples.Figures());
+    return figures;
 }
 
 // ---- Where the time goes ----
@@ -263,7 +302,7 @@ void PrintLoad(const LoadFigures& load) {
         "\nModule load and unload (LoadLibraryA + FreeLibrary), median of %d, with the DLLs they\n"
         "import (%s) already loaded, as in the editor:\n\n",
         kLoadRounds, imports.c_str());
-    std::printf("  Lumvane.dll       %8.1f us   %9s bytes on disk\n", load.moduleMicros,
+    std::printf("  the module        %8.1f us   %9s bytes on disk\n", load.moduleMicros,
                 Grouped(load.moduleBytes).c_str());
     std::printf("  EmptyModule.dll   %8.1f us   %9s bytes on disk (same options, no code of its own)\n",
                 load.emptyMicros, Grouped(load.emptyBytes).c_str());
@@ -312,7 +351,7 @@ void PrintProfiles(const std::vector<std::pair<CallProfile, CallProfile>>& profi
                 profiles.front().second[PlatformCall::KeyOpen].calls,
                 profiles.front().second[PlatformCall::KeyClose].calls);
     for (const std::string& name : command.notImported) {
-        std::printf("  Lumvane.dll does not import %s, so it never calls it.\n", name.c_str());
+        std::printf("  The module does not import %s, so it never calls it.\n", name.c_str());
     }
 }
 
@@ -336,9 +375,12 @@ void PrintTargets(const std::vector<CaseFigures>& cases, const LoadFigures& load
                 Verdict(load.moduleMicros / load.emptyMicros, kLoadTarget).c_str());
 }
 
-int RunBenchmark() {
+// `modulePath` names the module to measure; by default the build's own,
+// beside this program.
+int RunBenchmark(std::string modulePath) {
     const std::string folder = ProgramFolder();
-    const std::string modulePath = folder + "\\Lumvane.dll";
+    const bool ownBuild = modulePath.empty();
+    if (ownBuild) modulePath = folder + "\\Lumvane.dll";
     const std::string emptyPath = folder + "\\EmptyModule.dll";
 
     std::vector<std::unique_ptr<LoadedModule>> heldImports;
@@ -358,17 +400,12 @@ int RunBenchmark() {
     bench.TimedRun(warmUp, true, true);
     bench.TimedRun(warmUp, false, true);
 
-    std::vector<CaseFigures> cases;
+    const std::vector<CaseFigures> cases = MeasureCases(bench, paths);
     std::vector<std::pair<CallProfile, CallProfile>> profiles;
-    for (const int count : kSizes) {
-        for (const int dead : kDeadPercents) {
-            const RecentLists lists(paths, count, dead);
-            cases.push_back(MeasureCase(bench, lists, RunsFor(count)));
-            if (count == kProfiledSize) {
-                profiles.emplace_back(ProfileRun(bench, lists, true, module.Handle()),
-                                      ProfileRun(bench, lists, false, GetModuleHandleA(nullptr)));
-            }
-        }
+    for (const int dead : kDeadPercents) {
+        const RecentLists lists(paths, kProfiledSize, dead);
+        profiles.emplace_back(ProfileRun(bench, lists, true, module.Handle()),
+                              ProfileRun(bench, lists, false, GetModuleHandleA(nullptr)));
     }
 
     std::printf(
@@ -376,6 +413,7 @@ int RunBenchmark() {
         "Under Wine every registry call is a round trip to the Wine server, so the times below are\n"
         "Wine's; what carries over to Windows are the ratios (command to floor, module to empty\n"
         "module) and, exactly, the platform calls per entry.\n\n");
+    if (!ownBuild) std::printf("Module measured: %s\n\n", modulePath.c_str());
     PrintCases(cases);
     PrintGrowth(cases);
     PrintLoad(load);
@@ -388,9 +426,14 @@ int RunBenchmark() {
 
 }  // namespace bench
 
-int main() {
+// Usage: lumvane_bench [MODULE]   (MODULE: another build of Lumvane.dll to measure)
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: lumvane_bench [MODULE]\n");
+        return 2;
+    }
     try {
-        return bench::RunBenchmark();
+        return bench::RunBenchmark(argc == 2 ? argv[1] : "");
     } catch (const std::exception& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "lumvane_bench: %s\n", error.what());
