@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -100,9 +102,19 @@ DWORD WINAPI GetAttributes(LPCSTR path) {
     return g_realAttributes(path);
 }
 
+// Fresh blocks are filled with a non-zero pattern, past their end too, as a
+// debug heap does: code that reads beyond what it allocated (an unterminated
+// value taken as text) then picks up bytes a clean heap would hide as zeros.
+constexpr std::size_t kPoisonedSlack = 64;
+constexpr int kPoison = 0xCD;
+
 void* __cdecl Allocate(std::size_t size) {
-    if (g_armed && ++g_counts.allocations == g_plan.failAllocation) return nullptr;
-    return g_realMalloc(size);
+    if (!g_armed) return g_realMalloc(size);
+    if (++g_counts.allocations == g_plan.failAllocation) return nullptr;
+    if (size > std::numeric_limits<std::size_t>::max() - kPoisonedSlack) return nullptr;
+    void* block = g_realMalloc(size + kPoisonedSlack);
+    if (block) std::memset(block, kPoison, size + kPoisonedSlack);
+    return block;
 }
 
 // Replaces one import slot of the module for the rest of the child's life.
