@@ -6,6 +6,7 @@
 #include "CountedCalls.h"
 #include "FloorCleaner.h"
 #include "GeneratedPaths.h"
+#include "ImportTable.h"
 #include "LoadedModule.h"
 #include "RecentLists.h"
 #include "ScratchCurrentUser.h"
@@ -57,7 +58,7 @@ struct LoadFigures {
 void HoldImports(const std::string& path, std::vector<std::unique_ptr<LoadedModule>>& held,
                  std::vector<std::string>& names) {
     const LoadedModule module(path);
-    for (const std::string& name : ImportedModuleNames(module.Handle())) {
+    for (const std::string& name : testing::ImportedModuleNames(module.Handle())) {
         held.push_back(std::make_unique<LoadedModule>(name));
         const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
             return lstrcmpiA(other.c_str(), name.c_str()) == 0;

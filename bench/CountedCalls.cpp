@@ -1,5 +1,7 @@
 #include "CountedCalls.h"
 
+#include "ImportTable.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -7,27 +9,11 @@ namespace bench {
 
 namespace {
 
-template <typename T>
-T* At(HMODULE module, DWORD offset) {
-    return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(module) + offset);
-}
-
-const IMAGE_IMPORT_DESCRIPTOR* FirstImport(HMODULE module) {
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-    const auto* nt = At<const IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
-    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (directory.VirtualAddress == 0) return nullptr;
-    return At<const IMAGE_IMPORT_DESCRIPTOR>(module, directory.VirtualAddress);
-}
-
 void WriteSlot(void** slot, void* value) {
-    DWORD oldProtection = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &oldProtection)) {
+    if (!testing::WriteImportSlot(slot, value)) {
         throw std::runtime_error("VirtualProtect of an import slot failed with error " +
                                  std::to_string(GetLastError()));
     }
-    *slot = value;
-    VirtualProtect(slot, sizeof *slot, oldProtection, &oldProtection);
 }
 
 // The stand-ins are plain functions with the platform's signatures, so what
@@ -118,30 +104,6 @@ void Adopt(Function& into, void* slotValue) {
 
 }  // namespace
 
-void** FindImportSlot(HMODULE module, const char* function) {
-    for (const auto* descriptor = FirstImport(module); descriptor && descriptor->Name != 0; ++descriptor) {
-        const auto* names = At<const IMAGE_THUNK_DATA>(
-            module, descriptor->OriginalFirstThunk ? descriptor->OriginalFirstThunk : descriptor->FirstThunk);
-        auto* slots = At<IMAGE_THUNK_DATA>(module, descriptor->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const auto* byName = At<const IMAGE_IMPORT_BY_NAME>(module, names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0) {
-                return reinterpret_cast<void**>(&slots->u1.Function);
-            }
-        }
-    }
-    return nullptr;
-}
-
-std::vector<std::string> ImportedModuleNames(HMODULE module) {
-    std::vector<std::string> names;
-    for (const auto* descriptor = FirstImport(module); descriptor && descriptor->Name != 0; ++descriptor) {
-        names.emplace_back(At<const char>(module, descriptor->Name));
-    }
-    return names;
-}
-
 CountedCalls::CountedCalls(HMODULE module) {
     if (g_counting) throw std::logic_error("only one CountedCalls at a time");
     for (CallTally& tally : g_tallies) tally = {};
@@ -164,7 +126,7 @@ CountedCalls::CountedCalls(HMODULE module) {
     };
     try {
         for (const Target& target : targets) {
-            void** slot = FindImportSlot(module, target.name);
+            void** slot = testing::FindImportSlot(module, nullptr, target.name);
             if (!slot) {
                 _notImported.emplace_back(target.name);
                 continue;

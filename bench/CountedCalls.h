@@ -51,11 +51,4 @@ private:
     std::vector<std::string> _notImported;
 };
 
-/// The import address table slot through which `module` calls `function`
-/// (imported by name from any DLL), or null when it does not import it.
-void** FindImportSlot(HMODULE module, const char* function);
-
-/// The names of the DLLs `module` imports from directly.
-std::vector<std::string> ImportedModuleNames(HMODULE module);
-
 }  // namespace bench

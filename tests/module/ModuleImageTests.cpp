@@ -1,5 +1,6 @@
 // The loaded module's image: what it imports and what it exports.
 
+#include "ImportTable.h"
 #include "LumvaneModule.h"
 
 #include <doctest.h>
@@ -27,16 +28,11 @@ const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int entry) {
 
 TEST_CASE("the module imports from the system's own DLLs only") {
     LumvaneModule module;
-    const IMAGE_DATA_DIRECTORY& imports = Directory(module.Handle(), IMAGE_DIRECTORY_ENTRY_IMPORT);
-    REQUIRE(imports.VirtualAddress != 0);
-
     const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL", "ADVAPI32.DLL", "MSVCRT.DLL"};
-    std::vector<std::string> imported;
-    for (const auto* descriptor = At<IMAGE_IMPORT_DESCRIPTOR>(module.Handle(), imports.VirtualAddress);
-         descriptor->Name != 0; ++descriptor) {
-        std::string name = At<char>(module.Handle(), descriptor->Name);
+    std::vector<std::string> imported = testing::ImportedModuleNames(module.Handle());
+    REQUIRE_FALSE(imported.empty());
+    for (std::string& name : imported) {
         CharUpperA(name.data());
-        imported.push_back(name);
         CHECK_MESSAGE(allowed.contains(name),
                       "expected imports from KERNEL32, USER32, ADVAPI32 and msvcrt only, got " << name);
     }

@@ -5,7 +5,7 @@
 // it counted. Nothing of doctest runs in a child.
 
 #include "ChildProtocol.h"
-#include "ImportPatch.h"
+#include "ImportTable.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -126,10 +126,10 @@ bool Replace(HMODULE module, const char* dll, const char* function, Fn replaceme
         return false;
     }
     real = reinterpret_cast<Fn>(*slot);
-    DWORD protection = 0;
-    VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
-    *slot = reinterpret_cast<void*>(replacement);
-    VirtualProtect(slot, sizeof *slot, protection, &protection);
+    if (!testing::WriteImportSlot(slot, reinterpret_cast<void*>(replacement))) {
+        std::fprintf(stderr, "child: cannot patch %s!%s: error %lu\n", dll, function, GetLastError());
+        return false;
+    }
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 #include "ChildLauncher.h"
 #include "HostileLists.h"
-#include "ImportPatch.h"
+#include "ImportTable.h"
 #include "ListChecks.h"
 #include "Workbench.h"
 

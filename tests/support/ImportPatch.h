@@ -22,8 +22,4 @@ private:
     void* _original = nullptr;
 };
 
-/// The import table slot of `function` from `importedDll` in `module`, or
-/// null when the module does not import it by name.
-void** FindImportSlot(HMODULE module, const char* importedDll, const char* function);
-
 }  // namespace testing
