@@ -96,32 +96,41 @@ TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
     // Writes of the survivors, then the deletes of the tail, in both lists.
     const int totalChanges = 4 + 4 + 2 + 2;
 
+    const auto storeLists = [&] {
+        f.SetList(kRecentFileListKey, Numbered(files));
+        f.SetList(kRecentFolderListKey, Numbered(folders));
+    };
+    const auto checkSurvivorsKept = [&] {
+        CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
+        CheckSurvivorsReadable(f, kRecentFolderListKey, folderSurvivors);
+    };
+    // A later, undisturbed pass finishes the job exactly.
+    const auto checkCleanRerun = [&] {
+        CleanRecentLists();
+        CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
+        CHECK(f.GetList(kRecentFolderListKey) == Numbered(folderSurvivors));
+    };
+
     SUBCASE("stopped after each change") {
         for (int stopAfter = 1; stopAfter <= totalChanges + 1; ++stopAfter) {
             CAPTURE(stopAfter);
-            f.SetList(kRecentFileListKey, Numbered(files));
-            f.SetList(kRecentFolderListKey, Numbered(folders));
+            storeLists();
 
             const bool interrupted = RunPatched(stopAfter, Fault::StopAfterChange);
             CHECK_MESSAGE(interrupted == (stopAfter <= totalChanges),
                           "expected " << totalChanges << " changes in a whole pass, got " << g_changes);
-            CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
-            CheckSurvivorsReadable(f, kRecentFolderListKey, folderSurvivors);
+            checkSurvivorsKept();
 
-            CleanRecentLists();
-            CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
-            CHECK(f.GetList(kRecentFolderListKey) == Numbered(folderSurvivors));
+            checkCleanRerun();
         }
     }
     SUBCASE("a failed write ends the pass without deleting") {
         for (int failingWrite = 1; failingWrite <= 6; ++failingWrite) {
             CAPTURE(failingWrite);
-            f.SetList(kRecentFileListKey, Numbered(files));
-            f.SetList(kRecentFolderListKey, Numbered(folders));
+            storeLists();
 
             CHECK_FALSE(RunPatched(failingWrite, Fault::FailWrite));
-            CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
-            CheckSurvivorsReadable(f, kRecentFolderListKey, folderSurvivors);
+            checkSurvivorsKept();
             if (failingWrite <= 4) {
                 // The file list stopped at that write: its tail is still there.
                 CHECK_MESSAGE(f.ReadableEntries(kRecentFileListKey).size() == files.size(),
@@ -129,16 +138,13 @@ TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
                                   << testing::Describe(f.GetList(kRecentFileListKey)));
             }
 
-            CleanRecentLists();
-            CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
-            CHECK(f.GetList(kRecentFolderListKey) == Numbered(folderSurvivors));
+            checkCleanRerun();
         }
     }
     SUBCASE("a failed delete ends the pass without leaving a gap") {
         for (int failingDelete = 1; failingDelete <= 4; ++failingDelete) {
             CAPTURE(failingDelete);
-            f.SetList(kRecentFileListKey, Numbered(files));
-            f.SetList(kRecentFolderListKey, Numbered(folders));
+            storeLists();
 
             CHECK_FALSE(RunPatched(failingDelete, Fault::FailDelete));
             for (const char* list : {kRecentFileListKey, kRecentFolderListKey}) {
@@ -147,12 +153,9 @@ TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
                 CHECK_MESSAGE(readable == values, list << ": expected every value reachable from File1, got "
                                                        << testing::Describe(f.GetList(list)));
             }
-            CheckSurvivorsReadable(f, kRecentFileListKey, fileSurvivors);
-            CheckSurvivorsReadable(f, kRecentFolderListKey, folderSurvivors);
+            checkSurvivorsKept();
 
-            CleanRecentLists();
-            CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
-            CHECK(f.GetList(kRecentFolderListKey) == Numbered(folderSurvivors));
+            checkCleanRerun();
         }
     }
 }
