@@ -13,7 +13,7 @@ target_compile_options(lumvane_options INTERFACE
 target_compile_definitions(lumvane_options INTERFACE
   WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601)
 
-# Self-contained binaries: libstdc++, libgcc and winpthread linked in, so only
+# Self-contained binaries: libstdc++ and libgcc linked in, so only
 # the system's own DLLs are needed beside them.
 target_link_options(lumvane_options INTERFACE
   -static -Wl,--gc-sections

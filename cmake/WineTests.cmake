@@ -7,6 +7,8 @@ find_path(DOCTEST_INCLUDE_DIR doctest.h PATHS /usr/include/doctest NO_CMAKE_FIND
 add_library(doctest_headers INTERFACE)
 # Only doctest's own folder, never the host's /usr/include as a whole.
 target_include_directories(doctest_headers SYSTEM INTERFACE ${DOCTEST_INCLUDE_DIR})
+# The win32 thread model's C++ library has no std::mutex; tests run on one thread.
+target_compile_definitions(doctest_headers INTERFACE DOCTEST_CONFIG_NO_MULTITHREADING)
 
 add_test(NAME wine_prefix
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix-init ${LUMVANE_WINEPREFIX} ${LUMVANE_LOCPATH})

@@ -97,10 +97,9 @@ TEST_CASE("OnCommand cleans both recent lists of the current user") {
 }
 
 // The fault is a single failed allocation, not every allocation from some
-// point on: with no memory at all the toolchain's runtime cannot even report
-// the lack of it (its emergency exception path takes a winpthread mutex whose
-// first use allocates, and the lock error it then throws recurses until the
-// stack overflows), whatever the module does.
+// point on: with no memory at all the toolchain's C++ runtime cannot even
+// raise the exception that reports the lack of it, and the process ends,
+// whatever the module does.
 TEST_CASE("OnCommand returns to the host when an allocation fails, losing no surviving entry") {
     testing::RedirectedCurrentUser user;
     SimpleLists lists;

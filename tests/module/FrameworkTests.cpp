@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +41,28 @@ Function ProbeExport(HMODULE module, const char* name) {
     const bool found = address != nullptr;
     REQUIRE_MESSAGE(found, "expected FrameworkProbe.dll to export " << std::string(name) << ", got none");
     return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
+}
+
+// Runs a probe on a thread of its own (the loader has not seen it before) and
+// gives its answer.
+struct ThreadProbe {
+    const char*(WINAPI* probe)();
+    const char* answer = "not run";
+};
+
+DWORD WINAPI RunThreadProbe(LPVOID context) {
+    auto* job = static_cast<ThreadProbe*>(context);
+    job->answer = job->probe();
+    return 0;
+}
+
+const char* ProbeOnNewThread(const char*(WINAPI* probe)()) {
+    ThreadProbe job{probe};
+    HANDLE thread = CreateThread(nullptr, 0, &RunThreadProbe, &job, 0, nullptr);
+    REQUIRE_MESSAGE(thread != nullptr, "CreateThread failed with " << GetLastError());
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return job.answer;
 }
 
 }  // namespace
@@ -125,8 +146,7 @@ TEST_CASE("the state guard makes its state current and restores the caller's on 
     CHECK_MESSAGE(fault == nullptr, "expected every step right on the loading thread, got " << fault);
 
     // A thread that starts after the load has no entry yet and gets the same answers.
-    const char* threadFault = "not run";
-    std::thread([&] { threadFault = probeStateGuard(); }).join();
+    const char* threadFault = ProbeOnNewThread(probeStateGuard);
     CHECK_MESSAGE(threadFault == nullptr, "expected every step right on another thread, got " << threadFault);
 
     FreeLibrary(module);

@@ -88,12 +88,12 @@ CycleCost MeasureCycles(const std::string& path, const char* name, Use use) {
 
 }  // namespace
 
-// Any module linking the toolchain's C++ runtime statically costs a little at
-// every load that no unload gives back: winpthread keeps a record of the
-// loading thread (an event, a thread handle, a thread slot, a few hundred
-// bytes) that only that thread's end would free. That cost is measured on a
-// module of the same framework and runtime with no product code of its own,
-// and Lumvane.dll may cost no more.
+// Any module linking the toolchain's C++ runtime statically costs one handle
+// at every load that no unload gives back (the runtime opens it while the
+// module starts and never closes it). That cost is measured on a module of the
+// same framework and runtime with no product code of its own, and Lumvane.dll
+// may cost no more. Neither may keep a thread slot: a process has only about
+// 1,088, and a host that loads and unloads plug-ins would run out.
 TEST_CASE("200 load and unload cycles cost no more than the runtime's own, and no memory") {
     REQUIRE_MESSAGE(GetModuleHandleA("Lumvane.dll") == nullptr, "expected the module not loaded yet, got it loaded");
 
@@ -118,7 +118,8 @@ TEST_CASE("200 load and unload cycles cost no more than the runtime's own, and n
     const Case cases[] = {
         {"handles", module.handles, baseline.handles + 5},
         {"handle values", module.handleValues, baseline.handleValues + 5},
-        {"thread slots", module.tlsSlots, baseline.tlsSlots},
+        {"thread slots", module.tlsSlots, 0},
+        {"thread slots of the baseline", baseline.tlsSlots, 0},
         // A page a cycle would be 800 KB.
         {"private bytes", module.privateBytes, 256 * 1024},
         {"private bytes of the baseline", baseline.privateBytes, 256 * 1024},
