@@ -13,8 +13,9 @@ target_compile_options(lumvane_options INTERFACE
 target_compile_definitions(lumvane_options INTERFACE
   WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601)
 
-# Self-contained binaries: libstdc++ and libgcc linked in, so only
-# the system's own DLLs are needed beside them.
+# Self-contained binaries: libstdc++ and libgcc linked in, so only the
+# system's own DLLs are needed beside them. No link time in the image, so the
+# same sources give the same bytes wherever they are built.
 target_link_options(lumvane_options INTERFACE
-  -static -Wl,--gc-sections
+  -static -Wl,--gc-sections -Wl,--no-insert-timestamp
   $<$<CONFIG:MinSizeRel,Release>:-s>)
