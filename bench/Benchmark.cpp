@@ -9,7 +9,7 @@
 #include "ImportTable.h"
 #include "LoadedModule.h"
 #include "RecentLists.h"
-#include "ScratchCurrentUser.h"
+#include "RedirectedCurrentUser.h"
 #include "Stopwatch.h"
 
 #include <windows.h>
@@ -123,7 +123,7 @@ struct CaseFigures {
 
 class Bench {
 public:
-    Bench(CommandFunction command, const ScratchCurrentUser& scratch)
+    Bench(CommandFunction command, const testing::RedirectedCurrentUser& scratch)
         : _command(command), _scratch(scratch) {}
 
     // One timed run on freshly stored lists; `check` compares the result with
@@ -161,7 +161,7 @@ public:
 
 private:
     CommandFunction _command;
-    const ScratchCurrentUser& _scratch;
+    const testing::RedirectedCurrentUser& _scratch;
 };
 
 // The samples of one case. Each repeat times the command and the floor back to
@@ -392,7 +392,7 @@ int RunBenchmark(std::string modulePath) {
     const auto command =
         reinterpret_cast<CommandFunction>(reinterpret_cast<void (*)()>(module.Export("OnCommand")));
 
-    const ScratchCurrentUser scratch;
+    const testing::RedirectedCurrentUser scratch;
     const GeneratedPaths paths(kSizes[std::size(kSizes) - 1]);
     const Bench bench(command, scratch);
 

@@ -32,57 +32,23 @@ void MakeFile(const std::string& path) {
     CloseHandle(file);
 }
 
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                DeleteFileA(child.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 }  // namespace
 
 GeneratedPaths::GeneratedPaths(int capacity) : _capacity(capacity) {
-    char temp[MAX_PATH + 1];
-    const DWORD length = GetTempPathA(sizeof temp, temp);
-    if (length == 0 || length >= sizeof temp) throw std::runtime_error("GetTempPathA failed");
-    _root = std::string(temp, length) + "lumvane-bench-" + std::to_string(GetCurrentProcessId());
-    RemoveTree(_root);
-    MakeFolder(_root);
-    try {
-        MakeFolder(_root + "\\files");
-        MakeFolder(_root + "\\folders");
-        for (int index = 0; index < capacity; ++index) {
-            if (index % kNamesPerFolder == 0) {
-                MakeFolder(Bucket(EntryKind::File, index));
-                MakeFolder(Bucket(EntryKind::Folder, index));
-            }
-            MakeFile(Existing(EntryKind::File, index));
-            MakeFolder(Existing(EntryKind::Folder, index));
+    MakeFolder(_folder.Join("files"));
+    MakeFolder(_folder.Join("folders"));
+    for (int index = 0; index < capacity; ++index) {
+        if (index % kNamesPerFolder == 0) {
+            MakeFolder(Bucket(EntryKind::File, index));
+            MakeFolder(Bucket(EntryKind::Folder, index));
         }
-    } catch (...) {
-        RemoveTree(_root);
-        throw;
+        MakeFile(Existing(EntryKind::File, index));
+        MakeFolder(Existing(EntryKind::Folder, index));
     }
 }
 
-GeneratedPaths::~GeneratedPaths() {
-    RemoveTree(_root);
-}
-
 std::string GeneratedPaths::Bucket(EntryKind kind, int index) const {
-    return _root + (kind == EntryKind::File ? "\\files" : "\\folders") +
+    return _folder.Path() + (kind == EntryKind::File ? "\\files" : "\\folders") +
            Numbered("\\b%03d", index / kNamesPerFolder);
 }
 

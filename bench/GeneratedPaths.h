@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TempFolder.h"
+
 #include <string>
 
 namespace bench {
@@ -18,7 +20,6 @@ enum class EntryKind { File, Folder };
 class GeneratedPaths {
 public:
     explicit GeneratedPaths(int capacity);
-    ~GeneratedPaths();
     GeneratedPaths(const GeneratedPaths&) = delete;
     GeneratedPaths& operator=(const GeneratedPaths&) = delete;
 
@@ -32,7 +33,7 @@ public:
 private:
     std::string Bucket(EntryKind kind, int index) const;
 
-    std::string _root;
+    testing::TempFolder _folder;
     int _capacity;
 };
 

@@ -1,7 +1,9 @@
 // The module answers from its own resources, never from those of the program
 // that loaded it: this test program carries strings 3 to 5 of its own.
 
-#include "ExpectedTexts.h"
+#include "HostTexts.h"
+#include "ProductTexts.h"
+#include "TextConversion.h"
 #include "LumvaneModule.h"
 
 #include <doctest.h>
@@ -31,13 +33,13 @@ TEST_CASE("the module loads from beside the host and its texts come from the mod
 
     struct Case {
         UINT code;
-        const wchar_t* text;
+        std::u8string_view text;
     };
-    for (const Case& c : {Case{0x902, kExpectedName}, {0x904, kExpectedVersion}}) {
+    for (const Case& c : {Case{0x902, testing::kPlugInName}, {0x904, testing::kVersionText}}) {
         CAPTURE(c.code);
         char text[100] = {};
         module.PlugInProc(nullptr, c.code, sizeof text, reinterpret_cast<LPARAM>(text));
-        const std::string expected = testing::ToAnsi(c.text);
+        const std::string expected = testing::InCodePage(testing::Wide(c.text), CP_ACP);
         CHECK_MESSAGE(std::string(text) == expected,
                       "expected the module's text (" << expected.size() << " bytes), got \"" << text << "\"");
     }

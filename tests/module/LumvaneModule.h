@@ -41,7 +41,4 @@ private:
     HMODULE _module = nullptr;
 };
 
-/// UTF-16 text in the ANSI code page, as LoadStringA gives the module's texts.
-std::string ToAnsi(const std::wstring& text);
-
 }  // namespace testing

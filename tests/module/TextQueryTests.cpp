@@ -2,7 +2,8 @@
 // Japanese ANSI code page: the answer is always the whole text's size with its
 // terminator, and a buffer receives at most WPARAM bytes, always terminated.
 
-#include "ExpectedTexts.h"
+#include "ProductTexts.h"
+#include "TextConversion.h"
 #include "LumvaneModule.h"
 
 #include <doctest.h>
@@ -22,12 +23,12 @@ constexpr size_t kBufferSize = 300;
 struct TextQuery {
     std::string what;
     UINT code;
-    const wchar_t* text;
+    std::u8string_view text;
 };
 
 const TextQuery kQueries[] = {
-    {"name", 0x902, kExpectedName},
-    {"version", 0x904, kExpectedVersion},
+    {"name", 0x902, testing::kPlugInName},
+    {"version", 0x904, testing::kVersionText},
 };
 
 std::string Printable(const std::string& bytes) {
@@ -54,7 +55,7 @@ TEST_CASE("the text queries give the whole size and copy at most WPARAM bytes, t
 
     for (const TextQuery& query : kQueries) {
         CAPTURE(query.what);
-        const std::string expected = testing::ToAnsi(query.text);
+        const std::string expected = testing::InCodePage(testing::Wide(query.text), CP_ACP);
         const size_t length = expected.size();
         REQUIRE(length > 5);  // the cut cases below need a text longer than the small buffers
         const LRESULT whole = static_cast<LRESULT>(length + 1);
@@ -99,7 +100,7 @@ TEST_CASE("the text queries write nothing without a buffer or with a size of 0")
     LumvaneModule module;
     for (const TextQuery& query : kQueries) {
         CAPTURE(query.what);
-        const LRESULT whole = static_cast<LRESULT>(testing::ToAnsi(query.text).size() + 1);
+        const LRESULT whole = static_cast<LRESULT>(testing::InCodePage(testing::Wide(query.text), CP_ACP).size() + 1);
 
         // The host first asks for the size with no buffer, then fetches.
         const LRESULT sized = module.PlugInProc(nullptr, query.code, 80, 0);

@@ -1,7 +1,8 @@
 // PlugInProc 0x907: the uninstall question in a real message box owned by the
 // host window, answered through a CBT hook that presses the button.
 
-#include "ExpectedTexts.h"
+#include "ProductTexts.h"
+#include "TextConversion.h"
 #include "HostWindow.h"
 #include "ImportPatch.h"
 #include "LumvaneModule.h"
@@ -139,7 +140,7 @@ TEST_CASE("the uninstall question is asked in a box owned by the host and answer
         CHECK_MESSAGE(!watch.timedOut, "expected the hook to answer, got the safety timer");
         CHECK_MESSAGE(got == c.expected, "expected " << c.expected << ", got " << got);
         CHECK_MESSAGE((watch.caption == L"EmEditor"), "expected the caption \"EmEditor\", got another");
-        CHECK_MESSAGE((watch.text == kExpectedQuestion), "expected the uninstall question as the text, got another");
+        CHECK_MESSAGE((watch.text == testing::Wide(testing::kUninstallQuestion)), "expected the uninstall question as the text, got another");
         CHECK_MESSAGE(watch.owner == host.Handle(), "expected owner " << host.Handle() << ", got " << watch.owner);
         CHECK_MESSAGE((watch.hasYes && watch.hasNo && !watch.hasOk),
                       "expected the buttons Yes and No only, got yes=" << watch.hasYes << " no=" << watch.hasNo

@@ -31,15 +31,6 @@ std::string_view ModuleData::Resource(LPCSTR type, WORD id) const {
     return {static_cast<const char*>(bytes), SizeofResource(_module, found)};
 }
 
-std::wstring Wide(std::u8string_view text) {
-    const char* bytes = reinterpret_cast<const char*>(text.data());
-    const int size = static_cast<int>(text.size());
-    std::wstring wide(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, size, nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, size, wide.data(),
-                        static_cast<int>(wide.size()));
-    return wide;
-}
-
 std::string Shown(std::wstring_view text) {
     std::string shown;
     std::size_t plain = 0;  // start of the run of printable units not yet converted
@@ -61,17 +52,5 @@ std::string Shown(std::wstring_view text) {
     return shown;
 }
 
-std::string InCodePage(std::wstring_view text, UINT codePage, bool* lossy) {
-    const int size = static_cast<int>(text.size());
-    // CP_UTF8 takes no default-character arguments.
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultOut = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    std::string narrow(
-        WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, usedDefaultOut), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), size, narrow.data(), static_cast<int>(narrow.size()),
-                        nullptr, usedDefaultOut);
-    if (lossy) *lossy = usedDefault != FALSE;
-    return narrow;
-}
 
 }  // namespace testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextConversion.h"
+
 #include <windows.h>
 
 #include <string>
@@ -30,11 +32,7 @@ private:
     HMODULE _module = nullptr;
 };
 
-/// UTF-8 text (as the tests write their expected texts) in UTF-16.
-std::wstring Wide(std::u8string_view text);
 /// UTF-16 text in UTF-8 for test messages, control characters escaped (\n, \r, \x01).
 std::string Shown(std::wstring_view text);
-/// UTF-16 text in a code page, with whether any character had no mapping there.
-std::string InCodePage(std::wstring_view text, UINT codePage, bool* lossy = nullptr);
 
 }  // namespace testing

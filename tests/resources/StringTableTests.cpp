@@ -1,7 +1,7 @@
 // The string table as the editor reads it (strings 1 and 2, from the ids the
 // exports give it) and as the module reads it itself (3 to 5, with LoadStringA
 // into 80-byte buffers in the user's code page).
-#include "ExpectedTexts.h"
+#include "ProductTexts.h"
 #include "ModuleData.h"
 
 #include <windows.h>

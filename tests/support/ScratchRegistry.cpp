@@ -2,32 +2,12 @@
 
 #include <doctest.h>
 
-#include <atomic>
 #include <vector>
 
 namespace testing {
 
 RegistryValue StringValue(const std::string& text) {
     return {REG_SZ, text + '\0'};
-}
-
-RedirectedCurrentUser::RedirectedCurrentUser() {
-    static std::atomic<int> serial{0};
-    _path = "Software\\LumvaneTests\\" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++serial);
-    const LSTATUS created = RegCreateKeyExA(HKEY_CURRENT_USER, _path.c_str(), 0, nullptr,
-                                            REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                            &_scratch, nullptr);
-    REQUIRE_MESSAGE(created == ERROR_SUCCESS, "creating the scratch key: expected 0, got " << created);
-    const LSTATUS overridden = RegOverridePredefKey(HKEY_CURRENT_USER, _scratch);
-    REQUIRE_MESSAGE(overridden == ERROR_SUCCESS, "RegOverridePredefKey: expected 0, got " << overridden);
-}
-
-RedirectedCurrentUser::~RedirectedCurrentUser() {
-    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegDeleteTreeA(_scratch, nullptr);
-    RegCloseKey(_scratch);
-    RegDeleteKeyA(HKEY_CURRENT_USER, _path.c_str());
 }
 
 HKEY CreateKey(HKEY root, const std::string& path) {

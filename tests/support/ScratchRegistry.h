@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RedirectedCurrentUser.h"
+
 #include <windows.h>
 
 #include <map>
@@ -31,25 +33,6 @@ public:
 
 private:
     HKEY _key;
-};
-
-/// Redirects HKEY_CURRENT_USER of this process to a fresh volatile key
-/// (RegOverridePredefKey), so code under test that opens HKCU paths works in
-/// a scratch tree. Restores the real HKCU and removes the scratch tree when
-/// destroyed. One at a time per process.
-class RedirectedCurrentUser {
-public:
-    RedirectedCurrentUser();
-    ~RedirectedCurrentUser();
-    RedirectedCurrentUser(const RedirectedCurrentUser&) = delete;
-    RedirectedCurrentUser& operator=(const RedirectedCurrentUser&) = delete;
-
-    /// The scratch key's path below the real HKEY_CURRENT_USER.
-    const std::string& ScratchPath() const noexcept { return _path; }
-
-private:
-    std::string _path;
-    HKEY _scratch = nullptr;
 };
 
 /// Creates (or opens) `path` below `root`; fails the test when it cannot.

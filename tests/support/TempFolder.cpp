@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
-#include <doctest.h>
-
 #include <atomic>
+#include <stdexcept>
 
 namespace testing {
 
 namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(what + ": error " + std::to_string(GetLastError()));
+}
 
 void MakeParents(const std::string& path) {
     for (std::size_t slash = path.find('\\', 3); slash != std::string::npos;
@@ -23,12 +26,11 @@ TempFolder::TempFolder() {
     static std::atomic<int> serial{0};
     char temp[MAX_PATH + 1];
     const DWORD length = GetTempPathA(sizeof temp, temp);
-    REQUIRE_MESSAGE((length > 0 && length < sizeof temp), "GetTempPathA failed: " << GetLastError());
+    if (length == 0 || length >= sizeof temp) Fail("GetTempPathA");
     _path = std::string(temp, length) + "lumvane-test-" + std::to_string(GetCurrentProcessId()) +
             "-" + std::to_string(++serial);
     RemoveTree(_path);
-    REQUIRE_MESSAGE(CreateDirectoryA(_path.c_str(), nullptr),
-                    "creating " << _path << ": error " << GetLastError());
+    if (!CreateDirectoryA(_path.c_str(), nullptr)) Fail("creating " + _path);
 }
 
 TempFolder::~TempFolder() { RemoveTree(_path); }
@@ -38,7 +40,7 @@ std::string TempFolder::MakeFile(const std::string& relative) const {
     MakeParents(path);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    REQUIRE_MESSAGE(file != INVALID_HANDLE_VALUE, "creating " << path << ": error " << GetLastError());
+    if (file == INVALID_HANDLE_VALUE) Fail("creating " + path);
     DWORD written = 0;
     WriteFile(file, "test", 4, &written, nullptr);
     CloseHandle(file);
@@ -48,8 +50,7 @@ std::string TempFolder::MakeFile(const std::string& relative) const {
 std::string TempFolder::MakeFolder(const std::string& relative) const {
     const std::string path = Join(relative);
     MakeParents(path + "\\");
-    REQUIRE_MESSAGE(GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES,
-                    "creating folder " << path << ": error " << GetLastError());
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) Fail("creating folder " + path);
     return path;
 }
 

@@ -6,6 +6,8 @@ namespace testing {
 
 /// A fresh folder below %TEMP%, removed with everything in it when destroyed.
 /// Paths are narrow text in the ANSI code page, as the plug-in sees them.
+/// Throws std::runtime_error when a file or folder cannot be made; free of any
+/// test framework, so the benchmark uses it too.
 class TempFolder {
 public:
     TempFolder();

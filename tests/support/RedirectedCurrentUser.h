@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace testing {
+
+/// Redirects HKEY_CURRENT_USER of this process to a fresh volatile key
+/// (RegOverridePredefKey), so code that opens HKCU paths works in a scratch
+/// tree. Restores the real HKCU and removes the scratch tree when destroyed.
+/// One at a time per process. Throws std::runtime_error when the redirection
+/// cannot be made; free of any test framework, so the benchmark uses it too.
+class RedirectedCurrentUser {
+public:
+    RedirectedCurrentUser();
+    ~RedirectedCurrentUser();
+    RedirectedCurrentUser(const RedirectedCurrentUser&) = delete;
+    RedirectedCurrentUser& operator=(const RedirectedCurrentUser&) = delete;
+
+    /// The scratch key's path below the real HKEY_CURRENT_USER.
+    const std::string& ScratchPath() const noexcept { return _path; }
+    /// The scratch key: what HKEY_CURRENT_USER stands for while redirected.
+    HKEY Key() const noexcept { return _scratch; }
+
+    /// Points HKEY_CURRENT_USER at the scratch key again. The command closes its
+    /// HKEY_CURRENT_USER wrapper on every run; on Windows that may end the
+    /// redirection, so a caller running the command many times redirects anew.
+    void Redirect() const;
+
+private:
+    std::string _path;
+    HKEY _scratch = nullptr;
+};
+
+}  // namespace testing
