@@ -135,16 +135,15 @@ TEST_CASE("subkeys and sibling keys are left alone") {
     CHECK_MESSAGE(after == expected, "expected\n" << Describe(expected) << "got\n" << Describe(after));
 }
 
-TEST_CASE("a long list stays whole and in order") {
+TEST_CASE("a long list of repeats keeps each surviving path once, at its first place") {
     ListFixture f;
     std::vector<RegistryValue> entries;
-    std::vector<RegistryValue> survivors;
     for (int i = 0; i < 2000; ++i) {
-        const RegistryValue entry = f.Entry(i % 3 == 0 ? "gone" + std::to_string(i) : (i % 3 == 1 ? "a.txt" : "d1\\..\\b.txt"));
-        entries.push_back(entry);
+        entries.push_back(i % 3 == 0   ? f.Entry("gone" + std::to_string(i))
+                          : i % 3 == 1 ? f.Entry("a.txt")
+                                       : f.Entry("d1\\..\\b.txt"));
     }
-    survivors = {f.Entry("a.txt"), f.Entry("d1\\..\\b.txt")};
     f.SetList(kRecentFileListKey, Numbered(entries));
     CleanRecentLists();
-    CheckList("file list", Numbered(survivors), f.GetList(kRecentFileListKey));
+    CheckList("file list", Numbered({f.Entry("a.txt"), f.Entry("d1\\..\\b.txt")}), f.GetList(kRecentFileListKey));
 }
