@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -24,92 +23,149 @@ bool MeansNotThere(DWORD error) {
 // Errors that say the root as a whole is out of reach (server, share or
 // removable drive), so asking about its other paths would only wait again.
 bool MeansRootUnreachable(DWORD error) {
+    // The network family, ERROR_REM_NOT_LIST (51) to ERROR_REDIR_PAUSED (72):
+    // servers, shares and redirectors that do not answer or refuse the session.
+    // Wine answers an unknown server with ERROR_BAD_DEV_TYPE (66), inside it.
+    if (error >= ERROR_REM_NOT_LIST && error <= ERROR_REDIR_PAUSED) return true;
     switch (error) {
     case ERROR_NOT_READY:
-    case ERROR_REM_NOT_LIST:
-    case ERROR_BAD_NETPATH:
-    case ERROR_NETWORK_BUSY:
-    case ERROR_DEV_NOT_EXIST:
-    case ERROR_BAD_NET_RESP:
-    case ERROR_UNEXP_NET_ERR:
-    case ERROR_NETNAME_DELETED:
-    case ERROR_BAD_NET_NAME:
     case ERROR_SEM_TIMEOUT:
+    case ERROR_UNEXP_NET_ERR:
     case ERROR_NO_NET_OR_BAD_PATH:
-    case ERROR_NO_NETWORK:
-    case ERROR_CONNECTION_REFUSED:
     case ERROR_NETWORK_UNREACHABLE:
     case ERROR_HOST_UNREACHABLE:
+    case ERROR_PROTOCOL_UNREACHABLE:
     case ERROR_PORT_UNREACHABLE:
+    case ERROR_CONNECTION_REFUSED:
+    case ERROR_CONNECTION_ABORTED:
+    case ERROR_CONNECTION_UNAVAIL:
+    case ERROR_NO_NETWORK:
+    case ERROR_NOT_CONNECTED:
+    case ERROR_BAD_DEVICE:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_NO_MEDIA_IN_DRIVE:
         return true;
     default:
         return false;
     }
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+bool IsDriveLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
+    return text.compare(0, std::char_traits<wchar_t>::length(prefix), prefix) == 0;
 }
 
-// Offset just past `components` separator-ended components starting at `from`,
-// stepping over double-byte characters whole.
-std::size_t SkipComponents(const std::string& text, std::size_t from, int components) {
-    std::size_t i = from;
-    while (i < text.size()) {
-        const auto byte = static_cast<BYTE>(text[i]);
-        if (IsDBCSLeadByte(byte) && i + 1 < text.size()) {
-            i += 2;
-            continue;
-        }
+// "\\?\" (no normalisation) and "\\.\" (devices) name one place already.
+bool HasVerbatimPrefix(const std::wstring& path) {
+    return StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\");
+}
+
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// Offset of the `components`-th separator from `from` on, or the end.
+std::size_t SkipComponents(const std::wstring& text, std::size_t from, int components) {
+    for (std::size_t i = from; i < text.size(); ++i) {
         if (IsSeparator(text[i]) && --components == 0) return i;
-        ++i;
     }
-    return i;
+    return text.size();
 }
 
 }  // namespace
 
-std::string ReachabilityRoot(const std::string& path) {
-    std::string rest = path;
-    if (StartsWith(rest, "\\\\?\\") || StartsWith(rest, "\\\\.\\")) {
+bool MayExist(PathPresence presence) { return presence != PathPresence::Missing; }
+
+std::wstring ReachabilityRoot(const std::wstring& path) {
+    std::wstring rest = path;
+    if (HasVerbatimPrefix(rest)) {
         rest.erase(0, 4);
-        if (rest.size() >= 4 && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, rest.c_str(), 4,
-                                               "UNC\\", 4) == CSTR_EQUAL) {
-            rest = "\\\\" + rest.substr(4);
-        }
+        if (rest.size() >= 4 && EqualIgnoringCase(rest.substr(0, 4), L"UNC\\")) rest = L"\\\\" + rest.substr(4);
     }
     if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
-        const std::size_t end = SkipComponents(rest, 2, 2);
-        return rest.substr(0, end);
+        return rest.substr(0, SkipComponents(rest, 2, 2));
     }
-    const auto first = static_cast<unsigned char>(rest.empty() ? 0 : rest[0]);
-    if (rest.size() >= 2 && rest[1] == ':' && ((first | 0x20) >= 'a' && (first | 0x20) <= 'z')) {
-        return rest.substr(0, 2);
-    }
+    if (rest.size() >= 2 && rest[1] == L':' && IsDriveLetter(rest[0])) return rest.substr(0, 2);
     return {};
 }
 
-bool PathProbe::IsUnreachable(const std::string& root) const {
-    return std::any_of(_unreachableRoots.begin(), _unreachableRoots.end(),
-                       [&](const std::string& known) { return lstrcmpiA(known.c_str(), root.c_str()) == 0; });
+bool IsAbsolutePath(const std::wstring& path) {
+    if (HasVerbatimPrefix(path)) return true;
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return true;
+    return path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == L':' && IsSeparator(path[2]);
 }
 
-PathPresence PathProbe::Query(const std::string& path) {
-    if (path.empty()) return PathPresence::Missing;
+std::wstring QueryForm(const std::wstring& path) {
+    if (path.size() < MAX_PATH || HasVerbatimPrefix(path)) return path;
+    if (!IsAbsolutePath(path)) return {};
+    // The "\\?\" form skips the platform's normalisation, so it is made from
+    // the full path the platform would have made ("..", "/", trailing dots).
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return {};
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return {};
+    full.resize(length);
+    if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
 
-    const std::string root = ReachabilityRoot(path);
-    if (!root.empty() && IsUnreachable(root)) return PathPresence::Unknown;
+PathProbe::Root* PathProbe::Find(const std::wstring& root) {
+    for (Root& known : _roots) {
+        if (EqualIgnoringCase(known.name, root)) return &known;
+    }
+    return nullptr;
+}
+
+void PathProbe::Remember(const std::wstring& root, bool reachable) {
+    if (Root* known = Find(root)) {
+        known->reachable = reachable;
+    } else {
+        _roots.push_back({root, reachable});
+    }
+}
+
+bool PathProbe::DriveRootExists(const std::wstring& drive) {
+    if (const Root* known = Find(drive)) return known->reachable;
+    const std::wstring rootFolder = drive + L"\\";
+    const bool exists = GetFileAttributesW(rootFolder.c_str()) != INVALID_FILE_ATTRIBUTES;
+    Remember(drive, exists);
+    return exists;
+}
+
+PathPresence PathProbe::Query(const std::wstring& path) {
+    if (path.empty()) return PathPresence::Missing;
+    if (!IsAbsolutePath(path)) return PathPresence::NotAbsolute;
+
+    const std::wstring root = ReachabilityRoot(path);
+    if (!root.empty()) {
+        const Root* known = Find(root);
+        if (known && !known->reachable) return PathPresence::RootUnreachable;
+    }
+
+    const std::wstring query = QueryForm(path);
+    if (query.empty()) return PathPresence::CannotTell;
 
     // The attributes of this exact path: no directory search, so a name
     // holding '?' or '*' can never match some other file.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(query.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathPresence::Directory : PathPresence::File;
     }
     const DWORD error = GetLastError();
-    if (MeansNotThere(error)) return PathPresence::Missing;
-    if (!root.empty() && MeansRootUnreachable(error)) _unreachableRoots.push_back(root);
-    return PathPresence::Unknown;
+    if (MeansNotThere(error)) {
+        // A server that answers "not there" is there; a drive letter may have
+        // no volume behind it now (an unplugged stick, an unmapped drive).
+        const bool isDrive = root.size() == 2 && root[1] == L':';
+        return !isDrive || DriveRootExists(root) ? PathPresence::Missing : PathPresence::RootUnreachable;
+    }
+    if (!root.empty() && MeansRootUnreachable(error)) {
+        Remember(root, false);
+        return PathPresence::RootUnreachable;
+    }
+    return PathPresence::CannotTell;
 }

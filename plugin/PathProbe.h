@@ -5,31 +5,51 @@
 
 /// What the file system says of one path.
 enum class PathPresence {
-    File,       ///< exists and is not a directory
-    Directory,  ///< exists and is a directory
-    Missing,    ///< the platform says nothing is there (or the text is empty)
-    Unknown,    ///< the platform could not tell: offline share, no access, device not ready...
+    File,             ///< exists and is not a directory
+    Directory,        ///< exists and is a directory
+    Missing,          ///< the platform says nothing is there (or the text is empty)
+    RootUnreachable,  ///< its share, server or drive cannot be reached now (offline, unplugged, not ready)
+    NotAbsolute,      ///< relative to a current folder or drive that is not the user's: not judged
+    CannotTell,       ///< the platform gave another answer (no access, ...)
 };
+
+/// True for the answers that say the path exists or may exist: the entry stays.
+bool MayExist(PathPresence presence);
 
 /// Asks the platform whether paths exist, for one pass over a list.
 ///
-/// Only an answer that the path is not there counts as Missing; any other
-/// failure is Unknown, so that an entry on an unreachable share survives.
-/// Once a root (\\server\share or a drive) has failed with a network or
-/// not-ready error, later paths under it are Unknown without asking again:
-/// an offline server then costs one timeout per pass, not one per entry.
+/// Only an answer that the path is not there counts as Missing, and on a
+/// drive only once the drive's root is known to be there. A root that fails
+/// with a network or not-ready error, or a drive whose root is not there, is
+/// unreachable for the rest of the pass: its paths are not asked again, so an
+/// offline server costs one timeout per pass, not one per entry.
 class PathProbe {
 public:
-    PathPresence Query(const std::string& path);
+    PathPresence Query(const std::wstring& path);
 
 private:
-    bool IsUnreachable(const std::string& root) const;
+    struct Root {
+        std::wstring name;
+        bool reachable;
+    };
+    Root* Find(const std::wstring& root);
+    void Remember(const std::wstring& root, bool reachable);
+    /// Asks for the drive's root folder once per pass.
+    bool DriveRootExists(const std::wstring& drive);
 
-    std::vector<std::string> _unreachableRoots;
+    std::vector<Root> _roots;
 };
 
 /// The root a path's reachability depends on: "\\server\share" for UNC paths
 /// (also behind "\\?\UNC\"), "X:" for drive paths (also behind "\\?\" or
-/// "\\.\"), empty for relative and other paths. Walks the text by characters
-/// of the ANSI code page, so a trail byte equal to '\' is not a separator.
-std::string ReachabilityRoot(const std::string& path);
+/// "\\.\"), empty for other paths.
+std::wstring ReachabilityRoot(const std::wstring& path);
+
+/// True when the path names one place whatever the current folder and drive:
+/// "X:\...", "\\server\share...", or behind "\\?\" or "\\.\".
+bool IsAbsolutePath(const std::wstring& path);
+
+/// The form in which the platform is asked about `path`: the path itself, or
+/// for an absolute path of MAX_PATH characters or more its "\\?\" form, which
+/// Windows without long-path support needs. Empty when no such form exists.
+std::wstring QueryForm(const std::wstring& path);

@@ -1,55 +1,58 @@
 #include "RecentListCleaner.h"
 
 #include "PathProbe.h"
+#include "RecentEntry.h"
 
 #include <deque>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_set>
 
 namespace {
 
-std::string EntryValueName(int position) { return "File" + std::to_string(position); }
-
 bool Survives(PathPresence presence, bool foldersOnly) {
-    switch (presence) {
-    case PathPresence::Directory:
-    case PathPresence::Unknown:  // cannot tell: the user's entry is kept
-        return true;
-    case PathPresence::File:
-        return !foldersOnly;
-    case PathPresence::Missing:
-        return false;
-    }
-    return true;
+    if (presence == PathPresence::File) return !foldersOnly;
+    // Every answer but "not there" keeps the entry: when in doubt, the user's entry stays.
+    return MayExist(presence);
 }
+
+struct Survivor {
+    int position;  ///< where the entry stood
+    RecentEntry entry;
+};
 
 }  // namespace
 
 void CleanRecentList(zvk::ZRegistry& listKey, bool foldersOnly) {
-    // Survivors in list order. A deque never moves its elements, so `kept` can
-    // hold views of them for the constant-time repeat check.
-    std::deque<std::string> keepList;
-    std::unordered_set<std::string_view> kept;
+    std::deque<Survivor> keepList;
+    std::unordered_set<std::wstring> keptPaths;
     PathProbe probe;
 
     // Collect: read and judge, changing nothing yet.
     int entriesRead = 0;
     for (int position = 1;; ++position) {
-        std::string path;
-        if (!listKey.ReadString(EntryValueName(position).c_str(), path)) break;
+        zvk::ZRegistryValue value;
+        const zvk::ZReadResult read = listKey.ReadValue(EntryName(position).c_str(), value);
+        // A value that is there but cannot be read leaves the list's end
+        // unknown; any change could strand the entries after it.
+        if (read == zvk::ZReadResult::Failed) return;
+        if (read == zvk::ZReadResult::Absent) break;
+        std::optional<RecentEntry> entry = EntryFromValue(value);
+        if (!entry) break;
         entriesRead = position;
-        if (kept.contains(path) || !Survives(probe.Query(path), foldersOnly)) continue;
-        keepList.push_back(std::move(path));
-        kept.insert(keepList.back());
+        if (keptPaths.contains(entry->path) || !Survives(probe.Query(entry->path), foldersOnly)) continue;
+        keptPaths.insert(entry->path);
+        keepList.push_back({position, std::move(*entry)});
     }
 
     // Write back in order. Survivor i came from position >= i, so File<i> holds
     // a dead entry, a repeat or survivor i itself. After a failed write a later
     // one could replace a survivor not yet moved, so stop without deleting.
+    // A survivor already standing at its place as it would be written is left be.
     int position = 1;
-    for (const std::string& path : keepList) {
-        if (!listKey.WriteString(EntryValueName(position).c_str(), path)) return;
+    for (const Survivor& survivor : keepList) {
+        const bool inPlace = survivor.position == position && survivor.entry.storedAsWritten;
+        if (!inPlace && !listKey.WriteString(EntryName(position).c_str(), survivor.entry.path)) return;
         ++position;
     }
 
@@ -58,7 +61,7 @@ void CleanRecentList(zvk::ZRegistry& listKey, bool foldersOnly) {
     // reach. What is left over is repeats and dead entries a later pass removes.
     const int survivors = static_cast<int>(keepList.size());
     for (int stale = entriesRead; stale > survivors; --stale) {
-        if (!listKey.DeleteValue(EntryValueName(stale).c_str())) return;
+        if (!listKey.DeleteValue(EntryName(stale).c_str())) return;
     }
 }
 
@@ -68,5 +71,6 @@ void CleanRecentLists() {
     if (fileList.Handle()) CleanRecentList(fileList, false);
     zvk::ZRegistry folderList = currentUser.OpenKey(kRecentFolderListKey);
     if (folderList.Handle()) CleanRecentList(folderList, true);
-    // Released in reverse order: folder list, file list, then HKEY_CURRENT_USER.
+    // Released in reverse order: folder list, file list, then the
+    // HKEY_CURRENT_USER wrapper, which lets that shared root go without closing it.
 }

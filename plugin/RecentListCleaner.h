@@ -11,9 +11,11 @@ inline constexpr char kRecentFolderListKey[] = "Software\\EmSoft\\EmEditor v3\\R
 void CleanRecentLists();
 
 /// One pass over an opened list key: drops the entries File1, File2, ... up to
-/// the first unreadable one whose path is not there (with `foldersOnly`: that
-/// is not an existing folder) or repeats an earlier survivor, and renumbers the
-/// survivors File1...FileK in their old order.
+/// the first that is missing or holds no data whose path is not there (with
+/// `foldersOnly`: that is not an existing folder) or repeats an earlier
+/// survivor, and renumbers the survivors File1...FileK in their old order.
+/// Paths are judged, compared and written as the UTF-16 text stored. A value
+/// that is there but cannot be read ends the pass with nothing changed.
 ///
 /// Nothing is deleted until every survivor has been written to its new place,
 /// and each write only replaces an entry that is dead or already moved up, so

@@ -3,10 +3,30 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace zvk {
 
-/// Move-only owner of one open registry key (HKEY), narrow-character API.
+/// One registry value as stored: its type and its raw bytes.
+struct ZRegistryValue {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+};
+
+/// How a value read ended. A value that does not exist is a normal outcome,
+/// kept apart from a read that failed, so that callers never take a failure
+/// for the end of their data.
+enum class ZReadResult {
+    Read,    ///< the value's type and bytes were read
+    Absent,  ///< no value of that name
+    Failed,  ///< the value could not be read (no access, out of resources, kept changing...)
+};
+
+/// Move-only owner of one open registry key (HKEY).
+///
+/// Its text operations come in two widths: the narrow ones hand over a copy in
+/// the ANSI code page, which can stand in for the stored UTF-16 only where that
+/// page holds it exactly; the wide ones give and take what is stored.
 ///
 /// Platform failures are normal outcomes here: OpenKey gives a wrapper holding
 /// null, the value operations give false. Only reading or writing through a
@@ -14,7 +34,9 @@ namespace zvk {
 class ZRegistry {
 public:
     /// Takes ownership of `hKey`, which may be null or a predefined root such
-    /// as HKEY_CURRENT_USER (closed like any other handle).
+    /// as HKEY_CURRENT_USER. A predefined root is never closed: that handle is
+    /// shared by every thread of the process, and closing it can end a
+    /// redirection (RegOverridePredefKey) the process relies on.
     explicit ZRegistry(HKEY hKey = nullptr) noexcept;
     virtual ~ZRegistry();
 
@@ -24,7 +46,8 @@ public:
     ZRegistry& operator=(const ZRegistry&) = delete;
 
     /// Closes the key with RegCloseKey (its status is not reported) and holds
-    /// null afterwards; does nothing when null is held.
+    /// null afterwards; does nothing when null is held. A predefined root is
+    /// let go without closing.
     void Close() noexcept;
 
     /// Opens `subKey` with RegOpenKeyExA for KEY_ALL_ACCESS. The result owns
@@ -41,9 +64,24 @@ public:
     /// Precondition: a key is held.
     bool WriteString(const char* valueName, const std::string& text);
 
+    /// Reads a value's type and bytes with RegQueryValueExW, whatever its type,
+    /// as the registry stores them (text values in UTF-16). One query into a
+    /// buffer that fits ordinary paths; a value that does not fit is read again
+    /// at the size it reports, also when it grows meanwhile, a few times.
+    /// `value` is left as it was unless the result is Read.
+    /// Precondition: a key is held.
+    ZReadResult ReadValue(const wchar_t* valueName, ZRegistryValue& value) const;
+
+    /// Stores `text` as a REG_SZ value, terminator counted, with RegSetValueExW:
+    /// the exact UTF-16 text, whatever the ANSI code page can hold.
+    /// Precondition: a key is held.
+    bool WriteString(const wchar_t* valueName, const std::wstring& text);
+
     /// Removes a value with RegDeleteValueA; false when it could not (also
     /// when no key is held).
     bool DeleteValue(const char* valueName);
+    /// The same with RegDeleteValueW.
+    bool DeleteValue(const wchar_t* valueName);
 
     /// The held key; null when none.
     HKEY Handle() const noexcept { return _hKey; }
@@ -51,5 +89,8 @@ public:
 private:
     HKEY _hKey;
 };
+
+/// True for the predefined roots (HKEY_CLASSES_ROOT ... HKEY_CURRENT_USER_LOCAL_SETTINGS).
+bool IsPredefinedKey(HKEY hKey) noexcept;
 
 }  // namespace zvk

@@ -25,6 +25,15 @@ std::optional<ValueMap> ListFixture::GetList(const char* keyPath) const {
     return ReadValues(HKEY_CURRENT_USER, keyPath);
 }
 
+void ListFixture::SetWideList(const char* keyPath, const ValueMap& values) const {
+    WriteStoredValues(HKEY_CURRENT_USER, keyPath, values);
+}
+
+std::optional<ValueMap> ListFixture::GetWideList(const char* keyPath) const {
+    if (!KeyExists(HKEY_CURRENT_USER, keyPath)) return std::nullopt;
+    return ReadStoredValues(HKEY_CURRENT_USER, keyPath);
+}
+
 std::vector<std::string> ListFixture::ReadableEntries(const char* keyPath) const {
     const ValueMap values = ReadValues(HKEY_CURRENT_USER, keyPath);
     std::vector<std::string> entries;

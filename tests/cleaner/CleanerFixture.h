@@ -26,6 +26,10 @@ public:
     /// A list key's values; nullopt when the key is missing.
     std::optional<ValueMap> GetList(const char* keyPath) const;
 
+    /// The same two with the value bytes as stored (UTF-16 for text values).
+    void SetWideList(const char* keyPath, const ValueMap& values) const;
+    std::optional<ValueMap> GetWideList(const char* keyPath) const;
+
     /// The entries File1, File2, ... up to the first missing one, as texts.
     std::vector<std::string> ReadableEntries(const char* keyPath) const;
 

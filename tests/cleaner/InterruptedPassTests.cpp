@@ -28,21 +28,21 @@ Fault g_fault;
 void* g_realSetValue;
 void* g_realDeleteValue;
 
-using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
-using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
+using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
 
 void AfterChange() {
     if (g_fault == Fault::StopAfterChange && ++g_changes == g_stopAfter) throw Interrupted{};
 }
 
-LSTATUS WINAPI CountingSetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+LSTATUS WINAPI CountingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
     if (g_fault == Fault::FailWrite && ++g_writes == g_stopAfter) return ERROR_ACCESS_DENIED;
     const LSTATUS status = reinterpret_cast<SetValueFn>(g_realSetValue)(key, name, reserved, type, data, size);
     AfterChange();
     return status;
 }
 
-LSTATUS WINAPI CountingDeleteValue(HKEY key, LPCSTR name) {
+LSTATUS WINAPI CountingDeleteValue(HKEY key, LPCWSTR name) {
     if (g_fault == Fault::FailDelete && ++g_deletes == g_stopAfter) return ERROR_ACCESS_DENIED;
     const LSTATUS status = reinterpret_cast<DeleteValueFn>(g_realDeleteValue)(key, name);
     AfterChange();
@@ -57,8 +57,8 @@ bool RunPatched(int stopAfter, Fault fault) {
     g_stopAfter = stopAfter;
     g_fault = fault;
     const HMODULE self = GetModuleHandleA(nullptr);
-    testing::ScopedImportPatch setValue(self, "ADVAPI32.dll", "RegSetValueExA", reinterpret_cast<void*>(&CountingSetValue));
-    testing::ScopedImportPatch deleteValue(self, "ADVAPI32.dll", "RegDeleteValueA",
+    testing::ScopedImportPatch setValue(self, "ADVAPI32.dll", "RegSetValueExW", reinterpret_cast<void*>(&CountingSetValue));
+    testing::ScopedImportPatch deleteValue(self, "ADVAPI32.dll", "RegDeleteValueW",
                                            reinterpret_cast<void*>(&CountingDeleteValue));
     g_realSetValue = setValue.Original();
     g_realDeleteValue = deleteValue.Original();

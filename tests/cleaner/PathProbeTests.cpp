@@ -2,6 +2,7 @@
 #include "ImportPatch.h"
 #include "PathProbe.h"
 #include "RecentListCleaner.h"
+#include "TextConversion.h"
 
 #include <doctest.h>
 
@@ -10,37 +11,41 @@
 
 using testing::ListFixture;
 using testing::Numbered;
-using testing::StringValue;
+using testing::RegistryValue;
+using testing::Utf16Value;
 
-TEST_CASE("the reachability root of a path") {
+TEST_CASE("the reachability root of a path, and whether it names one place") {
     struct Case {
-        const char* path;
-        const char* root;
+        const wchar_t* path;
+        const wchar_t* root;
+        bool absolute;
     };
     const Case cases[] = {
-        {"C:\\Users\\me\\a.txt", "C:"},
-        {"c:/x", "c:"},
-        {"C:", "C:"},
-        {"\\\\server\\share\\dir\\a.txt", "\\\\server\\share"},
-        {"\\\\server\\share", "\\\\server\\share"},
-        {"\\\\server", "\\\\server"},
-        {"//server/share/a.txt", "//server/share"},
-        {"\\\\?\\UNC\\server\\share\\a.txt", "\\\\server\\share"},
-        {"\\\\?\\unc\\server\\share\\a.txt", "\\\\server\\share"},
-        {"\\\\?\\D:\\a.txt", "D:"},
-        {"\\\\.\\pipe\\x", ""},
-        {"relative\\a.txt", ""},
-        {"1:\\x", ""},
-        {"", ""},
-        // Code page 932: 0x95 0x5C is one character, not a name followed by a separator.
-        {"\\\\\x95\x5C\\share\\a.txt", "\\\\\x95\x5C\\share"},
-        {"\\\\server\\\x95\x5C\\a.txt", "\\\\server\\\x95\x5C"},
+        {L"C:\\Users\\me\\a.txt", L"C:", true},
+        {L"c:/x", L"c:", true},
+        {L"C:", L"C:", false},  // drive-relative: the current folder of C:
+        {L"C:notes.txt", L"C:", false},
+        {L"\\\\server\\share\\dir\\a.txt", L"\\\\server\\share", true},
+        {L"\\\\server\\share", L"\\\\server\\share", true},
+        {L"\\\\server", L"\\\\server", true},
+        {L"//server/share/a.txt", L"//server/share", true},
+        {L"\\\\?\\UNC\\server\\share\\a.txt", L"\\\\server\\share", true},
+        {L"\\\\?\\unc\\server\\share\\a.txt", L"\\\\server\\share", true},
+        {L"\\\\?\\D:\\a.txt", L"D:", true},
+        {L"\\\\.\\pipe\\x", L"", true},
+        {L"\\dir\\x.txt", L"", false},  // root-relative: the current drive
+        {L"relative\\a.txt", L"", false},
+        {L"notes.txt", L"", false},
+        {L"1:\\x", L"", false},
+        {L"", L"", false},
+        {L"\\\\\u5927\\\u5171\u6709\\a.txt", L"\\\\\u5927\\\u5171\u6709", true},
     };
-    REQUIRE_MESSAGE(GetACP() == 932, "expected the test to run under code page 932, got " << GetACP());
     for (const Case& c : cases) {
-        CAPTURE(c.path);
-        const std::string root = ReachabilityRoot(c.path);
-        CHECK_MESSAGE(root == c.root, "expected '" << c.root << "', got '" << root << "'");
+        CAPTURE(testing::InCodePage(c.path, CP_UTF8));
+        const std::wstring root = ReachabilityRoot(c.path);
+        CHECK_MESSAGE(root == c.root, "expected root '" << testing::InCodePage(c.root, CP_UTF8) << "', got '"
+                                                        << testing::InCodePage(root, CP_UTF8) << "'");
+        CHECK_MESSAGE(IsAbsolutePath(c.path) == c.absolute, "expected absolute " << c.absolute);
     }
 }
 
@@ -51,12 +56,20 @@ struct FakeAnswer {
     DWORD attributes;  // INVALID_FILE_ATTRIBUTES: fail with `error`
     DWORD error;
 };
-std::map<std::string, FakeAnswer>* g_fakeAnswers;
-std::map<std::string, int>* g_queries;
+std::map<std::wstring, FakeAnswer>* g_fakeAnswers;
+std::map<std::wstring, int>* g_queries;
 
-DWORD WINAPI FakeGetFileAttributesA(LPCSTR path) {
+// Windows without long-path support answers "path not found" to a path of
+// MAX_PATH characters or more that lacks the "\\?\" prefix. Wine has no such
+// limit, so the fake answers the way Windows documents.
+DWORD WINAPI FakeGetFileAttributesW(LPCWSTR path) {
     ++(*g_queries)[path];
-    const auto found = g_fakeAnswers->find(path);
+    const std::wstring text = path;
+    if (text.size() >= MAX_PATH && text.rfind(L"\\\\?\\", 0) != 0) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    const auto found = g_fakeAnswers->find(text);
     if (found == g_fakeAnswers->end()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
@@ -69,65 +82,99 @@ DWORD WINAPI FakeGetFileAttributesA(LPCSTR path) {
 
 TEST_CASE("only a platform answer of 'not there' drops an entry; an unreachable root is asked once") {
     struct Case {
-        const char* path;
+        std::wstring path;
         FakeAnswer answer;
         bool kept;
-        int queries;
+        int queries;  // of the path itself
     };
     const DWORD failed = INVALID_FILE_ATTRIBUTES;
+    const std::wstring longName(300, L'n');
     const Case cases[] = {
-        {"\\\\offline\\share\\a.txt", {failed, ERROR_BAD_NETPATH}, true, 1},
-        {"\\\\OFFLINE\\Share\\b.txt", {failed, ERROR_BAD_NETPATH}, true, 0},  // same root, not asked
-        {"\\\\?\\UNC\\offline\\share\\c.txt", {failed, ERROR_BAD_NETPATH}, true, 0},
-        {"\\\\offline\\other\\d.txt", {FILE_ATTRIBUTE_NORMAL, 0}, true, 1},  // another share of that server
-        {"\\\\online\\share\\gone.txt", {failed, ERROR_FILE_NOT_FOUND}, false, 1},
-        {"\\\\online\\share\\x.txt", {FILE_ATTRIBUTE_ARCHIVE, 0}, true, 1},
-        {"E:\\x.txt", {failed, ERROR_NOT_READY}, true, 1},
-        {"e:\\y.txt", {failed, ERROR_NOT_READY}, true, 0},
-        {"C:\\denied1.txt", {failed, ERROR_ACCESS_DENIED}, true, 1},  // says nothing of the root
-        {"C:\\denied2.txt", {failed, ERROR_ACCESS_DENIED}, true, 1},
-        {"C:\\too-long", {failed, ERROR_FILENAME_EXCED_RANGE}, true, 1},
-        {"C:\\gone-path\\x", {failed, ERROR_PATH_NOT_FOUND}, false, 1},
-        {"C:\\bad<name", {failed, ERROR_INVALID_NAME}, false, 1},
-        {"C:\\bad:path", {failed, ERROR_BAD_PATHNAME}, false, 1},
-        {"Q:\\x", {failed, ERROR_INVALID_DRIVE}, false, 1},
-        {"\\\\timeout\\share\\x", {failed, ERROR_SEM_TIMEOUT}, true, 1},
-        {"\\\\timeout\\share\\y", {failed, ERROR_SEM_TIMEOUT}, true, 0},
+        {L"\\\\offline\\share\\a.txt", {failed, ERROR_BAD_NETPATH}, true, 1},
+        {L"\\\\OFFLINE\\Share\\b.txt", {failed, ERROR_BAD_NETPATH}, true, 0},  // same root, not asked
+        {L"\\\\?\\UNC\\offline\\share\\c.txt", {failed, ERROR_BAD_NETPATH}, true, 0},
+        {L"\\\\offline\\other\\d.txt", {FILE_ATTRIBUTE_NORMAL, 0}, true, 1},  // another share of that server
+        {L"\\\\online\\share\\gone.txt", {failed, ERROR_FILE_NOT_FOUND}, false, 1},
+        {L"\\\\online\\share\\x.txt", {FILE_ATTRIBUTE_ARCHIVE, 0}, true, 1},
+        // What Wine answers for a server it cannot find.
+        {L"\\\\nonexistent\\share\\x", {failed, ERROR_BAD_DEV_TYPE}, true, 1},
+        {L"\\\\nonexistent\\share\\y", {failed, ERROR_BAD_DEV_TYPE}, true, 0},
+        {L"\\\\mapped\\share\\x", {failed, ERROR_NOT_CONNECTED}, true, 1},
+        {L"\\\\mapped\\share\\y", {failed, ERROR_NOT_CONNECTED}, true, 0},
+        {L"E:\\x.txt", {failed, ERROR_NOT_READY}, true, 1},
+        {L"e:\\y.txt", {failed, ERROR_NOT_READY}, true, 0},
+        {L"C:\\denied1.txt", {failed, ERROR_ACCESS_DENIED}, true, 1},  // says nothing of the root
+        {L"C:\\denied2.txt", {failed, ERROR_ACCESS_DENIED}, true, 1},
+        {L"C:\\too-long", {failed, ERROR_FILENAME_EXCED_RANGE}, true, 1},
+        {L"C:\\gone-path\\x", {failed, ERROR_PATH_NOT_FOUND}, false, 1},
+        {L"C:\\bad<name", {failed, ERROR_INVALID_NAME}, false, 1},
+        {L"C:\\bad:path", {failed, ERROR_BAD_PATHNAME}, false, 1},
+        // No volume behind these letters now: their entries wait for it.
+        {L"Q:\\x", {failed, ERROR_INVALID_DRIVE}, true, 1},
+        {L"q:\\y", {failed, ERROR_PATH_NOT_FOUND}, true, 0},
+        {L"R:\\stick\\gone.txt", {failed, ERROR_PATH_NOT_FOUND}, true, 1},
+        {L"\\\\timeout\\share\\x", {failed, ERROR_SEM_TIMEOUT}, true, 1},
+        {L"\\\\timeout\\share\\y", {failed, ERROR_SEM_TIMEOUT}, true, 0},
+        // Judged against a current folder that is not the user's: kept, never asked.
+        {L"notes.txt", {failed, ERROR_FILE_NOT_FOUND}, true, 0},
+        {L"C:notes.txt", {failed, ERROR_FILE_NOT_FOUND}, true, 0},
+        {L"\\dir\\x.txt", {failed, ERROR_FILE_NOT_FOUND}, true, 0},
+        // Long paths are asked in their "\\?\" form (see the fake above).
+        {L"C:\\long\\" + longName, {failed, ERROR_FILE_NOT_FOUND}, true, 0},
+        {L"C:\\long\\gone-" + longName, {failed, ERROR_FILE_NOT_FOUND}, false, 0},
+        {L"C:\\long\\sub\\..\\" + longName + L"2", {failed, ERROR_FILE_NOT_FOUND}, true, 0},
+        {L"\\\\online\\share\\" + longName, {failed, ERROR_FILE_NOT_FOUND}, true, 0},
     };
+    // The "\\?\" forms of the long paths that exist, and the drive roots.
+    const std::map<std::wstring, FakeAnswer> forms = {
+        {L"\\\\?\\C:\\long\\" + longName, {FILE_ATTRIBUTE_NORMAL, 0}},
+        {L"\\\\?\\C:\\long\\" + longName + L"2", {FILE_ATTRIBUTE_NORMAL, 0}},
+        {L"\\\\?\\UNC\\online\\share\\" + longName, {FILE_ATTRIBUTE_NORMAL, 0}},
+        {L"C:\\", {FILE_ATTRIBUTE_DIRECTORY, 0}},
+    };
+    // Each drive root is asked once per pass, and only because an entry was not found.
+    const std::map<std::wstring, int> rootQueries = {{L"C:\\", 1}, {L"Q:\\", 1}, {L"R:\\", 1}, {L"E:\\", 0}};
 
     ListFixture f;
-    std::map<std::string, FakeAnswer> answers;
-    std::map<std::string, int> queries;
+    std::map<std::wstring, FakeAnswer> answers;
+    std::map<std::wstring, int> queries;
     testing::ValueMap before;
-    testing::ValueMap expected;
-    std::vector<testing::RegistryValue> survivors;
+    std::vector<RegistryValue> survivors;
     int position = 0;
     for (const Case& c : cases) {
         answers[c.path] = c.answer;
-        before["File" + std::to_string(++position)] = StringValue(c.path);
-        if (c.kept) survivors.push_back(StringValue(c.path));
+        before["File" + std::to_string(++position)] = Utf16Value(c.path);
+        if (c.kept) survivors.push_back(Utf16Value(c.path));
     }
     g_fakeAnswers = &answers;
     g_queries = &queries;
 
     for (const char* list : {kRecentFileListKey, kRecentFolderListKey}) {
         CAPTURE(list);
+        answers.insert(forms.begin(), forms.end());
         // Folders must answer as folders to survive in the folder list.
         for (auto& [path, answer] : answers) {
             if (answer.attributes != failed) answer.attributes = FILE_ATTRIBUTE_DIRECTORY;
         }
         queries.clear();
-        f.SetList(list, before);
+        f.SetWideList(list, before);
         {
-            testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "KERNEL32.dll", "GetFileAttributesA",
-                                             reinterpret_cast<void*>(&FakeGetFileAttributesA));
+            testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "KERNEL32.dll", "GetFileAttributesW",
+                                             reinterpret_cast<void*>(&FakeGetFileAttributesW));
             CleanRecentLists();
         }
-        CHECK_MESSAGE(f.GetList(list) == Numbered(survivors),
-                      "expected\n" << testing::Describe(Numbered(survivors)) << "got\n" << testing::Describe(f.GetList(list)));
+        const auto after = f.GetWideList(list);
+        CHECK_MESSAGE(after == Numbered(survivors), "expected\n"
+                                                        << testing::Describe(Numbered(survivors)) << "got\n"
+                                                        << testing::Describe(after));
         for (const Case& c : cases) {
-            CAPTURE(c.path);
-            CHECK_MESSAGE(queries[c.path] == c.queries, "expected " << c.queries << " queries, got " << queries[c.path]);
+            CAPTURE(testing::InCodePage(c.path.substr(0, 40), CP_UTF8));
+            CHECK_MESSAGE(queries[c.path] == c.queries,
+                          "expected " << c.queries << " queries, got " << queries[c.path]);
+        }
+        for (const auto& [root, count] : rootQueries) {
+            CAPTURE(testing::InCodePage(root, CP_UTF8));
+            CHECK_MESSAGE(queries[root] == count, "expected " << count << " root queries, got " << queries[root]);
         }
         f.SetList(list, std::nullopt);
     }

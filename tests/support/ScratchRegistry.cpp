@@ -39,6 +39,68 @@ void WriteValues(HKEY root, const std::string& path, const ValueMap& values) {
     }
 }
 
+RegistryValue Utf16Value(const std::wstring& text) {
+    return {REG_SZ, std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
+}
+
+namespace {
+
+std::wstring WideName(const std::string& utf8) {
+    std::wstring name(utf8.size(), L'\0');
+    name.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), name.data(), static_cast<int>(name.size()))));
+    return name;
+}
+
+std::string Utf8Name(const wchar_t* name, DWORD length) {
+    std::string utf8(length * 3, '\0');
+    utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(length),
+                                                             utf8.data(), static_cast<int>(utf8.size()),
+                                                             nullptr, nullptr)));
+    return utf8;
+}
+
+}  // namespace
+
+void WriteStoredValues(HKEY root, const std::string& path, const ValueMap& values) {
+    TestKey key(CreateKey(root, path));
+    for (const ValueMap::value_type& entry : ReadStoredValues(root, path)) {
+        RegDeleteValueW(key.get(), WideName(entry.first).c_str());
+    }
+    for (const auto& [name, value] : values) {
+        const LSTATUS status =
+            RegSetValueExW(key.get(), WideName(name).c_str(), 0, value.type,
+                           reinterpret_cast<const BYTE*>(value.bytes.data()), static_cast<DWORD>(value.bytes.size()));
+        REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << name << ": expected 0, got " << status);
+    }
+}
+
+ValueMap ReadStoredValues(HKEY root, const std::string& path) {
+    ValueMap values;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return values;
+    TestKey key(opened);
+    DWORD count = 0, maxName = 0, maxData = 0;
+    if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName,
+                         &maxData, nullptr, nullptr) != ERROR_SUCCESS) {
+        return values;
+    }
+    std::vector<wchar_t> name(maxName + 2);
+    std::vector<BYTE> data(maxData + 1);
+    for (DWORD index = 0; index < count; ++index) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD dataLength = static_cast<DWORD>(data.size());
+        DWORD type = 0;
+        if (RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength) !=
+            ERROR_SUCCESS) {
+            continue;
+        }
+        values[Utf8Name(name.data(), nameLength)] =
+            RegistryValue{type, std::string(reinterpret_cast<char*>(data.data()), dataLength)};
+    }
+    return values;
+}
+
 namespace {
 
 ValueMap ReadOpenKey(HKEY key, const std::string& prefix) {

@@ -43,6 +43,14 @@ bool KeyExists(HKEY root, const std::string& path);
 void WriteValues(HKEY root, const std::string& path, const ValueMap& values);
 /// Every value of `path` below `root`; empty when the key is missing.
 ValueMap ReadValues(HKEY root, const std::string& path);
+/// The same two with the value bytes as the registry stores them (text values
+/// in UTF-16; RegSetValueExW / RegEnumValueW), names in UTF-8: for texts that
+/// the ANSI code page cannot hold.
+void WriteStoredValues(HKEY root, const std::string& path, const ValueMap& values);
+ValueMap ReadStoredValues(HKEY root, const std::string& path);
+/// A REG_SZ value as RegSetValueExW stores `text`: UTF-16 and a zero.
+RegistryValue Utf16Value(const std::wstring& text);
+
 /// Every value of every key below `root`\`path`, keyed "subkey\\value" (the
 /// key's own values under "\\value"); for proving nothing else changed.
 ValueMap ReadTree(HKEY root, const std::string& path);

@@ -193,23 +193,30 @@ TEST_CASE("DeleteValue reports whether a value went") {
 
 TEST_CASE("reading or writing without a key raises, naming this unit and the line of the check") {
     const std::vector<int> lines = AssertionLines();
-    REQUIRE_MESSAGE(lines.size() == 2, "expected two checks in the unit, got " << lines.size());
+    REQUIRE_MESSAGE(lines.size() == 4, "expected four checks in the unit, got " << lines.size());
     const std::string unit = "supportlib/src/ZRegistry.cpp";
 
     struct Case {
         const char* operation;
         int line;
     };
-    const Case cases[] = {{"ReadString", lines[0]}, {"WriteString", lines[1]}};
+    const Case cases[] = {{"ReadString", lines[0]}, {"WriteString", lines[1]},
+                          {"ReadValue", lines[2]}, {"wide WriteString", lines[3]}};
     for (const Case& c : cases) {
         CAPTURE(c.operation);
         ZRegistry empty;
         std::string text = kSentinel;
+        zvk::ZRegistryValue value{REG_DWORD, {0xEE}};
         try {
-            if (std::string(c.operation) == "ReadString") {
+            const std::string operation = c.operation;
+            if (operation == "ReadString") {
                 empty.ReadString("File1", text);
-            } else {
+            } else if (operation == "WriteString") {
                 empty.WriteString("File1", "x");
+            } else if (operation == "ReadValue") {
+                empty.ReadValue(L"File1", value);
+            } else {
+                empty.WriteString(L"File1", L"x");
             }
             FAIL("expected ZAssertionFailedException, got no exception");
         } catch (const zvk::ZAssertionFailedException& failure) {
@@ -219,6 +226,8 @@ TEST_CASE("reading or writing without a key raises, naming this unit and the lin
             CHECK(failure.Text() == "_hKey");
         }
         CHECK(text == kSentinel);
+        CHECK(value.type == REG_DWORD);
+        CHECK(value.data == std::vector<BYTE>{0xEE});
         CHECK(empty.Handle() == nullptr);
     }
 }

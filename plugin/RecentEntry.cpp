@@ -1,0 +1,51 @@
+#include "RecentEntry.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+std::wstring UnicodeText(const std::vector<BYTE>& data) {
+    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    text.resize(std::min(text.size(), text.find(L'\0')));
+    return text;
+}
+
+// The bytes of a value of another type up to their first zero, converted as
+// the system converts narrow text it is handed (the ANSI code page, or OEM
+// where the process switched its file functions to it).
+std::wstring NarrowText(const std::vector<BYTE>& data) {
+    const auto end = std::find(data.begin(), data.end(), BYTE{0});
+    const auto length = static_cast<int>(end - data.begin());
+    if (length == 0) return {};
+    const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    const char* bytes = reinterpret_cast<const char*>(data.data());
+    const int needed = MultiByteToWideChar(codePage, 0, bytes, length, nullptr, 0);
+    if (needed <= 0) throw std::runtime_error("MultiByteToWideChar failed");
+    std::wstring text(static_cast<std::size_t>(needed), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes, length, text.data(), needed);
+    return text;
+}
+
+}  // namespace
+
+std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value) {
+    if (!IsStringType(value.type)) {
+        if (value.data.empty()) return std::nullopt;
+        return RecentEntry{NarrowText(value.data), false};
+    }
+    if (value.data.size() < sizeof(wchar_t)) return std::nullopt;
+    RecentEntry entry{UnicodeText(value.data), false};
+    const std::size_t writtenBytes = (entry.path.size() + 1) * sizeof(wchar_t);
+    entry.storedAsWritten = value.type == REG_SZ && value.data.size() == writtenBytes &&
+                            value.data[writtenBytes - 1] == 0 && value.data[writtenBytes - 2] == 0;
+    return entry;
+}
+
+std::wstring EntryName(int position) { return L"File" + std::to_wstring(position); }

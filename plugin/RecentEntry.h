@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ZRegistry.h"
+
+#include <optional>
+#include <string>
+
+/// One entry of a recent list, as the editor reads it from its value.
+struct RecentEntry {
+    /// The path the entry names, exactly: for a string value its UTF-16 text
+    /// up to the first zero; for a value of another type its bytes up to the
+    /// first zero, read as ANSI text as a narrow read would hand them over.
+    std::wstring path;
+    /// The value is a REG_SZ of `path` and one terminator: what writing the
+    /// entry back would store, so writing it to its own place changes nothing.
+    bool storedAsWritten = false;
+};
+
+/// The entry a value holds; nullopt when it holds no data, which ends a list:
+/// no bytes at all, or a string value too short for one character.
+std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value);
+
+/// "File1", "File2", ...: the value name of a list position.
+std::wstring EntryName(int position);
