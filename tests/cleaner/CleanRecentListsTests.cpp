@@ -1,4 +1,5 @@
 #include "CleanerFixture.h"
+#include "ImportPatch.h"
 #include "RecentListCleaner.h"
 
 #include <doctest.h>
@@ -25,6 +26,16 @@ struct CleanCase {
 
 RegistryValue Raw(DWORD type, const std::string& bytes) { return {type, bytes}; }
 
+/// A drive letter with no volume behind it, as "X:".
+std::string AbsentDrive() {
+    const DWORD drives = GetLogicalDrives();
+    for (char letter = 'Q'; letter <= 'Y'; ++letter) {
+        if (!(drives & (1u << (letter - 'A')))) return std::string(1, letter) + ":";
+    }
+    FAIL("expected a free drive letter between Q and Y, got none");
+    return {};
+}
+
 void CheckList(const char* what, const std::optional<ValueMap>& expected, const std::optional<ValueMap>& actual) {
     CHECK_MESSAGE(actual == expected, what << ": expected\n" << Describe(expected) << "got\n" << Describe(actual));
 }
@@ -36,6 +47,7 @@ TEST_CASE("cleaning drops dead entries and renumbers the survivors in order") {
     const RegistryValue zeroLength = Raw(REG_SZ, "");
     const RegistryValue emptyText = Raw(REG_SZ, std::string(1, '\0'));
     const ValueMap untouchedTail = {{"File2", zeroLength}, {"File3", f.Entry("gone3.txt")}};
+    const std::string absentDrive = AbsentDrive();
 
     const CleanCase cases[] = {
         {"no entry at position 1: nothing read or changed",
@@ -98,10 +110,24 @@ TEST_CASE("cleaning drops dead entries and renumbers the survivors in order") {
                   {"Other", StringValue("x")}},
          std::nullopt},
         {"no keys: nothing is created", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"relative, drive-relative and root-relative entries are kept unjudged",
+         Numbered({StringValue("gone-relative.txt"), f.Entry("gone.txt"), StringValue("C:gone.txt"),
+                   StringValue("\\gone\\x.txt"), StringValue("..\\gone.txt")}),
+         std::nullopt,
+         Numbered({StringValue("gone-relative.txt"), StringValue("C:gone.txt"), StringValue("\\gone\\x.txt"),
+                   StringValue("..\\gone.txt")}),
+         std::nullopt},
+        {"entries on a drive with no volume behind it wait for it",
+         Numbered({f.Entry("gone.txt"), StringValue(absentDrive + "\\stick\\x.txt"),
+                   StringValue(absentDrive + "\\y.txt")}),
+         Numbered({StringValue(absentDrive + "\\photos")}),
+         Numbered({StringValue(absentDrive + "\\stick\\x.txt"), StringValue(absentDrive + "\\y.txt")}),
+         Numbered({StringValue(absentDrive + "\\photos")})},
     };
 
     for (const CleanCase& c : cases) {
-        CAPTURE(c.name);
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
         f.SetList(kRecentFileListKey, c.fileList);
         f.SetList(kRecentFolderListKey, c.folderList);
 
@@ -146,4 +172,120 @@ TEST_CASE("a long list of repeats keeps each surviving path once, at its first p
     f.SetList(kRecentFileListKey, Numbered(entries));
     CleanRecentLists();
     CheckList("file list", Numbered({f.Entry("a.txt"), f.Entry("d1\\..\\b.txt")}), f.GetList(kRecentFileListKey));
+}
+
+namespace {
+
+std::vector<std::wstring>* g_written;
+decltype(&RegSetValueExW) g_realSetValue;
+
+LSTATUS WINAPI RecordingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    g_written->push_back(name);
+    return g_realSetValue(key, name, reserved, type, data, size);
+}
+
+}  // namespace
+
+TEST_CASE("a survivor already at its place as it would be written is not written again") {
+    ListFixture f;
+    struct Case {
+        const char* name;
+        ValueMap before;
+        std::vector<std::wstring> writes;
+    };
+    const Case cases[] = {
+        {"all in place", Numbered({f.Entry("a.txt"), f.Entry("b.txt"), f.Entry("gone.txt")}), {}},
+        {"survivors that move are written", Numbered({f.Entry("a.txt"), f.Entry("gone.txt"), f.Entry("b.txt"),
+                                                      f.Entry("c.txt")}),
+         {L"File2", L"File3"}},
+        {"in place but not a plain string", Numbered({Raw(REG_EXPAND_SZ, f.At("a.txt") + '\0')}), {L"File1"}},
+        {"in place with two terminators", Numbered({Raw(REG_SZ, f.At("a.txt") + std::string(2, '\0'))}), {L"File1"}},
+        {"in place with bytes after the text", Numbered({Raw(REG_SZ, f.At("a.txt") + std::string("\0x\0", 3))}),
+         {L"File1"}},
+    };
+    for (const Case& c : cases) {
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
+        f.SetList(kRecentFileListKey, c.before);
+        std::vector<std::wstring> written;
+        g_written = &written;
+        {
+            testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
+                                             reinterpret_cast<void*>(&RecordingSetValue));
+            g_realSetValue = reinterpret_cast<decltype(&RegSetValueExW)>(patch.Original());
+            CleanRecentLists();
+        }
+        CHECK_MESSAGE(written == c.writes, "expected " << c.writes.size() << " writes, got " << written.size());
+        // Whatever was written or left, the list reads as its survivors, plainly stored.
+        std::vector<RegistryValue> survivors;
+        for (const std::string& text : f.ReadableEntries(kRecentFileListKey)) survivors.push_back(StringValue(text));
+        CheckList("file list", Numbered(survivors), f.GetList(kRecentFileListKey));
+    }
+
+    SUBCASE("in place without a terminator") {
+        // Both RegSetValueEx functions add a terminator the caller forgot when
+        // the character after the data is zero; one that is not keeps it out.
+        f.SetList(kRecentFileListKey, ValueMap{});
+        testing::TestKey list(testing::CreateKey(HKEY_CURRENT_USER, kRecentFileListKey));
+        const std::string path = f.At("a.txt");
+        std::wstring text(path.begin(), path.end());  // the temporary folder's path is plain ASCII
+        const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+        text += L'X';
+        REQUIRE(RegSetValueExW(list.get(), L"File1", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) ==
+                ERROR_SUCCESS);
+        REQUIRE(testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey).at("File1").bytes.size() == bytes);
+        std::vector<std::wstring> written;
+        g_written = &written;
+        {
+            testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
+                                             reinterpret_cast<void*>(&RecordingSetValue));
+            g_realSetValue = reinterpret_cast<decltype(&RegSetValueExW)>(patch.Original());
+            CleanRecentLists();
+        }
+        CHECK_MESSAGE(written == std::vector<std::wstring>{L"File1"}, "expected 1 write, got " << written.size());
+        CheckList("file list", Numbered({f.Entry("a.txt")}), f.GetList(kRecentFileListKey));
+    }
+}
+
+namespace {
+
+int g_readToFail;
+int g_reads;
+decltype(&RegQueryValueExW) g_realQuery;
+
+LSTATUS WINAPI FailingQuery(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count) {
+    if (++g_reads == g_readToFail) return ERROR_ACCESS_DENIED;
+    return g_realQuery(key, name, reserved, type, data, count);
+}
+
+}  // namespace
+
+TEST_CASE("a value that cannot be read leaves its list exactly as it was") {
+    ListFixture f;
+    // Reads: File1..File5 of the file list (File5 is its end), then File1..File4 of the folder list.
+    const ValueMap files = Numbered({f.Entry("gone1.txt"), f.Entry("a.txt"), f.Entry("gone2.txt"), f.Entry("b.txt")});
+    const ValueMap folders = Numbered({f.Entry("d1"), f.Entry("gonedir"), f.Entry("d2")});
+    const ValueMap cleanFiles = Numbered({f.Entry("a.txt"), f.Entry("b.txt")});
+    const ValueMap cleanFolders = Numbered({f.Entry("d1"), f.Entry("d2")});
+    for (int failing = 1; failing <= 9; ++failing) {
+        CAPTURE(failing);
+        f.SetList(kRecentFileListKey, files);
+        f.SetList(kRecentFolderListKey, folders);
+        g_readToFail = failing;
+        g_reads = 0;
+        {
+            testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegQueryValueExW",
+                                             reinterpret_cast<void*>(&FailingQuery));
+            g_realQuery = reinterpret_cast<decltype(&RegQueryValueExW)>(patch.Original());
+            CleanRecentLists();
+        }
+        const bool inFileList = failing <= 5;
+        CheckList("file list", inFileList ? files : cleanFiles, f.GetList(kRecentFileListKey));
+        CheckList("folder list", inFileList ? cleanFolders : folders, f.GetList(kRecentFolderListKey));
+
+        // Once the value reads again, a pass finishes the job.
+        CleanRecentLists();
+        CheckList("file list after a rerun", cleanFiles, f.GetList(kRecentFileListKey));
+        CheckList("folder list after a rerun", cleanFolders, f.GetList(kRecentFolderListKey));
+    }
 }

@@ -150,7 +150,8 @@ TEST_CASE("only a platform answer of 'not there' drops an entry; an unreachable 
     g_queries = &queries;
 
     for (const char* list : {kRecentFileListKey, kRecentFolderListKey}) {
-        CAPTURE(list);
+        const std::string listName = list;
+        CAPTURE(listName);
         answers.insert(forms.begin(), forms.end());
         // Folders must answer as folders to survive in the folder list.
         for (auto& [path, answer] : answers) {

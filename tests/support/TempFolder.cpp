@@ -13,11 +13,18 @@ namespace {
     throw std::runtime_error(what + ": error " + std::to_string(GetLastError()));
 }
 
-void MakeParents(const std::string& path) {
-    for (std::size_t slash = path.find('\\', 3); slash != std::string::npos;
-         slash = path.find('\\', slash + 1)) {
-        CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+void MakeParents(const std::wstring& path) {
+    for (std::size_t slash = path.find(L'\\', 3); slash != std::wstring::npos;
+         slash = path.find(L'\\', slash + 1)) {
+        CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
     }
+}
+
+std::wstring Widened(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    return wide;
 }
 
 }  // namespace
@@ -36,39 +43,52 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() { RemoveTree(_path); }
 
 std::string TempFolder::MakeFile(const std::string& relative) const {
-    const std::string path = Join(relative);
+    MakeFile(Widened(relative));
+    return Join(relative);
+}
+
+std::string TempFolder::MakeFolder(const std::string& relative) const {
+    MakeFolder(Widened(relative));
+    return Join(relative);
+}
+
+std::wstring TempFolder::Join(const std::wstring& relative) const { return Widened(_path) + L"\\" + relative; }
+
+std::wstring TempFolder::MakeFile(const std::wstring& relative) const {
+    const std::wstring path = Join(relative);
     MakeParents(path);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) Fail("creating " + path);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) Fail("creating a file in " + _path);
     DWORD written = 0;
     WriteFile(file, "test", 4, &written, nullptr);
     CloseHandle(file);
     return path;
 }
 
-std::string TempFolder::MakeFolder(const std::string& relative) const {
-    const std::string path = Join(relative);
-    MakeParents(path + "\\");
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) Fail("creating folder " + path);
+std::wstring TempFolder::MakeFolder(const std::wstring& relative) const {
+    const std::wstring path = Join(relative);
+    MakeParents(path + L"\\");
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) Fail("creating a folder in " + _path);
     return path;
 }
 
-bool RemoveTree(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileA(path.c_str()) != FALSE;
+bool RemoveTree(const std::string& path) { return RemoveTree(Widened(path)); }
 
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+bool RemoveTree(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(path.c_str()) != FALSE;
+
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = found.cFileName;
-            if (name != "." && name != "..") RemoveTree(path + "\\" + name);
-        } while (FindNextFileA(search, &found));
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") RemoveTree(path + L"\\" + name);
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    return RemoveDirectoryA(path.c_str()) != FALSE;
+    return RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
 std::string ProgramFolder() {

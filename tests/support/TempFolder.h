@@ -25,12 +25,18 @@ public:
     /// Creates a folder (and missing parents).
     std::string MakeFolder(const std::string& relative) const;
 
+    /// The same three for names the ANSI code page may not hold.
+    std::wstring Join(const std::wstring& relative) const;
+    std::wstring MakeFile(const std::wstring& relative) const;
+    std::wstring MakeFolder(const std::wstring& relative) const;
+
 private:
     std::string _path;
 };
 
-/// Removes a file or a folder tree; true when nothing is left.
+/// Removes a file or a folder tree, whatever its names; true when nothing is left.
 bool RemoveTree(const std::string& path);
+bool RemoveTree(const std::wstring& path);
 
 /// The folder that holds the running program, without a trailing backslash.
 std::string ProgramFolder();

@@ -136,7 +136,8 @@ TEST_CASE("ReadString takes the stored bytes up to the first zero, whatever the 
     };
     Fixture fixture;
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
         RegDeleteValueA(fixture.key.get(), "Value");
         if (c.stored != missing) fixture.Set("Value", c.type, c.stored);
 
@@ -170,7 +171,8 @@ TEST_CASE("WriteString stores REG_SZ with its terminator counted") {
     Fixture fixture;
     fixture.Set("Value", REG_DWORD, std::string(4, '\x01'));  // replaced whatever its type
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
         ZRegistry key = fixture.Open();
         CHECK(key.WriteString("Value", c.text));
         const RegistryValue stored = testing::ReadValues(HKEY_CURRENT_USER, kFixture).at("Value");

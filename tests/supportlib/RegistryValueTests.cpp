@@ -64,7 +64,8 @@ TEST_CASE("ReadValue gives the stored type and bytes, and tells absent from fail
     };
     Fixture fixture;
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
         RegDeleteValueW(fixture.key.get(), L"Value");
         if (c.present) fixture.Set(L"Value", c.type, c.stored);
 
@@ -122,7 +123,8 @@ TEST_CASE("ReadValue reads a value that grows meanwhile again; other failures le
     };
     Fixture fixture;
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string caseName = c.name;
+        CAPTURE(caseName);
         fixture.Set(L"Value", REG_SZ, testing::Utf16Value(L"short").bytes);
         g_growthsLeft = c.growths;
         g_queries = 0;
