@@ -84,9 +84,9 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
         {"files", L"File3", japanese, "keep"},
         {"files", L"File4", kept, "remove (repeat)"},
         {"files", L"File5", subfolder, "keep"},  // the file list asks only that the path exists
-        {"files", L"File6", "", "remove (missing)"},
+        {"files", L"File6", "", "remove (empty)"},
         // After the gap at File7: not read by the editor, so not the command's, although missing.
-        {"files", L"File8", folder.Join("after-gap.txt"), "not in the list"},
+        {"files", L"File8", folder.Join("after-gap.txt"), "not judged"},
         {"folders", L"File1", subfolder, "keep"},
         {"folders", L"File2", kept, "remove (not a folder)"},
         {"folders", L"File3", folder.Join("gone-folder"), "remove (missing)"},

@@ -95,7 +95,17 @@ TEST_CASE("run then restore gives both lists back value for value") {
     WriteLists(HKEY_CURRENT_USER, edited, KeyLifetime::Persistent);
     const ListsSnapshot beforeRestore = ReadRealLists();
 
-    const ToolResult restored = RunTool({"restore", "--backups", backups});
+    // Restoring would discard what the editor did since: refused, and shown, unless forced.
+    const ToolResult refused = RunTool({"restore", "--backups", backups});
+    CHECK_MESSAGE(refused.exitCode == 3, "expected exit 3, got " << refused.exitCode << "\n" << refused.err);
+    CHECK_MESSAGE(ReadRealLists() == beforeRestore, "expected a refused restore to change nothing");
+    const std::string added = LineStarting(refused.out, "  added     File9 ");
+    CHECK_MESSAGE(added.ends_with(" C:\\new since.txt"), "expected File9 shown as added since, got\n"
+                                                              << refused.out);
+    CHECK_MESSAGE(refused.err.find("restore --force") != std::string::npos, "got " << refused.err);
+    CHECK_MESSAGE(BackupFiles(backups, kRestoreBackupKind).empty(), "expected no before-restore backup");
+
+    const ToolResult restored = RunTool({"restore", "--force", "--backups", backups});
     REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
                                                                     << restored.err);
     const ListsSnapshot after = ReadRealLists();
@@ -110,7 +120,7 @@ TEST_CASE("run then restore gives both lists back value for value") {
     // What restore replaced is kept too, so a restore can be undone.
     const std::vector<std::string> previous = BackupFiles(backups, kRestoreBackupKind);
     REQUIRE_MESSAGE(previous.size() == 1, "expected one before-restore backup, got " << previous.size());
-    CHECK(ParseBackupFile(ReadWholeFile(previous[0], kMaxBackupFileSize)) == beforeRestore);
+    CHECK(ParseBackupFile(ReadWholeFile(AnsiToWide(previous[0]), kMaxBackupFileSize)) == beforeRestore);
 
     // A second restore finds nothing to do.
     const ToolResult again = RunTool({"restore", "--backups", backups});
@@ -144,8 +154,10 @@ TEST_CASE("restore takes the newest backup, or the one named, and a key saved as
 
     // The first backup by name; the folder list it never saw goes away again.
     const std::string firstFile =
-        ParseBackupFile(ReadWholeFile(made[0], kMaxBackupFileSize)) == first ? made[0] : made[1];
-    const ToolResult named = RunTool({"restore", firstFile});
+        ParseBackupFile(ReadWholeFile(AnsiToWide(made[0]), kMaxBackupFileSize)) == first ? made[0] : made[1];
+    // The lists have moved on from what the first run left: only --force restores it.
+    CHECK(RunTool({"restore", firstFile}).exitCode == 3);
+    const ToolResult named = RunTool({"restore", "--force", firstFile});
     REQUIRE_MESSAGE(named.exitCode == 0, named.err);
     CHECK_MESSAGE(ReadRealLists() == first, "expected the named backup restored, folder list key removed");
     CHECK(named.out.find("the key is removed: it did not exist when the backup was made") !=
@@ -162,7 +174,7 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
     REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE(made.size() == 1);
-    const std::string good = ReadWholeFile(made[0], kMaxBackupFileSize);
+    const std::string good = ReadWholeFile(AnsiToWide(made[0]), kMaxBackupFileSize);
     std::wstring goodText(good.size() / 2 - 1, L'\0');
     std::memcpy(goodText.data(), good.data() + 2, goodText.size() * 2);
 
