@@ -29,9 +29,8 @@ struct LargeCase {
 std::vector<RegValue> Entries(int count, const std::wstring& kept, const std::wstring& goneStem) {
     std::vector<RegValue> values;
     for (int position = 1; position <= count; ++position) {
-        values.push_back(
-            Text(L"File" + std::to_wstring(position),
-                 position % 2 ? kept : goneStem + std::to_wstring(position) + L".txt"));
+        values.push_back(Text(L"File" + std::to_wstring(position),
+                              position % 2 ? kept : goneStem + std::to_wstring(position) + L".txt"));
     }
     return values;
 }
@@ -49,7 +48,8 @@ TEST_CASE("run and restore round-trip large lists byte for byte, with the heap c
     huge.replace(0, gone.size(), gone);
     const std::vector<LargeCase> cases = {
         {"2,000 + 2,000 entries", Entries(2000, kept, gone), Entries(2000, keptFolder, gone)},
-        {"a value of 1 MiB", {Text(L"File1", kept), Text(L"File2", huge), Text(L"File3", kept)},
+        {"a value of 1 MiB",
+         {Text(L"File1", kept), Text(L"File2", huge), Text(L"File3", kept)},
          {Text(L"File1", keptFolder), Raw(L"Blob", REG_BINARY, std::string(1 << 20, '\xAB'))}},
     };
     for (const LargeCase& c : cases) {
@@ -61,14 +61,13 @@ TEST_CASE("run and restore round-trip large lists byte for byte, with the heap c
         const ListsSnapshot before = ReadRealLists();
 
         const ToolResult ran = RunTool({"run", "--backups", backups}, HeapChecks::On);
-        REQUIRE_MESSAGE(ran.exitCode == 0, "expected run to exit 0, got " << ran.exitCode << "\n"
-                                                                         << ran.err);
+        REQUIRE_MESSAGE(ran.exitCode == 0, "expected run to exit 0, got " << ran.exitCode << "\n" << ran.err);
         CHECK_MESSAGE(ReadRealLists() != before, "expected run to remove the dead entries");
 
         const ToolResult restored = RunTool({"restore", "--backups", backups}, HeapChecks::On);
         REQUIRE_MESSAGE(restored.exitCode == 0, "expected restore to exit 0, got " << restored.exitCode
-                                                                                  << "\n"
-                                                                                  << restored.err);
+                                                                                   << "\n"
+                                                                                   << restored.err);
         const ListsSnapshot after = ReadRealLists();
         CHECK_MESSAGE(after == before, "expected both lists back byte for byte; got "
                                            << after.files.values.size() << " + "

@@ -69,7 +69,8 @@ std::vector<std::string> BackupFiles(const std::string& folder, const std::strin
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         // Records of what a command left lie beside the backups; they are not backups.
-        if (!std::string(found.cFileName).ends_with(".after.reg")) names.push_back(folder + "\\" + found.cFileName);
+        if (!std::string(found.cFileName).ends_with(".after.reg"))
+            names.push_back(folder + "\\" + found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
     std::sort(names.begin(), names.end());

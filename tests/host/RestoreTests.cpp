@@ -101,7 +101,7 @@ TEST_CASE("run then restore gives both lists back value for value") {
     CHECK_MESSAGE(ReadRealLists() == beforeRestore, "expected a refused restore to change nothing");
     const std::string added = LineStarting(refused.out, "  added     File9 ");
     CHECK_MESSAGE(added.ends_with(" C:\\new since.txt"), "expected File9 shown as added since, got\n"
-                                                              << refused.out);
+                                                             << refused.out);
     CHECK_MESSAGE(refused.err.find("restore --force") != std::string::npos, "got " << refused.err);
     CHECK_MESSAGE(BackupFiles(backups, kRestoreBackupKind).empty(), "expected no before-restore backup");
 

@@ -109,7 +109,8 @@ ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks ch
     Handle child(process.hProcess);
     const DWORD waited = WaitForSingleObject(child.get(), 60000);
     if (waited != WAIT_OBJECT_0) TerminateProcess(child.get(), 99);
-    REQUIRE_MESSAGE(waited == WAIT_OBJECT_0, "lumvane-host did not end within 60 s: " << WideToUtf8(commandLine));
+    REQUIRE_MESSAGE(waited == WAIT_OBJECT_0,
+                    "lumvane-host did not end within 60 s: " << WideToUtf8(commandLine));
 
     ToolResult result;
     GetExitCodeProcess(child.get(), &result.exitCode);

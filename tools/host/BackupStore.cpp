@@ -178,8 +178,8 @@ int BackupStore::Prune(const std::string& kind, int keep) const {
 }
 
 std::wstring RecordPathOf(const std::wstring& backup) {
-    const bool reg = backup.size() >= 4 && CompareStringOrdinal(backup.c_str() + backup.size() - 4, 4, L".reg",
-                                                                4, TRUE) == CSTR_EQUAL;
+    const bool reg = backup.size() >= 4 && CompareStringOrdinal(backup.c_str() + backup.size() - 4, 4,
+                                                                L".reg", 4, TRUE) == CSTR_EQUAL;
     return (reg ? backup.substr(0, backup.size() - 4) : backup) + L".after.reg";
 }
 

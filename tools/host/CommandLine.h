@@ -8,11 +8,11 @@ inline constexpr int kDefaultBackupsKept = 20;
 
 /// What the command line asks for. Paths are UTF-16, as the program receives them.
 struct Options {
-    std::string command;   ///< "info", "list", "run", "restore" or "help"
-    std::wstring plugin;   ///< --plugin PATH; empty: Lumvane.dll beside the program
-    std::wstring backups;  ///< --backups DIR; empty: the per-user default folder
-    std::wstring file;     ///< restore's FILE; empty: the newest backup
-    bool force = false;    ///< --force: restore over lists that changed since
+    std::string command;             ///< "info", "list", "run", "restore" or "help"
+    std::wstring plugin;             ///< --plugin PATH; empty: Lumvane.dll beside the program
+    std::wstring backups;            ///< --backups DIR; empty: the per-user default folder
+    std::wstring file;               ///< restore's FILE; empty: the newest backup
+    bool force = false;              ///< --force: restore over lists that changed since
     int keep = kDefaultBackupsKept;  ///< --keep N: backups of each kind kept
 };
 

@@ -48,11 +48,16 @@ void PrintHeading(const char* title, const wchar_t* keyPath) {
 
 const char* ReasonText(Verdict verdict) {
     switch (verdict) {
-    case Verdict::RemovedMissing: return "missing";
-    case Verdict::RemovedNotFolder: return "not a folder";
-    case Verdict::RemovedRepeat: return "repeat";
-    case Verdict::RemovedEmpty: return "empty";
-    default: return "removed";
+        case Verdict::RemovedMissing:
+            return "missing";
+        case Verdict::RemovedNotFolder:
+            return "not a folder";
+        case Verdict::RemovedRepeat:
+            return "repeat";
+        case Verdict::RemovedEmpty:
+            return "empty";
+        default:
+            return "removed";
     }
 }
 
@@ -175,8 +180,8 @@ int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const 
                   << ShownText(DescribeValueData(*before)) << "\n";
         } else {
             Out() << "  " << Padded(words.changed, 10) << Padded(shownName, nameWidth)
-                  << ShownText(DescribeValueData(*after)) << "  (before: " << ShownText(DescribeValueData(*before))
-                  << ")\n";
+                  << ShownText(DescribeValueData(*after))
+                  << "  (before: " << ShownText(DescribeValueData(*before)) << ")\n";
         }
         ++changes;
     }

@@ -53,20 +53,30 @@ Verdict HowKept(const std::wstring& path) {
 
 bool IsRemoval(Verdict verdict) {
     return verdict == Verdict::RemovedMissing || verdict == Verdict::RemovedNotFolder ||
-           verdict == Verdict::RemovedRepeat || verdict == Verdict::RemovedEmpty || verdict == Verdict::Removed;
+           verdict == Verdict::RemovedRepeat || verdict == Verdict::RemovedEmpty ||
+           verdict == Verdict::Removed;
 }
 
 const char* VerdictText(Verdict verdict) {
     switch (verdict) {
-    case Verdict::Kept: return "keep";
-    case Verdict::KeptUnreachable: return "keep (unreachable)";
-    case Verdict::RemovedMissing: return "remove (missing)";
-    case Verdict::RemovedNotFolder: return "remove (not a folder)";
-    case Verdict::RemovedRepeat: return "remove (repeat)";
-    case Verdict::RemovedEmpty: return "remove (empty)";
-    case Verdict::Removed: return "remove";
-    case Verdict::NotJudged: return "not judged";
-    case Verdict::OutsideChanged: return "changed (not judged)";
+        case Verdict::Kept:
+            return "keep";
+        case Verdict::KeptUnreachable:
+            return "keep (unreachable)";
+        case Verdict::RemovedMissing:
+            return "remove (missing)";
+        case Verdict::RemovedNotFolder:
+            return "remove (not a folder)";
+        case Verdict::RemovedRepeat:
+            return "remove (repeat)";
+        case Verdict::RemovedEmpty:
+            return "remove (empty)";
+        case Verdict::Removed:
+            return "remove";
+        case Verdict::NotJudged:
+            return "not judged";
+        case Verdict::OutsideChanged:
+            return "changed (not judged)";
     }
     return "?";
 }

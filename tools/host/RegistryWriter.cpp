@@ -72,15 +72,16 @@ bool HasSubkeys(HKEY root, const wchar_t* path) {
     if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
     ScopedKey key(opened);
     DWORD subkeys = 0;
-    return RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+    return RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            subkeys > 0;
 }
 
 ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
     ListsSnapshot left = wanted;
     if (!wanted.files.present && HasSubkeys(root, kRecentFileListKey)) left.files = KeySnapshot{true, {}};
-    if (!wanted.folders.present && HasSubkeys(root, kRecentFolderListKey)) left.folders = KeySnapshot{true, {}};
+    if (!wanted.folders.present && HasSubkeys(root, kRecentFolderListKey))
+        left.folders = KeySnapshot{true, {}};
     return left;
 }
 

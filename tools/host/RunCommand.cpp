@@ -33,7 +33,8 @@ std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& b
     }
     if (!readsBack) {
         RemoveBackup(backup);
-        throw HostFailure("the backup " + WideToUtf8(backup) + " did not read back as written; nothing was changed");
+        throw HostFailure("the backup " + WideToUtf8(backup) +
+                          " did not read back as written; nothing was changed");
     }
     return backup;
 }
@@ -49,9 +50,10 @@ int RunCommand(const Options& options) {
     // What list would predict now, to tell afterwards whether the real run did the same.
     const ListsSnapshot predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
     if (ReadLists(HKEY_CURRENT_USER) != before) {
-        throw HostFailure("the real recent lists changed while the preview ran (the module, or another "
-                          "program, wrote to them); the command was not run, and the lists as they were are in " +
-                          WideToUtf8(backup));
+        throw HostFailure(
+            "the real recent lists changed while the preview ran (the module, or another "
+            "program, wrote to them); the command was not run, and the lists as they were are in " +
+            WideToUtf8(backup));
     }
 
     module.OnCommand(nullptr);
@@ -79,7 +81,8 @@ int RunCommand(const Options& options) {
         Out() << "The command did not do what list predicted a moment before:\n";
         const int misses =
             PrintPredictionMisses(kFileListTitle, JudgeList(before.files, predicted.files, false), files) +
-            PrintPredictionMisses(kFolderListTitle, JudgeList(before.folders, predicted.folders, true), folders);
+            PrintPredictionMisses(kFolderListTitle, JudgeList(before.folders, predicted.folders, true),
+                                  folders);
         if (!misses) Out() << "  (the entries fared as predicted; other values of the keys differ)\n";
         Out() << "\n";
     }

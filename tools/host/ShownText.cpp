@@ -19,8 +19,7 @@ std::wstring Escape(unsigned code, bool isByte) {
 }
 
 bool CannotBeShown(wchar_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFFFE ||
-           c == 0xFFFF;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFFFE || c == 0xFFFF;
 }
 
 /// Bytes in the ANSI code page to UTF-16, one character at a time; a byte
@@ -31,8 +30,8 @@ std::wstring AnsiBytesShown(std::string_view bytes) {
         const bool lead = IsDBCSLeadByte(static_cast<BYTE>(bytes[i])) && i + 1 < bytes.size();
         const int length = lead ? 2 : 1;
         wchar_t converted[2];
-        const int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data() + i, length,
-                                              converted, 2);
+        const int units =
+            MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data() + i, length, converted, 2);
         if (units > 0) {
             out.append(converted, static_cast<std::size_t>(units));
             i += static_cast<std::size_t>(length);
