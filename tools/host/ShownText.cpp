@@ -11,9 +11,11 @@ bool IsStringType(DWORD type) {
 }
 
 std::wstring Escape(unsigned code, bool isByte) {
-    static constexpr wchar_t digits[] = L"0123456789abcdef";
-    std::wstring out = isByte || code < 0x100 ? L"<" : L"<U+";
-    const int width = isByte || code < 0x100 ? 2 : 4;
+    // Bytes as the .reg notation writes them, characters as Unicode names them.
+    const bool small = isByte || code < 0x100;
+    const wchar_t* digits = small ? L"0123456789abcdef" : L"0123456789ABCDEF";
+    std::wstring out = small ? L"<" : L"<U+";
+    const int width = small ? 2 : 4;
     for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) out += digits[(code >> shift) & 15];
     return out + L">";
 }
