@@ -12,6 +12,7 @@
 #include "ToolProcess.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <doctest.h>
 
@@ -156,8 +157,8 @@ TEST_CASE("restore takes the newest backup, or the one named, and a key saved as
     const std::string firstFile =
         ParseBackupFile(ReadWholeFile(AnsiToWide(made[0]), kMaxBackupFileSize)) == first ? made[0] : made[1];
     // The lists have moved on from what the first run left: only --force restores it.
-    CHECK(RunTool({"restore", firstFile}).exitCode == 3);
-    const ToolResult named = RunTool({"restore", "--force", firstFile});
+    CHECK(RunTool({"restore", "--backups", backups, firstFile}).exitCode == 3);
+    const ToolResult named = RunTool({"restore", "--force", "--backups", backups, firstFile});
     REQUIRE_MESSAGE(named.exitCode == 0, named.err);
     CHECK_MESSAGE(ReadRealLists() == first, "expected the named backup restored, folder list key removed");
     CHECK(named.out.find("the key is removed: it did not exist when the backup was made") !=
@@ -250,4 +251,127 @@ TEST_CASE("restore with no backup to read fails and changes nothing") {
         CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
         CHECK_MESSAGE(ReadRealLists() == current, "expected the lists untouched");
     }
+}
+
+namespace {
+
+/// The key made readable but not writable, as long as the object lives.
+class ReadOnlyKey {
+public:
+    explicit ReadOnlyKey(const wchar_t* path) {
+        REQUIRE(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &_key) == ERROR_SUCCESS);
+        REQUIRE_MESSAGE(SetDacl("D:P(A;;KRWD;;;WD)") == ERROR_SUCCESS, "cannot make the key read-only");
+    }
+    ~ReadOnlyKey() {
+        CHECK_MESSAGE(SetDacl("D:P(A;;KA;;;WD)") == ERROR_SUCCESS, "cannot make the key writable again");
+        RegCloseKey(_key);
+    }
+    ReadOnlyKey(const ReadOnlyKey&) = delete;
+    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+
+private:
+    LSTATUS SetDacl(const char* sddl) const {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+                                                                  nullptr))
+            return static_cast<LSTATUS>(GetLastError());
+        const LSTATUS status = RegSetKeySecurity(_key, DACL_SECURITY_INFORMATION, descriptor);
+        LocalFree(descriptor);
+        return status;
+    }
+    HKEY _key = nullptr;
+};
+
+/// A subkey below a list key, removed again when the object goes.
+class Subkey {
+public:
+    explicit Subkey(std::wstring path) : _path(std::move(path)) {
+        HKEY key = nullptr;
+        REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, _path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &key, nullptr) == ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    ~Subkey() { RegDeleteKeyW(HKEY_CURRENT_USER, _path.c_str()); }
+    Subkey(const Subkey&) = delete;
+    Subkey& operator=(const Subkey&) = delete;
+
+private:
+    std::wstring _path;
+};
+
+/// Makes a backup of the lists as they stand with run (a dead entry makes it
+/// change something), then sets the lists the restore meets.
+std::string BackupThenSet(const std::string& backups, const std::vector<RegValue>& files,
+                          const std::vector<RegValue>& folders) {
+    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+    const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
+    REQUIRE(made.size() == 1);
+    SetList(kRecentFileListKey, files);
+    SetList(kRecentFolderListKey, folders);
+    return made[0];
+}
+
+}  // namespace
+
+TEST_CASE("restore is all or nothing: a failed step is undone and named") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.Join("backups");
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\saved.txt")});
+    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\saved-folder")});
+    const std::string backup =
+        BackupThenSet(backups, {Text(L"File1", L"C:\\now.txt")}, {Text(L"File1", L"C:\\now-folder")});
+    const ListsSnapshot now = ReadRealLists();
+    {
+        // The file list is written first; the folder list then refuses.
+        const ReadOnlyKey locked(kRecentFolderListKey);
+        const ToolResult result = RunTool({"restore", "--force", "--backups", backups, backup});
+        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        const std::string step =
+            "lumvane-host: restoring the recent folder list failed: cannot create the key";
+        CHECK_MESSAGE(result.err.starts_with(step), "expected stderr to begin\n"
+                                                        << step << "\ngot\n"
+                                                        << result.err);
+        CHECK_MESSAGE(result.err.find("(error 5)") != std::string::npos,
+                      "expected the reason, got " << result.err);
+        CHECK_MESSAGE(result.err.find("was put back, so nothing was changed") != std::string::npos,
+                      "got " << result.err);
+    }
+    CHECK_MESSAGE(ReadRealLists() == now, "expected the file list put back as it was");
+    CHECK_MESSAGE(BackupFiles(backups, kRestoreBackupKind).empty(), "expected no before-restore backup kept");
+}
+
+TEST_CASE("a key saved as absent that now has subkeys is emptied, said so, and a restore prints its undo") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.Join("backups");
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt")});
+    // The folder list did not exist when the backup was made.
+    const std::string backup =
+        BackupThenSet(backups, {Text(L"File1", L"C:\\new.txt")}, {Text(L"File1", L"C:\\f")});
+    const Subkey subkey(std::wstring(kRecentFolderListKey) + L"\\Sub");
+
+    const ToolResult restored = RunTool({"restore", "--force", "--backups", backups, backup});
+    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
+                                                                    << restored.err);
+    CHECK_MESSAGE(restored.out.find("the key is emptied") != std::string::npos, "got\n" << restored.out);
+    const ListsSnapshot after = ReadRealLists();
+    CHECK_MESSAGE((after.folders.present && after.folders.values.empty()),
+                  "expected the folder list key emptied");
+    CHECK(after.files.Find(L"File1"));
+    const std::vector<std::string> previous = BackupFiles(backups, kRestoreBackupKind);
+    REQUIRE(previous.size() == 1);
+    CHECK_MESSAGE(restored.out.find("To undo:\n  lumvane-host restore \"" + AnsiAsUtf8(previous[0]) +
+                                    "\"\n") != std::string::npos,
+                  "got\n"
+                      << restored.out);
+
+    // Done is done: a second restore finds the lists matching.
+    const ToolResult again = RunTool({"restore", "--backups", backups, backup});
+    CHECK_MESSAGE(again.exitCode == 0, "expected exit 0, got " << again.exitCode << "\n" << again.err);
+    CHECK(again.out.find("Both lists already match the backup") != std::string::npos);
+    // The undo line works: it puts back the lists as they were before the restore.
+    const ToolResult undone = RunTool({"restore", "--backups", backups, previous[0]});
+    CHECK_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n" << undone.err);
+    CHECK(ReadRealLists().folders.Find(L"File1"));
 }

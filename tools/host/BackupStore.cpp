@@ -77,21 +77,23 @@ std::wstring Wide(const std::string& ascii) {
     return std::wstring(ascii.begin(), ascii.end());
 }
 
-/// This kind's backups in `folder`, oldest first by the time in their names.
-std::vector<std::wstring> BackupsOldestFirst(const std::wstring& folder, const std::string& kind) {
-    std::vector<std::pair<std::tuple<std::string, unsigned long>, std::wstring>> found;
+using BackupOrder = std::tuple<std::string, unsigned long>;
+
+/// This kind's backups in `folder` with the (time, serial) of their names, oldest first.
+std::vector<std::pair<BackupOrder, std::wstring>> BackupsOldestFirst(const std::wstring& folder,
+                                                                     const std::string& kind) {
+    std::vector<std::pair<BackupOrder, std::wstring>> found;
     WIN32_FIND_DATAW entry{};
     HANDLE search = FindFirstFileW(JoinPath(folder, Wide(kind) + L"-*.reg").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return {};
     do {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (const auto order = NameOrder(kind, entry.cFileName)) found.emplace_back(*order, entry.cFileName);
+        if (const auto order = NameOrder(kind, entry.cFileName))
+            found.emplace_back(*order, JoinPath(folder, entry.cFileName));
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     std::sort(found.begin(), found.end());
-    std::vector<std::wstring> paths;
-    for (const auto& [order, name] : found) paths.push_back(JoinPath(folder, name));
-    return paths;
+    return found;
 }
 
 /// Creates `path` (CREATE_NEW or CREATE_ALWAYS) and writes `bytes`; ERROR_SUCCESS or why not.
@@ -148,8 +150,15 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
         throw HostFailure("cannot create the backup folder " + WideToUtf8(_folder) + ": " +
                           SystemErrorText(error));
     }
-    const std::wstring stem = JoinPath(_folder, Wide(kind + "-" + TimeStamp()));
-    for (int serial = 1; serial < 1000; ++serial) {
+    const std::string stamp = TimeStamp();
+    const std::wstring stem = JoinPath(_folder, Wide(kind + "-" + stamp));
+    // After the serial of every backup of this second, even of one pruned
+    // meanwhile, so the newest is always last in time order.
+    unsigned long serial = 1;
+    for (const auto& [order, path] : BackupsOldestFirst(_folder, kind)) {
+        if (std::get<0>(order) == stamp) serial = std::max(serial, std::get<1>(order) + 1);
+    }
+    for (; serial < 100000; ++serial) {
         const std::wstring path = stem + (serial == 1 ? L"" : L"-" + std::to_wstring(serial)) + L".reg";
         const DWORD error = WriteFileBytes(path, CREATE_NEW, bytes);
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -162,17 +171,17 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
 }
 
 std::optional<std::wstring> BackupStore::Newest(const std::string& kind) const {
-    const std::vector<std::wstring> backups = BackupsOldestFirst(_folder, kind);
+    const auto backups = BackupsOldestFirst(_folder, kind);
     if (backups.empty()) return std::nullopt;
-    return backups.back();
+    return backups.back().second;
 }
 
 int BackupStore::Prune(const std::string& kind, int keep) const {
-    const std::vector<std::wstring> backups = BackupsOldestFirst(_folder, kind);
+    const auto backups = BackupsOldestFirst(_folder, kind);
     int removed = 0;
     for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 0)) < backups.size(); ++i) {
-        RemoveBackup(backups[i]);
-        removed += !IsFile(backups[i]);
+        RemoveBackup(backups[i].second);
+        removed += !IsFile(backups[i].second);
     }
     return removed;
 }

@@ -29,6 +29,9 @@ void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, con
 
 void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime) {
     const KeySnapshot current = ReadKey(root, path);
+    // A key that already holds what is wanted is not opened for writing, so
+    // undoing a restore touches only what it changed.
+    if (current == wanted) return;
     if (!wanted.present) {
         if (!current.present) return;
         HKEY opened = nullptr;
