@@ -242,6 +242,7 @@ TEST_CASE("restore with no backup to read fails and changes nothing") {
     const std::vector<Case> cases = {
         {{"restore", folder.Join("missing.reg")}, "cannot open " + AnsiAsUtf8(folder.Join("missing.reg"))},
         {{"restore", "--backups", folder.Join("empty")}, "no backup in " + AnsiAsUtf8(folder.Join("empty"))},
+        {{"restore", folder.Path()}, AnsiAsUtf8(folder.Path()) + " is a folder, not a backup file"},
     };
     for (const Case& c : cases) {
         INFO(c.message);
@@ -374,4 +375,47 @@ TEST_CASE("a key saved as absent that now has subkeys is emptied, said so, and a
     const ToolResult undone = RunTool({"restore", "--backups", backups, previous[0]});
     CHECK_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n" << undone.err);
     CHECK(ReadRealLists().folders.Find(L"File1"));
+}
+
+TEST_CASE("paths no ANSI code page holds work for --plugin, --backups and restore FILE") {
+    // The tests run under code page 932, which has neither Hangul nor emoji.
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::wstring place = AnsiToWide(folder.Path()) + L"\\\xd55c\xad6d \xd83d\xde00";
+    REQUIRE(CreateDirectoryW(place.c_str(), nullptr));
+    const std::wstring plugin = place + L"\\Lumvane.dll";
+    REQUIRE(CopyFileW(AnsiToWide(ModulePath()).c_str(), plugin.c_str(), TRUE));
+    const std::wstring backups = place + L"\\\xbc31\xc5c5";
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt")});
+    const ListsSnapshot before = ReadRealLists();
+
+    const ToolResult ran = RunToolWide({L"--plugin", plugin, L"run", L"--backups", backups});
+    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    CHECK_MESSAGE(
+        ran.out.find("Backup of both lists: " + Utf8(backups) + "\\recent-lists-") != std::string::npos,
+        "got\n"
+            << ran.out);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((backups + L"\\recent-lists-*-*.reg").c_str(), &found);
+    REQUIRE_MESSAGE(search != INVALID_HANDLE_VALUE, "expected a backup in " << Utf8(backups));
+    FindClose(search);
+    std::wstring backup = backups + L"\\" + found.cFileName;
+    if (backup.ends_with(L".after.reg")) backup.replace(backup.size() - 10, 10, L".reg");
+
+    const ToolResult restored = RunToolWide({L"restore", L"--backups", backups, backup});
+    CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
+                                                                  << restored.err);
+    CHECK_MESSAGE(ReadRealLists() == before, "expected the lists restored");
+    // The temporary folder's own clean-up reads names in the ANSI code page.
+    for (const wchar_t* kind : {L"recent-lists", L"before-restore"}) {
+        HANDLE files = FindFirstFileW((backups + L"\\" + kind + L"-*").c_str(), &found);
+        if (files == INVALID_HANDLE_VALUE) continue;
+        do {
+            DeleteFileW((backups + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(files, &found));
+        FindClose(files);
+    }
+    RemoveDirectoryW(backups.c_str());
+    DeleteFileW(plugin.c_str());
+    RemoveDirectoryW(place.c_str());
 }
