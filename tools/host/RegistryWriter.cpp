@@ -57,9 +57,13 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
     if (status != ERROR_SUCCESS) Fail("cannot create the key", path, status);
     ScopedKey key(created);
     for (const RegValue& value : wanted.values) {
-        status = RegSetValueExW(key.get(), value.name.c_str(), 0, value.type,
-                                reinterpret_cast<const BYTE*>(value.data.data()),
-                                static_cast<DWORD>(value.data.size()));
+        // Given text without its terminator, RegSetValueExW adds one when the
+        // character after the data is zero ("NT does this", as Wine notes):
+        // a non-zero character there keeps the bytes exactly as saved.
+        const std::string data = value.data + "\xff\xff";
+        status =
+            RegSetValueExW(key.get(), value.name.c_str(), 0, value.type,
+                           reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(value.data.size()));
         if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), path, status);
     }
     RemoveOthers(key.get(), path, current, wanted);
