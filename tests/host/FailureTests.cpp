@@ -42,7 +42,8 @@ TEST_CASE("bad usage ends with exit 2, the reason and the usage, and --help with
 
     const ToolResult help = RunTool({"--help"});
     CHECK(help.exitCode == 0);
-    CHECK(help.out.starts_with("usage: lumvane-host [--plugin PATH] [--backups DIR] COMMAND\n"));
+    CHECK(help.out.starts_with(
+        "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"));
     CHECK(help.out.find("  restore [FILE]") != std::string::npos);
     CHECK(help.err.empty());
 }

@@ -1,9 +1,12 @@
 // list previews the module's own command on a copy and changes nothing; run
 // then removes exactly what list marked.
 
+#include "BackupStore.h"
 #include "ListOutput.h"
+#include "ListVerdicts.h"
 #include "RecentLists.h"
 #include "RecentListsFixture.h"
+#include "RegFile.h"
 #include "RegistrySnapshot.h"
 #include "ScratchRegistry.h"
 #include "TempFolder.h"
@@ -12,6 +15,7 @@
 
 #include <doctest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -84,9 +88,9 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
         {"files", L"File3", japanese, "keep"},
         {"files", L"File4", kept, "remove (repeat)"},
         {"files", L"File5", subfolder, "keep"},  // the file list asks only that the path exists
-        {"files", L"File6", "", "remove (missing)"},
+        {"files", L"File6", "", "remove (empty)"},
         // After the gap at File7: not read by the editor, so not the command's, although missing.
-        {"files", L"File8", folder.Join("after-gap.txt"), "not in the list"},
+        {"files", L"File8", folder.Join("after-gap.txt"), "not judged"},
         {"folders", L"File1", subfolder, "keep"},
         {"folders", L"File2", kept, "remove (not a folder)"},
         {"folders", L"File3", folder.Join("gone-folder"), "remove (missing)"},
@@ -193,4 +197,91 @@ TEST_CASE("list reports a module whose command reached the real lists, instead o
                   "got " << listed.err);
     CHECK_MESSAGE(listed.out.find("would remove") == std::string::npos,
                   "expected no verdicts shown, got " << listed.out);
+}
+
+TEST_CASE("run reports what really changed: entries past the end are not judged, a no-op keeps no backup") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
+    const std::wstring gone = AnsiToWide(folder.Join("gone.txt"));
+    // One byte of UTF-16 reads as no text at all, so the module's list ends there.
+    const RegValue oneByte = Raw(L"File3", REG_SZ, std::string("A", 1));
+
+    struct Case {
+        const char* what;
+        std::vector<RegValue> files;
+        std::vector<std::string> listLines;  // "File1 keep", ...
+        const char* report;                  // what run says at the end
+        bool backupKept;
+    };
+    const std::vector<Case> cases = {
+        {"a one-byte text ends the list",
+         {Text(L"File1", gone), Text(L"File2", kept), oneByte, Text(L"File4", kept)},
+         {"File1 remove (missing)", "File2 keep", "File3 not judged", "File4 not judged"},
+         "Removed 1 entry. To undo:",
+         true},
+        {"nothing to remove",
+         {Text(L"File1", kept), oneByte},
+         {"File1 keep", "File3 not judged"},
+         "The command removed nothing and changed nothing; no backup was kept.",
+         false},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.what));
+        const std::string backups = folder.Join("backups");
+        testing::RemoveTree(backups);
+        SetList(kRecentFileListKey, c.files);
+        const ListsSnapshot before = ReadRealLists();
+
+        const ToolResult listed = RunTool({"list"});
+        REQUIRE_MESSAGE(listed.exitCode == 0, listed.err);
+        ListedLists shown = ParseListOutput(listed.out);
+        std::vector<std::string> lines;
+        for (const ListedEntry& entry : shown["files"]) lines.push_back(entry.name + " " + entry.verdict);
+        CHECK_MESSAGE(lines == c.listLines, "got\n" << listed.out);
+
+        const ToolResult ran = RunTool({"run", "--backups", backups});
+        REQUIRE_MESSAGE(ran.exitCode == 0, ran.err);
+        CHECK_MESSAGE(ran.out.find(c.report) != std::string::npos, "expected \"" << c.report << "\", got\n"
+                                                                                 << ran.out);
+        CHECK_MESSAGE(BackupFiles(backups, "recent-lists").size() == (c.backupKept ? 1u : 0u),
+                      "expected " << (c.backupKept ? "one backup" : "no backup") << "\n"
+                                  << ran.out);
+        CHECK_MESSAGE((ran.out.find("To undo:") != std::string::npos) == c.backupKept, "got\n" << ran.out);
+        // What lay past the end of the list is where it was.
+        const ListsSnapshot after = ReadRealLists();
+        for (const RegValue& value : before.files.values) {
+            const std::optional<int> position = EntryPosition(value.name);
+            if (!position || *position < 3) continue;
+            const RegValue* still = after.files.Find(value.name);
+            CHECK_MESSAGE((still && *still == value), "expected " << Utf8(value.name) << " left as it was");
+        }
+    }
+}
+
+TEST_CASE("run keeps the newest backups only, as many as --keep says") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.Join("backups");
+    for (int i = 0; i < 4; ++i) {
+        SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone-" + std::to_wstring(i) + L".txt")});
+        const ToolResult ran = RunTool({"run", "--keep", "2", "--backups", backups});
+        REQUIRE_MESSAGE(ran.exitCode == 0, ran.err);
+    }
+    const std::vector<std::string> left = BackupFiles(backups, "recent-lists");
+    REQUIRE_MESSAGE(left.size() == 2, "expected 2 backups kept, got " << left.size());
+    // The two kept are the last two runs', each with its record beside it.
+    std::vector<std::string> savedEntries;
+    for (const std::string& backup : left) {
+        const ListsSnapshot lists = ParseBackupFile(ReadWholeFile(AnsiToWide(backup), kMaxBackupFileSize));
+        const RegValue* entry = lists.files.Find(L"File1");
+        REQUIRE(entry);
+        savedEntries.push_back(Utf8(EntryText(*entry)));
+        CHECK_MESSAGE(IsFile(RecordPathOf(AnsiToWide(backup))), "expected a record beside " << backup);
+    }
+    std::sort(savedEntries.begin(), savedEntries.end());
+    const std::vector<std::string> expected = {"C:\\gone-2.txt", "C:\\gone-3.txt"};
+    CHECK_MESSAGE(savedEntries == expected, "expected the backups of the last two runs, got "
+                                                << savedEntries[0] << " and " << savedEntries[1]);
+    CHECK(RunTool({"run", "--keep", "0"}).exitCode == 2);
 }

@@ -10,11 +10,12 @@ namespace {
 
 // Longest first, so "remove (missing)" is not read as "remove".
 const char* const kVerdicts[] = {"remove (not a folder)",
-                                 "changed (not listed)",
+                                 "changed (not judged)",
                                  "keep (unreachable)",
                                  "remove (missing)",
                                  "remove (repeat)",
-                                 "not in the list",
+                                 "remove (empty)",
+                                 "not judged",
                                  "remove",
                                  "keep"};
 

@@ -68,7 +68,9 @@ std::vector<std::string> BackupFiles(const std::string& folder, const std::strin
     HANDLE search = FindFirstFileA((folder + "\\" + kind + "-*.reg").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        names.push_back(folder + "\\" + found.cFileName);
+        // Records of what a command left lie beside the backups; they are not backups.
+        if (!std::string(found.cFileName).ends_with(".after.reg"))
+            names.push_back(folder + "\\" + found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
     std::sort(names.begin(), names.end());

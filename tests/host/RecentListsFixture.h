@@ -38,7 +38,7 @@ std::wstring Wide(const char* utf8);
 std::string Utf8(const std::wstring& wide);
 std::string AnsiAsUtf8(const std::string& ansi);
 
-/// The backups of one kind ("recent-lists", "before-restore") in `folder`.
+/// The backups of one kind ("recent-lists", "before-restore") in `folder`, without their records.
 std::vector<std::string> BackupFiles(const std::string& folder, const std::string& kind);
 
 }  // namespace hosttest

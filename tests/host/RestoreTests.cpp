@@ -12,6 +12,7 @@
 #include "ToolProcess.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <doctest.h>
 
@@ -95,7 +96,17 @@ TEST_CASE("run then restore gives both lists back value for value") {
     WriteLists(HKEY_CURRENT_USER, edited, KeyLifetime::Persistent);
     const ListsSnapshot beforeRestore = ReadRealLists();
 
-    const ToolResult restored = RunTool({"restore", "--backups", backups});
+    // Restoring would discard what the editor did since: refused, and shown, unless forced.
+    const ToolResult refused = RunTool({"restore", "--backups", backups});
+    CHECK_MESSAGE(refused.exitCode == 3, "expected exit 3, got " << refused.exitCode << "\n" << refused.err);
+    CHECK_MESSAGE(ReadRealLists() == beforeRestore, "expected a refused restore to change nothing");
+    const std::string added = LineStarting(refused.out, "  added     File9 ");
+    CHECK_MESSAGE(added.ends_with(" C:\\new since.txt"), "expected File9 shown as added since, got\n"
+                                                             << refused.out);
+    CHECK_MESSAGE(refused.err.find("restore --force") != std::string::npos, "got " << refused.err);
+    CHECK_MESSAGE(BackupFiles(backups, kRestoreBackupKind).empty(), "expected no before-restore backup");
+
+    const ToolResult restored = RunTool({"restore", "--force", "--backups", backups});
     REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
                                                                     << restored.err);
     const ListsSnapshot after = ReadRealLists();
@@ -110,7 +121,7 @@ TEST_CASE("run then restore gives both lists back value for value") {
     // What restore replaced is kept too, so a restore can be undone.
     const std::vector<std::string> previous = BackupFiles(backups, kRestoreBackupKind);
     REQUIRE_MESSAGE(previous.size() == 1, "expected one before-restore backup, got " << previous.size());
-    CHECK(ParseBackupFile(ReadWholeFile(previous[0], kMaxBackupFileSize)) == beforeRestore);
+    CHECK(ParseBackupFile(ReadWholeFile(AnsiToWide(previous[0]), kMaxBackupFileSize)) == beforeRestore);
 
     // A second restore finds nothing to do.
     const ToolResult again = RunTool({"restore", "--backups", backups});
@@ -144,8 +155,10 @@ TEST_CASE("restore takes the newest backup, or the one named, and a key saved as
 
     // The first backup by name; the folder list it never saw goes away again.
     const std::string firstFile =
-        ParseBackupFile(ReadWholeFile(made[0], kMaxBackupFileSize)) == first ? made[0] : made[1];
-    const ToolResult named = RunTool({"restore", firstFile});
+        ParseBackupFile(ReadWholeFile(AnsiToWide(made[0]), kMaxBackupFileSize)) == first ? made[0] : made[1];
+    // The lists have moved on from what the first run left: only --force restores it.
+    CHECK(RunTool({"restore", "--backups", backups, firstFile}).exitCode == 3);
+    const ToolResult named = RunTool({"restore", "--force", "--backups", backups, firstFile});
     REQUIRE_MESSAGE(named.exitCode == 0, named.err);
     CHECK_MESSAGE(ReadRealLists() == first, "expected the named backup restored, folder list key removed");
     CHECK(named.out.find("the key is removed: it did not exist when the backup was made") !=
@@ -162,7 +175,7 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
     REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE(made.size() == 1);
-    const std::string good = ReadWholeFile(made[0], kMaxBackupFileSize);
+    const std::string good = ReadWholeFile(AnsiToWide(made[0]), kMaxBackupFileSize);
     std::wstring goodText(good.size() / 2 - 1, L'\0');
     std::memcpy(goodText.data(), good.data() + 2, goodText.size() * 2);
 
@@ -229,6 +242,7 @@ TEST_CASE("restore with no backup to read fails and changes nothing") {
     const std::vector<Case> cases = {
         {{"restore", folder.Join("missing.reg")}, "cannot open " + AnsiAsUtf8(folder.Join("missing.reg"))},
         {{"restore", "--backups", folder.Join("empty")}, "no backup in " + AnsiAsUtf8(folder.Join("empty"))},
+        {{"restore", folder.Path()}, AnsiAsUtf8(folder.Path()) + " is a folder, not a backup file"},
     };
     for (const Case& c : cases) {
         INFO(c.message);
@@ -238,4 +252,170 @@ TEST_CASE("restore with no backup to read fails and changes nothing") {
         CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
         CHECK_MESSAGE(ReadRealLists() == current, "expected the lists untouched");
     }
+}
+
+namespace {
+
+/// The key made readable but not writable, as long as the object lives.
+class ReadOnlyKey {
+public:
+    explicit ReadOnlyKey(const wchar_t* path) {
+        REQUIRE(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &_key) == ERROR_SUCCESS);
+        REQUIRE_MESSAGE(SetDacl("D:P(A;;KRWD;;;WD)") == ERROR_SUCCESS, "cannot make the key read-only");
+    }
+    ~ReadOnlyKey() {
+        CHECK_MESSAGE(SetDacl("D:P(A;;KA;;;WD)") == ERROR_SUCCESS, "cannot make the key writable again");
+        RegCloseKey(_key);
+    }
+    ReadOnlyKey(const ReadOnlyKey&) = delete;
+    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+
+private:
+    LSTATUS SetDacl(const char* sddl) const {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+                                                                  nullptr))
+            return static_cast<LSTATUS>(GetLastError());
+        const LSTATUS status = RegSetKeySecurity(_key, DACL_SECURITY_INFORMATION, descriptor);
+        LocalFree(descriptor);
+        return status;
+    }
+    HKEY _key = nullptr;
+};
+
+/// A subkey below a list key, removed again when the object goes.
+class Subkey {
+public:
+    explicit Subkey(std::wstring path) : _path(std::move(path)) {
+        HKEY key = nullptr;
+        REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, _path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &key, nullptr) == ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    ~Subkey() { RegDeleteKeyW(HKEY_CURRENT_USER, _path.c_str()); }
+    Subkey(const Subkey&) = delete;
+    Subkey& operator=(const Subkey&) = delete;
+
+private:
+    std::wstring _path;
+};
+
+/// Makes a backup of the lists as they stand with run (a dead entry makes it
+/// change something), then sets the lists the restore meets.
+std::string BackupThenSet(const std::string& backups, const std::vector<RegValue>& files,
+                          const std::vector<RegValue>& folders) {
+    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+    const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
+    REQUIRE(made.size() == 1);
+    SetList(kRecentFileListKey, files);
+    SetList(kRecentFolderListKey, folders);
+    return made[0];
+}
+
+}  // namespace
+
+TEST_CASE("restore is all or nothing: a failed step is undone and named") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.Join("backups");
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\saved.txt")});
+    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\saved-folder")});
+    const std::string backup =
+        BackupThenSet(backups, {Text(L"File1", L"C:\\now.txt")}, {Text(L"File1", L"C:\\now-folder")});
+    const ListsSnapshot now = ReadRealLists();
+    {
+        // The file list is written first; the folder list then refuses.
+        const ReadOnlyKey locked(kRecentFolderListKey);
+        const ToolResult result = RunTool({"restore", "--force", "--backups", backups, backup});
+        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        const std::string step =
+            "lumvane-host: restoring the recent folder list failed: cannot create the key";
+        CHECK_MESSAGE(result.err.starts_with(step), "expected stderr to begin\n"
+                                                        << step << "\ngot\n"
+                                                        << result.err);
+        CHECK_MESSAGE(result.err.find("(error 5)") != std::string::npos,
+                      "expected the reason, got " << result.err);
+        CHECK_MESSAGE(result.err.find("was put back, so nothing was changed") != std::string::npos,
+                      "got " << result.err);
+    }
+    CHECK_MESSAGE(ReadRealLists() == now, "expected the file list put back as it was");
+    CHECK_MESSAGE(BackupFiles(backups, kRestoreBackupKind).empty(), "expected no before-restore backup kept");
+}
+
+TEST_CASE("a key saved as absent that now has subkeys is emptied, said so, and a restore prints its undo") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.Join("backups");
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt")});
+    // The folder list did not exist when the backup was made.
+    const std::string backup =
+        BackupThenSet(backups, {Text(L"File1", L"C:\\new.txt")}, {Text(L"File1", L"C:\\f")});
+    const Subkey subkey(std::wstring(kRecentFolderListKey) + L"\\Sub");
+
+    const ToolResult restored = RunTool({"restore", "--force", "--backups", backups, backup});
+    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
+                                                                    << restored.err);
+    CHECK_MESSAGE(restored.out.find("the key is emptied") != std::string::npos, "got\n" << restored.out);
+    const ListsSnapshot after = ReadRealLists();
+    CHECK_MESSAGE((after.folders.present && after.folders.values.empty()),
+                  "expected the folder list key emptied");
+    CHECK(after.files.Find(L"File1"));
+    const std::vector<std::string> previous = BackupFiles(backups, kRestoreBackupKind);
+    REQUIRE(previous.size() == 1);
+    CHECK_MESSAGE(restored.out.find("To undo:\n  lumvane-host restore \"" + AnsiAsUtf8(previous[0]) +
+                                    "\"\n") != std::string::npos,
+                  "got\n"
+                      << restored.out);
+
+    // Done is done: a second restore finds the lists matching.
+    const ToolResult again = RunTool({"restore", "--backups", backups, backup});
+    CHECK_MESSAGE(again.exitCode == 0, "expected exit 0, got " << again.exitCode << "\n" << again.err);
+    CHECK(again.out.find("Both lists already match the backup") != std::string::npos);
+    // The undo line works: it puts back the lists as they were before the restore.
+    const ToolResult undone = RunTool({"restore", "--backups", backups, previous[0]});
+    CHECK_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n" << undone.err);
+    CHECK(ReadRealLists().folders.Find(L"File1"));
+}
+
+TEST_CASE("paths no ANSI code page holds work for --plugin, --backups and restore FILE") {
+    // The tests run under code page 932, which has neither Hangul nor emoji.
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::wstring place = AnsiToWide(folder.Path()) + L"\\\xd55c\xad6d \xd83d\xde00";
+    REQUIRE(CreateDirectoryW(place.c_str(), nullptr));
+    const std::wstring plugin = place + L"\\Lumvane.dll";
+    REQUIRE(CopyFileW(AnsiToWide(ModulePath()).c_str(), plugin.c_str(), TRUE));
+    const std::wstring backups = place + L"\\\xbc31\xc5c5";
+    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt")});
+    const ListsSnapshot before = ReadRealLists();
+
+    const ToolResult ran = RunToolWide({L"--plugin", plugin, L"run", L"--backups", backups});
+    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    CHECK_MESSAGE(
+        ran.out.find("Backup of both lists: " + Utf8(backups) + "\\recent-lists-") != std::string::npos,
+        "got\n"
+            << ran.out);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((backups + L"\\recent-lists-*-*.reg").c_str(), &found);
+    REQUIRE_MESSAGE(search != INVALID_HANDLE_VALUE, "expected a backup in " << Utf8(backups));
+    FindClose(search);
+    std::wstring backup = backups + L"\\" + found.cFileName;
+    if (backup.ends_with(L".after.reg")) backup.replace(backup.size() - 10, 10, L".reg");
+
+    const ToolResult restored = RunToolWide({L"restore", L"--backups", backups, backup});
+    CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
+                                                                  << restored.err);
+    CHECK_MESSAGE(ReadRealLists() == before, "expected the lists restored");
+    // The temporary folder's own clean-up reads names in the ANSI code page.
+    for (const wchar_t* kind : {L"recent-lists", L"before-restore"}) {
+        HANDLE files = FindFirstFileW((backups + L"\\" + kind + L"-*").c_str(), &found);
+        if (files == INVALID_HANDLE_VALUE) continue;
+        do {
+            DeleteFileW((backups + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(files, &found));
+        FindClose(files);
+    }
+    RemoveDirectoryW(backups.c_str());
+    DeleteFileW(plugin.c_str());
+    RemoveDirectoryW(place.c_str());
 }

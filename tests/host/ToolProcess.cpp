@@ -1,6 +1,7 @@
 #include "ToolProcess.h"
 
 #include "TempFolder.h"
+#include "TextConversion.h"
 
 #include <windows.h>
 
@@ -22,6 +23,30 @@ public:
 
 private:
     HANDLE _handle;
+};
+
+/// Sets an environment variable (null: the one it had) and puts it back.
+class ScopedVariable {
+public:
+    ScopedVariable(const wchar_t* name, const wchar_t* value) : _name(name) {
+        if (!value) return;
+        wchar_t old[512];
+        const DWORD length = GetEnvironmentVariableW(name, old, 512);
+        _had = length > 0 && length < 512;
+        if (_had) _old.assign(old, length);
+        _set = SetEnvironmentVariableW(name, value) != FALSE;
+    }
+    ~ScopedVariable() {
+        if (_set) SetEnvironmentVariableW(_name, _had ? _old.c_str() : nullptr);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const wchar_t* _name;
+    std::wstring _old;
+    bool _had = false;
+    bool _set = false;
 };
 
 /// An inheritable, initially empty file for one of the child's streams.
@@ -51,7 +76,13 @@ std::string ModulePath() {
     return testing::ProgramFolder() + "\\Lumvane.dll";
 }
 
-ToolResult RunTool(const std::vector<std::string>& arguments) {
+ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks) {
+    std::vector<std::wstring> wide;
+    for (const std::string& argument : arguments) wide.push_back(AnsiToWide(argument));
+    return RunToolWide(wide, checks);
+}
+
+ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks) {
     // Files rather than pipes: nothing to drain while waiting, whatever the child writes.
     testing::TempFolder capture;
     Handle out(CaptureFile(capture.Join("out")));
@@ -59,24 +90,27 @@ ToolResult RunTool(const std::vector<std::string>& arguments) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     Handle in(CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr));
 
-    std::string commandLine = "\"" + ToolPath() + "\"";
-    for (const std::string& argument : arguments) commandLine += " \"" + argument + "\"";
+    std::wstring commandLine = L"\"" + AnsiToWide(ToolPath()) + L"\"";
+    for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
 
-    STARTUPINFOA startup{};
+    // The child takes its environment from this process's.
+    const ScopedVariable heapDebug(L"WINEDEBUG", checks == HeapChecks::On ? L"warn+heap" : nullptr);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in.get();
     startup.hStdOutput = out.get();
     startup.hStdError = err.get();
     PROCESS_INFORMATION process{};
-    REQUIRE_MESSAGE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+    REQUIRE_MESSAGE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                    nullptr, nullptr, &startup, &process),
-                    "starting " << commandLine << ": error " << GetLastError());
+                    "starting " << WideToUtf8(commandLine) << ": error " << GetLastError());
     Handle thread(process.hThread);
     Handle child(process.hProcess);
     const DWORD waited = WaitForSingleObject(child.get(), 60000);
     if (waited != WAIT_OBJECT_0) TerminateProcess(child.get(), 99);
-    REQUIRE_MESSAGE(waited == WAIT_OBJECT_0, "lumvane-host did not end within 60 s: " << commandLine);
+    REQUIRE_MESSAGE(waited == WAIT_OBJECT_0,
+                    "lumvane-host did not end within 60 s: " << WideToUtf8(commandLine));
 
     ToolResult result;
     GetExitCodeProcess(child.get(), &result.exitCode);

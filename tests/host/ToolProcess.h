@@ -12,9 +12,17 @@ struct ToolResult {
     std::string err;
 };
 
+/// Whether the child runs with the heap's own checks: freed blocks filled
+/// with a pattern and checked, so a read of freed memory gives garbage at
+/// once. Under Wine that is WINEDEBUG=warn+heap; on Windows the page heap
+/// (gflags /p /enable lumvane-host.exe /full) does the same.
+enum class HeapChecks { Off, On };
+
 /// Runs lumvane-host.exe from the test program's folder with `arguments`
 /// (ANSI), its standard output and error captured apart, and waits for it.
-ToolResult RunTool(const std::vector<std::string>& arguments);
+ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks = HeapChecks::Off);
+/// The same with arguments in UTF-16, for paths no ANSI code page holds.
+ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks = HeapChecks::Off);
 
 /// lumvane-host.exe and Lumvane.dll beside the test program.
 std::string ToolPath();

@@ -1,13 +1,14 @@
 #include "BackupStore.h"
 
-#include "AnsiPath.h"
 #include "HostError.h"
+#include "PathText.h"
 #include "TextConversion.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -51,7 +52,12 @@ bool AllDigits(const std::string& text) {
 
 /// The (time, serial) a backup's file name carries, or nothing for a name of another form.
 std::optional<std::tuple<std::string, unsigned long>> NameOrder(const std::string& kind,
-                                                                const std::string& name) {
+                                                                const std::wstring& wideName) {
+    // Every name of ours is plain ASCII; any other name is not one.
+    for (wchar_t c : wideName) {
+        if (c > 0x7F) return std::nullopt;
+    }
+    const std::string name(wideName.begin(), wideName.end());
     const std::string prefix = kind + "-";
     constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
     if (name.size() < prefix.size() + kStampLength + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
@@ -66,6 +72,32 @@ std::optional<std::tuple<std::string, unsigned long>> NameOrder(const std::strin
     if (rest[0] != '-' || rest.size() > 6 || !AllDigits(rest.substr(1))) return std::nullopt;
     return std::tuple{stamp, std::stoul(rest.substr(1))};
 }
+
+std::wstring Wide(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+using BackupOrder = std::tuple<std::string, unsigned long>;
+
+/// This kind's backups in `folder` with the (time, serial) of their names, oldest first.
+std::vector<std::pair<BackupOrder, std::wstring>> BackupsOldestFirst(const std::wstring& folder,
+                                                                     const std::string& kind) {
+    std::vector<std::pair<BackupOrder, std::wstring>> found;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = FindFirstFileW(JoinPath(folder, Wide(kind) + L"-*.reg").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return {};
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (const auto order = NameOrder(kind, entry.cFileName))
+            found.emplace_back(*order, JoinPath(folder, entry.cFileName));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+/// Creates `path` (CREATE_NEW or CREATE_ALWAYS) and writes `bytes`; ERROR_SUCCESS or why not.
+DWORD WriteFileBytes(const std::wstring& path, DWORD disposition, const std::string& bytes);
 
 /// ERROR_SUCCESS, or why not every byte reached the file.
 DWORD WriteAll(HANDLE file, const std::string& bytes) {
@@ -82,84 +114,118 @@ DWORD WriteAll(HANDLE file, const std::string& bytes) {
     return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
 }
 
+DWORD WriteFileBytes(const std::wstring& path, DWORD disposition, const std::string& bytes) {
+    FileHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return GetLastError();
+    DWORD error = WriteAll(file.get(), bytes);
+    if (!file.Close() && error == ERROR_SUCCESS) error = GetLastError();
+    if (error != ERROR_SUCCESS) DeleteFileW(path.c_str());
+    return error;
+}
+
 }  // namespace
 
-BackupStore::BackupStore(const std::string& folder)
+BackupStore::BackupStore(const std::wstring& folder)
     : _folder(folder.empty() ? DefaultFolder() : FullPathOf(folder)) {}
 
-std::string BackupStore::DefaultFolder() {
-    char appData[MAX_PATH] = {};
-    const HRESULT result = SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+std::wstring BackupStore::DefaultFolder() {
+    wchar_t appData[MAX_PATH] = {};
+    const HRESULT result = SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
                                             SHGFP_TYPE_CURRENT, appData);
     if (FAILED(result)) {
         throw HostFailure(
             "cannot find the per-user application data folder (%LOCALAPPDATA%); name a folder "
             "for the backups with --backups");
     }
-    return JoinPath(JoinPath(appData, "Lumvane"), "backups");
+    return JoinPath(JoinPath(appData, L"Lumvane"), L"backups");
 }
 
-std::string BackupStore::WriteNew(const std::string& kind, const std::string& bytes) const {
-    const auto created = static_cast<DWORD>(SHCreateDirectoryExA(nullptr, _folder.c_str(), nullptr));
-    const DWORD attributes = GetFileAttributesA(_folder.c_str());
+std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& bytes) const {
+    const auto created = static_cast<DWORD>(SHCreateDirectoryExW(nullptr, _folder.c_str(), nullptr));
+    const DWORD attributes = GetFileAttributesW(_folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         const DWORD error =
             created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : created;
-        throw HostFailure("cannot create the backup folder " + AnsiToUtf8(_folder) + ": " +
+        throw HostFailure("cannot create the backup folder " + WideToUtf8(_folder) + ": " +
                           SystemErrorText(error));
     }
-    const std::string stem = JoinPath(_folder, kind + "-" + TimeStamp());
-    for (int serial = 1; serial < 1000; ++serial) {
-        const std::string path = stem + (serial == 1 ? "" : "-" + std::to_string(serial)) + ".reg";
-        FileHandle file(
-            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-            throw HostFailure("cannot create the backup " + AnsiToUtf8(path) + ": " + SystemErrorText(error));
-        }
-        DWORD error = WriteAll(file.get(), bytes);
-        if (!file.Close() && error == ERROR_SUCCESS) error = GetLastError();
+    const std::string stamp = TimeStamp();
+    const std::wstring stem = JoinPath(_folder, Wide(kind + "-" + stamp));
+    // After the serial of every backup of this second, even of one pruned
+    // meanwhile, so the newest is always last in time order.
+    unsigned long serial = 1;
+    for (const auto& [order, path] : BackupsOldestFirst(_folder, kind)) {
+        if (std::get<0>(order) == stamp) serial = std::max(serial, std::get<1>(order) + 1);
+    }
+    for (; serial < 100000; ++serial) {
+        const std::wstring path = stem + (serial == 1 ? L"" : L"-" + std::to_wstring(serial)) + L".reg";
+        const DWORD error = WriteFileBytes(path, CREATE_NEW, bytes);
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
         if (error != ERROR_SUCCESS) {
-            DeleteFileA(path.c_str());
-            throw HostFailure("cannot write the backup " + AnsiToUtf8(path) + ": " + SystemErrorText(error));
+            throw HostFailure("cannot write the backup " + WideToUtf8(path) + ": " + SystemErrorText(error));
         }
         return path;
     }
-    throw HostFailure("too many backups made in the same second in " + AnsiToUtf8(_folder));
+    throw HostFailure("too many backups made in the same second in " + WideToUtf8(_folder));
 }
 
-std::optional<std::string> BackupStore::Newest(const std::string& kind) const {
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(JoinPath(_folder, kind + "-*.reg").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::optional<std::tuple<std::string, unsigned long>> best;
-    std::string bestName;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const auto order = NameOrder(kind, found.cFileName);
-        if (order && (!best || *best < *order)) {
-            best = order;
-            bestName = found.cFileName;
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    if (!best) return std::nullopt;
-    return JoinPath(_folder, bestName);
+std::optional<std::wstring> BackupStore::Newest(const std::string& kind) const {
+    const auto backups = BackupsOldestFirst(_folder, kind);
+    if (backups.empty()) return std::nullopt;
+    return backups.back().second;
 }
 
-std::string ReadWholeFile(const std::string& path, std::size_t limit) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+int BackupStore::Prune(const std::string& kind, int keep) const {
+    const auto backups = BackupsOldestFirst(_folder, kind);
+    int removed = 0;
+    for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 0)) < backups.size(); ++i) {
+        RemoveBackup(backups[i].second);
+        removed += !IsFile(backups[i].second);
+    }
+    return removed;
+}
+
+std::wstring RecordPathOf(const std::wstring& backup) {
+    const bool reg = backup.size() >= 4 && CompareStringOrdinal(backup.c_str() + backup.size() - 4, 4,
+                                                                L".reg", 4, TRUE) == CSTR_EQUAL;
+    return (reg ? backup.substr(0, backup.size() - 4) : backup) + L".after.reg";
+}
+
+void WriteRecord(const std::wstring& backup, const std::string& bytes) {
+    const std::wstring path = RecordPathOf(backup);
+    const DWORD error = WriteFileBytes(path, CREATE_ALWAYS, bytes);
+    if (error != ERROR_SUCCESS) {
+        throw HostFailure("cannot write the record " + WideToUtf8(path) + ": " + SystemErrorText(error));
+    }
+}
+
+void RemoveBackup(const std::wstring& backup) {
+    DeleteFileW(RecordPathOf(backup).c_str());
+    DeleteFileW(backup.c_str());
+}
+
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        throw HostFailure(WideToUtf8(path) + " is a folder, not a backup file");
+    }
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        throw HostFailure("cannot open " + AnsiToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+        throw HostFailure("cannot open " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) {
-        throw HostFailure("cannot read " + AnsiToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+        throw HostFailure("cannot read " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        throw HostFailure(AnsiToUtf8(path) +
+        throw HostFailure(WideToUtf8(path) +
                           " is not a Lumvane backup: far larger than a backup of the lists");
     }
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
@@ -168,7 +234,7 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
         DWORD read = 0;
         if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
                       nullptr)) {
-            throw HostFailure("cannot read " + AnsiToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+            throw HostFailure("cannot read " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
         }
         if (read == 0) break;
         done += read;

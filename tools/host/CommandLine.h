@@ -1,17 +1,32 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-/// What the command line asks for. Paths are ANSI, as the program receives them.
+/// How many backups of each kind are kept unless told otherwise.
+inline constexpr int kDefaultBackupsKept = 20;
+
+/// What the command line asks for. Paths are UTF-16, as the program receives them.
 struct Options {
-    std::string command;  ///< "info", "list", "run", "restore" or "help"
-    std::string plugin;   ///< --plugin PATH; empty: Lumvane.dll beside the program
-    std::string backups;  ///< --backups DIR; empty: the per-user default folder
-    std::string file;     ///< restore's FILE; empty: the newest backup
+    std::string command;             ///< "info", "list", "run", "restore" or "help"
+    std::wstring plugin;             ///< --plugin PATH; empty: Lumvane.dll beside the program
+    std::wstring backups;            ///< --backups DIR; empty: the per-user default folder
+    std::wstring file;               ///< restore's FILE; empty: the newest backup
+    bool force = false;              ///< --force: restore over lists that changed since
+    int keep = kDefaultBackupsKept;  ///< --keep N: backups of each kind kept
 };
 
+/// Exit codes, as the usage text documents them.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitRefused = 3;
+
 /// Reads the arguments after the program's name. Throws UsageError.
-Options ParseCommandLine(int argc, char** argv);
+Options ParseCommandLine(const std::vector<std::wstring>& arguments);
+
+/// This process's arguments after its name, as UTF-16 (GetCommandLineW).
+std::vector<std::wstring> ProgramArguments();
 
 /// The --help text (UTF-8).
 const char* UsageText();

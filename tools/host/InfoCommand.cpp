@@ -62,7 +62,7 @@ int InfoCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const HMODULE handle = module.Handle();
 
-    Line("Module", AnsiToUtf8(module.Path()));
+    Line("Module", WideToUtf8(module.Path()));
     const UINT menuId = module.GetMenuTextID();
     Line("Menu text", ResourceText(handle, menuId) + "  (string " + std::to_string(menuId) + ")");
     const UINT statusId = module.GetStatusMessageID();

@@ -16,12 +16,7 @@ int ListCommand(const Options& options) {
     const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
 
     // The verdicts are what the module's own command does, run on a copy.
-    ListsSnapshot after;
-    {
-        ScratchRedirect scratch(before);
-        scratch.RunRedirected([&] { module.OnCommand(nullptr); });
-        after = scratch.Read();
-    }
+    const ListsSnapshot after = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
     // The module closes HKEY_CURRENT_USER when its command ends, and on
     // Windows closing a redirected root can end the redirection early; make
     // sure nothing reached the real lists.
@@ -43,5 +38,5 @@ int ListCommand(const Options& options) {
     Out() << "The command would remove " << std::to_string(removed) << " of " << std::to_string(total)
           << (total == 1 ? " entry" : " entries") << ". Nothing has been changed.\n";
     if (removed) Out() << "\"lumvane-host run\" removes them, after saving a backup of both lists.\n";
-    return 0;
+    return kExitDone;
 }

@@ -2,6 +2,7 @@
 
 #include "RecentLists.h"
 #include "RegFile.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
@@ -23,8 +24,15 @@ std::size_t NameWidth(const std::vector<JudgedEntry>& entries) {
     return width + 2;
 }
 
-std::string Shown(const std::wstring& path) {
-    return path.empty() ? "(empty)" : WideToUtf8(path);
+std::string Shown(const JudgedEntry& entry) {
+    return entry.shown.empty() ? "(empty)" : entry.shown;
+}
+
+/// What became of an entry, for comparing a preview with the real run.
+std::string Fate(const JudgedEntry& entry) {
+    if (IsRemoval(entry.verdict)) return "removed";
+    if (!entry.nowAt.empty()) return "kept as " + WideToUtf8(entry.nowAt);
+    return VerdictText(entry.verdict);
 }
 
 std::string Capitalised(const char* title) {
@@ -40,10 +48,16 @@ void PrintHeading(const char* title, const wchar_t* keyPath) {
 
 const char* ReasonText(Verdict verdict) {
     switch (verdict) {
-    case Verdict::RemovedMissing: return "missing";
-    case Verdict::RemovedNotFolder: return "not a folder";
-    case Verdict::RemovedRepeat: return "repeat";
-    default: return "removed";
+        case Verdict::RemovedMissing:
+            return "missing";
+        case Verdict::RemovedNotFolder:
+            return "not a folder";
+        case Verdict::RemovedRepeat:
+            return "repeat";
+        case Verdict::RemovedEmpty:
+            return "empty";
+        default:
+            return "removed";
     }
 }
 
@@ -70,7 +84,7 @@ void PrintJudgedList(const char* title, const wchar_t* keyPath, const JudgedList
     const std::size_t nameWidth = NameWidth(list.entries);
     for (const JudgedEntry& entry : list.entries) {
         Out() << "  " << Padded(WideToUtf8(entry.name), nameWidth)
-              << Padded(VerdictText(entry.verdict), kVerdictWidth) << Shown(entry.path) << "\n";
+              << Padded(VerdictText(entry.verdict), kVerdictWidth) << Shown(entry) << "\n";
     }
     if (list.otherValues) {
         Out() << "  and " << std::to_string(list.otherValues) << " other value"
@@ -89,7 +103,7 @@ void PrintRemovedEntries(const char* title, const JudgedList& list) {
     const std::size_t nameWidth = NameWidth(removed);
     for (const JudgedEntry& entry : removed) {
         Out() << "  " << Padded(WideToUtf8(entry.name), nameWidth) << Padded(ReasonText(entry.verdict), 15)
-              << Shown(entry.path) << "\n";
+              << Shown(entry) << "\n";
     }
     PrintWarnings(list);
 }
@@ -103,50 +117,108 @@ void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& l
     }
     if (list.survivorsNow.empty()) Out() << "  (empty)\n";
     const std::size_t nameWidth = NameWidth(list.survivorsNow);
-    for (const JudgedEntry& entry : list.survivorsNow) {
-        Out() << "  " << Padded(WideToUtf8(entry.name), nameWidth) << Shown(entry.path) << "\n";
+    for (const JudgedEntry& survivor : list.survivorsNow) {
+        std::string from = "(new)";
+        for (const JudgedEntry& entry : list.entries) {
+            if (entry.nowAt != survivor.name) continue;
+            from = entry.name == survivor.name ? "stayed" : "was " + WideToUtf8(entry.name);
+        }
+        Out() << "  " << Padded(WideToUtf8(survivor.name), nameWidth) << Padded(from, nameWidth + 4)
+              << Shown(survivor) << "\n";
+    }
+    int notJudged = 0;
+    for (const JudgedEntry& entry : list.entries) notJudged += entry.verdict == Verdict::NotJudged;
+    if (notJudged) {
+        Out() << "  and " << std::to_string(notJudged) << (notJudged == 1 ? " entry" : " entries")
+              << " past the end of the list, not judged and left as they were\n";
     }
 }
 
+int PrintPredictionMisses(const char* title, const JudgedList& predicted, const JudgedList& real) {
+    int misses = 0;
+    for (std::size_t i = 0; i < real.entries.size(); ++i) {
+        const JudgedEntry& entry = real.entries[i];
+        const std::string said = i < predicted.entries.size() ? Fate(predicted.entries[i]) : "nothing";
+        if (said == Fate(entry)) continue;
+        Out() << "  " << title << ", " << WideToUtf8(entry.name) << ": list said " << said << ", the run "
+              << Fate(entry) << "  " << Shown(entry) << "\n";
+        ++misses;
+    }
+    return misses;
+}
+
+namespace {
+
+/// The words a table of differences between two states of a key uses.
+struct ChangeWords {
+    const char* added;    ///< in `to` only
+    const char* removed;  ///< in `from` only
+    const char* changed;  ///< in both, different
+};
+
+/// One line per value that differs between `from` and `to`; the number of lines.
+int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const ChangeWords& words) {
+    std::vector<std::wstring> names;
+    for (const RegValue& value : from.values) names.push_back(value.name);
+    for (const RegValue& value : to.values) {
+        if (!from.Find(value.name)) names.push_back(value.name);
+    }
+    std::stable_sort(names.begin(), names.end(), ValueNameLess);
+    std::size_t nameWidth = 8;
+    for (const std::wstring& name : names) nameWidth = std::max(nameWidth, ShownText(name).size() + 2);
+    int changes = 0;
+    for (const std::wstring& name : names) {
+        const RegValue* before = from.present ? from.Find(name) : nullptr;
+        const RegValue* after = to.present ? to.Find(name) : nullptr;
+        if ((before && after && *before == *after) || (!before && !after)) continue;
+        const std::string shownName = name.empty() ? "(default)" : ShownText(name);
+        if (!before) {
+            Out() << "  " << Padded(words.added, 10) << Padded(shownName, nameWidth)
+                  << ShownText(DescribeValueData(*after)) << "\n";
+        } else if (!after) {
+            Out() << "  " << Padded(words.removed, 10) << Padded(shownName, nameWidth)
+                  << ShownText(DescribeValueData(*before)) << "\n";
+        } else {
+            Out() << "  " << Padded(words.changed, 10) << Padded(shownName, nameWidth)
+                  << ShownText(DescribeValueData(*after))
+                  << "  (before: " << ShownText(DescribeValueData(*before)) << ")\n";
+        }
+        ++changes;
+    }
+    return changes;
+}
+
+}  // namespace
+
 int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnapshot& now,
-                        const KeySnapshot& saved) {
+                        const KeySnapshot& target, bool emptiedOnly) {
     PrintHeading(title, keyPath);
-    if (now == saved) {
+    if (now == target) {
         Out() << "  (unchanged)\n";
         return 0;
     }
     int changes = 0;
-    if (!saved.present) {
+    if (emptiedOnly) {
+        Out() << "  the key is emptied: it did not exist when the backup was made, but it now has subkeys,\n"
+                 "  which are not the lists' to remove, so the key itself stays\n";
+    } else if (!target.present) {
         Out() << "  the key is removed: it did not exist when the backup was made\n";
         ++changes;
     } else if (!now.present) {
         Out() << "  the key is created again\n";
         ++changes;
     }
-    std::vector<std::wstring> names;
-    for (const RegValue& value : now.values) names.push_back(value.name);
-    for (const RegValue& value : saved.values) {
-        if (!now.Find(value.name)) names.push_back(value.name);
-    }
-    std::stable_sort(names.begin(), names.end(), ValueNameLess);
-    std::size_t nameWidth = 8;
-    for (const std::wstring& name : names) nameWidth = std::max(nameWidth, WideToUtf8(name).size() + 2);
-    for (const std::wstring& name : names) {
-        const RegValue* before = now.Find(name);
-        const RegValue* after = saved.present ? saved.Find(name) : nullptr;
-        if (before && after && *before == *after) continue;
-        const std::string shownName = name.empty() ? "(default)" : WideToUtf8(name);
-        if (!before) {
-            Out() << "  put back  " << Padded(shownName, nameWidth) << WideToUtf8(DescribeValueData(*after))
-                  << "\n";
-        } else if (!after) {
-            Out() << "  remove    " << Padded(shownName, nameWidth) << WideToUtf8(DescribeValueData(*before))
-                  << "\n";
-        } else {
-            Out() << "  change    " << Padded(shownName, nameWidth) << WideToUtf8(DescribeValueData(*after))
-                  << "  (now: " << WideToUtf8(DescribeValueData(*before)) << ")\n";
-        }
+    return changes + PrintValueDifferences(now, target, ChangeWords{"put back", "remove", "change"});
+}
+
+int PrintChangesSince(const char* title, const wchar_t* keyPath, const KeySnapshot& left,
+                      const KeySnapshot& now) {
+    if (left == now) return 0;
+    PrintHeading(title, keyPath);
+    int changes = 0;
+    if (left.present != now.present) {
+        Out() << (now.present ? "  the key was created since\n" : "  the key was removed since\n");
         ++changes;
     }
-    return changes;
+    return changes + PrintValueDifferences(left, now, ChangeWords{"added", "removed", "changed"});
 }

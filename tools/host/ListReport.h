@@ -10,11 +10,20 @@
 void PrintJudgedList(const char* title, const wchar_t* keyPath, const JudgedList& list);
 /// The entries the command removed, with why (run).
 void PrintRemovedEntries(const char* title, const JudgedList& list);
-/// The list as it now stands (run).
+/// The list as it now stands, each survivor with the name it had (run).
 void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& list);
-/// What putting `saved` back over `now` changes in one key (restore); the number of changes.
+/// Where the command's real run did other than the preview predicted, one
+/// line per entry; the number of such entries.
+int PrintPredictionMisses(const char* title, const JudgedList& predicted, const JudgedList& real);
+/// What putting `target` over `now` changes in one key (restore); the number
+/// of changes. `emptiedOnly`: the key was saved as absent, but keeps its
+/// subkeys, so only its values go.
 int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnapshot& now,
-                        const KeySnapshot& saved);
+                        const KeySnapshot& target, bool emptiedOnly);
+/// What changed in one key since the command that made a backup left it as
+/// `left`: what a restore would discard. Prints nothing when nothing did.
+int PrintChangesSince(const char* title, const wchar_t* keyPath, const KeySnapshot& left,
+                      const KeySnapshot& now);
 
 inline constexpr char kFileListTitle[] = "recent file list";
 inline constexpr char kFolderListTitle[] = "recent folder list";

@@ -1,5 +1,6 @@
 #include "ListVerdicts.h"
 
+#include "ShownText.h"
 #include "TextConversion.h"
 
 #include <windows.h>
@@ -12,14 +13,19 @@ bool IsStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
-/// The entries of a list: File1, File2, ... up to the first that is missing or holds no data.
+JudgedEntry Entry(const RegValue& value, Verdict verdict) {
+    return JudgedEntry{value.name, EntryText(value), ShownEntry(value), verdict, {}};
+}
+
+/// The entries of a list: File1, File2, ... up to the first that holds none.
 std::vector<JudgedEntry> ListEntries(const KeySnapshot& key) {
     std::vector<JudgedEntry> entries;
     if (!key.present) return entries;
     for (int position = 1;; ++position) {
         const RegValue* value = key.Find(EntryName(position));
-        if (!value || value->data.empty()) break;
-        entries.push_back(JudgedEntry{EntryName(position), EntryText(*value), Verdict::Kept});
+        if (!HoldsEntry(value)) break;
+        entries.push_back(Entry(*value, Verdict::Kept));
+        entries.back().name = EntryName(position);
     }
     return entries;
 }
@@ -47,19 +53,30 @@ Verdict HowKept(const std::wstring& path) {
 
 bool IsRemoval(Verdict verdict) {
     return verdict == Verdict::RemovedMissing || verdict == Verdict::RemovedNotFolder ||
-           verdict == Verdict::RemovedRepeat || verdict == Verdict::Removed;
+           verdict == Verdict::RemovedRepeat || verdict == Verdict::RemovedEmpty ||
+           verdict == Verdict::Removed;
 }
 
 const char* VerdictText(Verdict verdict) {
     switch (verdict) {
-    case Verdict::Kept: return "keep";
-    case Verdict::KeptUnreachable: return "keep (unreachable)";
-    case Verdict::RemovedMissing: return "remove (missing)";
-    case Verdict::RemovedNotFolder: return "remove (not a folder)";
-    case Verdict::RemovedRepeat: return "remove (repeat)";
-    case Verdict::Removed: return "remove";
-    case Verdict::OutsideList: return "not in the list";
-    case Verdict::OutsideChanged: return "changed (not listed)";
+        case Verdict::Kept:
+            return "keep";
+        case Verdict::KeptUnreachable:
+            return "keep (unreachable)";
+        case Verdict::RemovedMissing:
+            return "remove (missing)";
+        case Verdict::RemovedNotFolder:
+            return "remove (not a folder)";
+        case Verdict::RemovedRepeat:
+            return "remove (repeat)";
+        case Verdict::RemovedEmpty:
+            return "remove (empty)";
+        case Verdict::Removed:
+            return "remove";
+        case Verdict::NotJudged:
+            return "not judged";
+        case Verdict::OutsideChanged:
+            return "changed (not judged)";
     }
     return "?";
 }
@@ -73,7 +90,7 @@ int JudgedList::Removed() const {
 int JudgedList::InList() const {
     int count = 0;
     for (const JudgedEntry& entry : entries) {
-        count += entry.verdict != Verdict::OutsideList && entry.verdict != Verdict::OutsideChanged;
+        count += entry.verdict != Verdict::NotJudged && entry.verdict != Verdict::OutsideChanged;
     }
     return count;
 }
@@ -86,6 +103,15 @@ std::wstring EntryText(const RegValue& value) {
     }
     // Other types reach the editor as their raw bytes, read as ANSI text.
     return AnsiToWide(value.data.substr(0, value.data.find('\0')));
+}
+
+bool HoldsEntry(const RegValue* value) {
+    if (!value) return false;
+    if (!IsStringType(value->type)) return !value->data.empty();
+    // Stored text reaches the module converted to the ANSI code page: a value
+    // of one byte holds no whole character, so no byte reaches it.
+    const std::wstring units(reinterpret_cast<const wchar_t*>(value->data.data()), value->data.size() / 2);
+    return !units.empty() && !WideToAnsi(units).empty();
 }
 
 JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly) {
@@ -101,6 +127,7 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
     for (JudgedEntry& entry : judged.entries) {
         if (next < judged.survivorsNow.size() && judged.survivorsNow[next].path == entry.path) {
             entry.verdict = HowKept(entry.path);
+            entry.nowAt = judged.survivorsNow[next].name;
             ++next;
         } else {
             entry.verdict = Verdict::Removed;
@@ -115,7 +142,11 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
         for (std::size_t j = 0; j < i && !repeat; ++j) {
             repeat = !IsRemoval(judged.entries[j].verdict) && judged.entries[j].path == entry.path;
         }
-        entry.verdict = repeat ? Verdict::RemovedRepeat : WhyRemoved(entry.path, foldersOnly);
+        if (repeat) {
+            entry.verdict = Verdict::RemovedRepeat;
+        } else {
+            entry.verdict = entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(entry.path, foldersOnly);
+        }
     }
 
     // Everything else in the key: entries past a gap and values of other names.
@@ -126,8 +157,7 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
         const RegValue* now = after.Find(value.name);
         const bool unchanged = now && *now == value;
         if (position) {
-            judged.entries.push_back(JudgedEntry{value.name, EntryText(value),
-                                                 unchanged ? Verdict::OutsideList : Verdict::OutsideChanged});
+            judged.entries.push_back(Entry(value, unchanged ? Verdict::NotJudged : Verdict::OutsideChanged));
         } else {
             ++judged.otherValues;
             if (!unchanged) judged.otherValuesChanged.push_back(value.name);

@@ -12,9 +12,10 @@ enum class Verdict {
     RemovedMissing,
     RemovedNotFolder,
     RemovedRepeat,
+    RemovedEmpty,    ///< removed: the entry holds an empty text
     Removed,         ///< removed, though the path is there now
-    OutsideList,     ///< after a gap in the numbering: not part of the list, left as it was
-    OutsideChanged,  ///< after a gap, yet changed by the command
+    NotJudged,       ///< past the end of the list: not the command's, left as it was
+    OutsideChanged,  ///< past the end of the list, yet changed by the command
 };
 
 bool IsRemoval(Verdict verdict);
@@ -24,7 +25,9 @@ const char* VerdictText(Verdict verdict);
 struct JudgedEntry {
     std::wstring name;  ///< the value's name, "File3"
     std::wstring path;  ///< the entry's text as stored
+    std::string shown;  ///< the entry as one row of a table (ShownEntry), UTF-8
     Verdict verdict = Verdict::Kept;
+    std::wstring nowAt;  ///< a survivor's name after the command, "File1"; empty for the others
 };
 
 /// One list before and after the module's command ran on it.
@@ -46,7 +49,14 @@ struct JudgedList {
 /// The text of an entry as the editor reads it: the stored text up to its first zero.
 std::wstring EntryText(const RegValue& value);
 
-/// Compares a list before and after the command. The verdict (kept or removed)
-/// comes only from what the command left; the reason for a removal is looked
-/// up now in the file system (`foldersOnly`: the folder list).
+/// Whether `value` holds an entry for the editor: it reads the list up to the
+/// first value that is missing or whose data, read as ANSI text
+/// (RegQueryValueExA), has no bytes; a one-byte text is such an end too.
+bool HoldsEntry(const RegValue* value);
+
+/// Compares a list before and after the command: what is gone and where each
+/// survivor went. The verdict (kept or removed) comes only from what the
+/// command left; the reason for a removal is looked up now in the file system
+/// (`foldersOnly`: the folder list). Entries past the end of the list are
+/// compared by name: not judged, or changed.
 JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly);

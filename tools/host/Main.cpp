@@ -7,14 +7,14 @@
 
 #include <exception>
 
-int main(int argc, char** argv) {
+int main() {
     // A module that cannot be loaded is reported here, not in a system dialog.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     try {
-        const Options options = ParseCommandLine(argc, argv);
+        const Options options = ParseCommandLine(ProgramArguments());
         if (options.command == "help") {
             Out() << UsageText();
-            return 0;
+            return kExitDone;
         }
         if (options.command == "info") return InfoCommand(options);
         if (options.command == "list") return ListCommand(options);
@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
         return RestoreCommand(options);
     } catch (const UsageError& error) {
         Err() << "lumvane-host: " << error.what() << "\n\n" << UsageText();
-        return 2;
+        return kExitUsage;
     } catch (const HostFailure& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
-        return 1;
+        return kExitFailed;
     } catch (const std::exception& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
-        return 1;
+        return kExitFailed;
     }
 }

@@ -1,17 +1,17 @@
 #include "PluginModule.h"
 
-#include "AnsiPath.h"
 #include "HostError.h"
+#include "PathText.h"
 #include "TextConversion.h"
 
 #include <vector>
 
-PluginModule::PluginModule(const std::string& path) : _path(FullPathOf(path)) {
+PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
     // With a full path, the module's own dependencies are looked for beside it
     // first, as they are when the editor loads it from its plug-in folder.
-    _module = LoadLibraryExA(_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    _module = LoadLibraryExW(_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!_module) {
-        throw HostFailure("cannot load the plug-in module " + AnsiToUtf8(_path) + ": " +
+        throw HostFailure("cannot load the plug-in module " + WideToUtf8(_path) + ": " +
                           SystemErrorText(GetLastError()));
     }
     try {
@@ -36,20 +36,20 @@ template <typename Func>
 Func PluginModule::Resolve(const char* name) const {
     FARPROC address = GetProcAddress(_module, name);
     if (!address) {
-        throw HostFailure("the plug-in module " + AnsiToUtf8(_path) + " does not export " + name +
+        throw HostFailure("the plug-in module " + WideToUtf8(_path) + " does not export " + name +
                           ", so it is not a plug-in this tool can drive");
     }
     // Exports are declared without a type; the signatures are the editor's.
     return reinterpret_cast<Func>(reinterpret_cast<void*>(address));
 }
 
-std::string DefaultPluginPath() {
-    std::vector<char> buffer(MAX_PATH);
+std::wstring DefaultPluginPath() {
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return "Lumvane.dll";
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return L"Lumvane.dll";
         if (length < buffer.size())
-            return JoinPath(FolderOf(std::string(buffer.data(), length)), "Lumvane.dll");
+            return JoinPath(FolderOf(std::wstring(buffer.data(), length)), L"Lumvane.dll");
         buffer.resize(buffer.size() * 2);
     }
 }

@@ -19,13 +19,13 @@ public:
     /// Loads `path` (made absolute first, so no search path is consulted) and
     /// resolves every export by name. Throws HostFailure naming the file, and
     /// the first export it lacks.
-    explicit PluginModule(const std::string& path);
+    explicit PluginModule(const std::wstring& path);
     ~PluginModule();
     PluginModule(const PluginModule&) = delete;
     PluginModule& operator=(const PluginModule&) = delete;
 
-    /// The module's full path, as loaded (ANSI).
-    const std::string& Path() const noexcept { return _path; }
+    /// The module's full path, as loaded.
+    const std::wstring& Path() const noexcept { return _path; }
     HMODULE Handle() const noexcept { return _module; }
 
     UINT GetMenuTextID() const { return _getMenuTextID(); }
@@ -42,7 +42,7 @@ private:
     template <typename Func>
     Func Resolve(const char* name) const;
 
-    std::string _path;
+    std::wstring _path;
     HMODULE _module = nullptr;
     GetMenuTextIDFunc _getMenuTextID = nullptr;
     GetStatusMessageIDFunc _getStatusMessageID = nullptr;
@@ -54,4 +54,4 @@ private:
 };
 
 /// Lumvane.dll in the folder of the running program.
-std::string DefaultPluginPath();
+std::wstring DefaultPluginPath();

@@ -101,21 +101,24 @@ void FormatKey(std::wstring& out, const wchar_t* path, const KeySnapshot& key) {
 
 // ---- reading ----
 
-/// Lines of the text, each checked to end in CR LF.
-std::vector<std::wstring_view> SplitLines(std::wstring_view text) {
+/// Lines of the text, each checked to end in CR LF. The lines are views of
+/// `text`, so the caller keeps the text for as long as it uses them; a
+/// temporary is refused at compile time.
+std::vector<std::wstring_view> SplitLines(const std::wstring& text) {
     std::vector<std::wstring_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find_first_of(L"\r\n", start);
         const int number = static_cast<int>(lines.size()) + 1;
         if (end == std::wstring_view::npos) throw BackupFormatError(number, "the file ends inside a line");
-        if (text.compare(end, 2, kLineEnd) != 0)
+        if (std::wstring_view(text).compare(end, 2, kLineEnd) != 0)
             throw BackupFormatError(number, "a line break other than CR LF");
-        lines.push_back(text.substr(start, end - start));
+        lines.push_back(std::wstring_view(text).substr(start, end - start));
         start = end + 2;
     }
     return lines;
 }
+std::vector<std::wstring_view> SplitLines(std::wstring&&) = delete;
 
 /// Reads a quoted, escaped text at the front of `rest`, and removes it from `rest`.
 bool TakeQuoted(std::wstring_view& rest, std::wstring& text) {
@@ -310,7 +313,8 @@ ListsSnapshot ParseBackupFile(const std::string& bytes) {
 
     // Every line must be the one form the writer gives it (no upper-case hex,
     // no hex where text would do): what reads back must write out the same.
-    const std::vector<std::wstring_view> canonical = SplitLines(FormatBackupText(lists));
+    const std::wstring canonicalText = FormatBackupText(lists);
+    const std::vector<std::wstring_view> canonical = SplitLines(canonicalText);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i >= canonical.size() || lines[i] != canonical[i]) {
             throw BackupFormatError(static_cast<int>(i) + 1, "not written the way this tool writes a backup");

@@ -29,6 +29,9 @@ void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, con
 
 void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime) {
     const KeySnapshot current = ReadKey(root, path);
+    // A key that already holds what is wanted is not opened for writing, so
+    // undoing a restore touches only what it changed.
+    if (current == wanted) return;
     if (!wanted.present) {
         if (!current.present) return;
         HKEY opened = nullptr;
@@ -38,8 +41,12 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
             ScopedKey key(opened);
             RemoveOthers(key.get(), path, current, wanted);
         }
-        // Fails when the key has subkeys, which are not the lists' to remove.
-        RegDeleteKeyW(root, path);
+        // Fails when the key has subkeys, which are not the lists' to remove:
+        // it then stays, emptied.
+        status = RegDeleteKeyW(root, path);
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && !HasSubkeys(root, path)) {
+            Fail("cannot remove the key", path, status);
+        }
         return;
     }
 
@@ -50,9 +57,13 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
     if (status != ERROR_SUCCESS) Fail("cannot create the key", path, status);
     ScopedKey key(created);
     for (const RegValue& value : wanted.values) {
-        status = RegSetValueExW(key.get(), value.name.c_str(), 0, value.type,
-                                reinterpret_cast<const BYTE*>(value.data.data()),
-                                static_cast<DWORD>(value.data.size()));
+        // Given text without its terminator, RegSetValueExW adds one when the
+        // character after the data is zero ("NT does this", as Wine notes):
+        // a non-zero character there keeps the bytes exactly as saved.
+        const std::string data = value.data + "\xff\xff";
+        status =
+            RegSetValueExW(key.get(), value.name.c_str(), 0, value.type,
+                           reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(value.data.size()));
         if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), path, status);
     }
     RemoveOthers(key.get(), path, current, wanted);
@@ -61,4 +72,42 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
 void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
     WriteKey(root, kRecentFileListKey, wanted.files, lifetime);
     WriteKey(root, kRecentFolderListKey, wanted.folders, lifetime);
+}
+
+bool HasSubkeys(HKEY root, const wchar_t* path) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
+    ScopedKey key(opened);
+    DWORD subkeys = 0;
+    return RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           subkeys > 0;
+}
+
+ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
+    ListsSnapshot left = wanted;
+    if (!wanted.files.present && HasSubkeys(root, kRecentFileListKey)) left.files = KeySnapshot{true, {}};
+    if (!wanted.folders.present && HasSubkeys(root, kRecentFolderListKey))
+        left.folders = KeySnapshot{true, {}};
+    return left;
+}
+
+void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted) {
+    const char* step = "the recent file list";
+    try {
+        WriteKey(root, kRecentFileListKey, wanted.files, KeyLifetime::Persistent);
+        step = "the recent folder list";
+        WriteKey(root, kRecentFolderListKey, wanted.folders, KeyLifetime::Persistent);
+    } catch (const HostFailure& failure) {
+        const std::string stopped = std::string("restoring ") + step + " failed: " + failure.what();
+        try {
+            WriteLists(root, current, KeyLifetime::Persistent);
+        } catch (const HostFailure& again) {
+            throw HostFailure(stopped + "; putting the lists back as they were failed too: " + again.what());
+        }
+        if (ReadLists(root) != current) {
+            throw HostFailure(stopped + "; the lists do not read back as they were before the restore");
+        }
+        throw HostFailure(stopped + "; what had been changed was put back, so nothing was changed");
+    }
 }

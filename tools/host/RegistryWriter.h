@@ -16,3 +16,16 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
 
 /// Both list keys, file list first.
 void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime);
+
+/// Whether the key at `path` below `root` exists and has subkeys.
+bool HasSubkeys(HKEY root, const wchar_t* path);
+
+/// What WriteLists(root, wanted) leaves: `wanted`, except that a key saved
+/// as absent that now has subkeys stays, emptied of its values.
+ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted);
+
+/// Makes both lists `wanted`, all or nothing: when a step fails, what was
+/// already changed is written back to `current` (the lists as they stand
+/// now). Throws HostFailure naming the failed step and its reason, and
+/// whether putting the lists back worked.
+void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted);

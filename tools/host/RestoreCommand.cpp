@@ -1,9 +1,9 @@
 #include "Commands.h"
 
-#include "AnsiPath.h"
 #include "BackupStore.h"
 #include "HostError.h"
 #include "ListReport.h"
+#include "PathText.h"
 #include "RecentLists.h"
 #include "RegFile.h"
 #include "RegistrySnapshot.h"
@@ -11,64 +11,109 @@
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
+#include <optional>
 #include <string>
 
-int RestoreCommand(const Options& options) {
-    const BackupStore store(options.backups);
-    std::string file = options.file.empty() ? std::string() : FullPathOf(options.file);
-    if (file.empty()) {
-        const std::optional<std::string> newest = store.Newest(kRunBackupKind);
-        if (!newest) {
-            throw HostFailure("no backup in " + AnsiToUtf8(store.Folder()) +
-                              " (\"lumvane-host run\" makes one); nothing was changed");
-        }
-        file = *newest;
-    }
+namespace {
 
-    // The whole file is read and checked before anything is touched.
-    ListsSnapshot saved;
+/// The lists a backup file holds, checked whole before anything is touched.
+ListsSnapshot ReadBackup(const std::wstring& file, const char* what) {
     try {
-        saved = ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
+        return ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
     } catch (const BackupFormatError& error) {
-        throw HostFailure(AnsiToUtf8(file) + " is not an intact Lumvane backup: " + error.what() +
+        throw HostFailure(WideToUtf8(file) + " is not an intact Lumvane " + what + ": " + error.what() +
                           "; nothing was changed");
     } catch (const HostFailure& error) {
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
     }
+}
 
+std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
+    if (!options.file.empty()) return FullPathOf(options.file);
+    const std::optional<std::wstring> newest = store.Newest(kRunBackupKind);
+    if (!newest) {
+        throw HostFailure("no backup in " + WideToUtf8(store.Folder()) +
+                          " (\"lumvane-host run\" makes one); nothing was changed");
+    }
+    return *newest;
+}
+
+/// Whether the lists changed since the backup's command left them, with what
+/// would be discarded shown. Without a record that cannot be told, which
+/// counts as changed.
+bool ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
+    const std::wstring recordPath = RecordPathOf(file);
+    if (!IsFile(recordPath)) {
+        Out() << "There is no record beside the backup of how its command left the lists (" +
+                     WideToUtf8(recordPath) + "), so what changed since cannot be told.\n\n";
+        return true;
+    }
+    const ListsSnapshot left = ReadBackup(recordPath, "record");
+    if (left == now) return false;
+    Out() << "Changed since the backup's command left the lists; restoring discards this:\n";
+    PrintChangesSince(kFileListTitle, kRecentFileListKey, left.files, now.files);
+    PrintChangesSince(kFolderListTitle, kRecentFolderListKey, left.folders, now.folders);
+    Out() << "\n";
+    return true;
+}
+
+}  // namespace
+
+int RestoreCommand(const Options& options) {
+    const BackupStore store(options.backups);
+    const std::wstring file = ChosenBackup(options, store);
+    const ListsSnapshot saved = ReadBackup(file, "backup");
     const ListsSnapshot now = ReadLists(HKEY_CURRENT_USER);
-    Out() << "Restoring both lists from " << AnsiToUtf8(file) << "\n\n";
-    int changes = PrintRestoreChanges(kFileListTitle, kRecentFileListKey, now.files, saved.files);
+    const ListsSnapshot target = WhatWritingLeaves(HKEY_CURRENT_USER, saved);
+
+    Out() << "Restoring both lists from " << WideToUtf8(file) << "\n\n";
+    int changes = PrintRestoreChanges(kFileListTitle, kRecentFileListKey, now.files, target.files,
+                                      target.files != saved.files);
     Out() << "\n";
-    changes += PrintRestoreChanges(kFolderListTitle, kRecentFolderListKey, now.folders, saved.folders);
+    changes += PrintRestoreChanges(kFolderListTitle, kRecentFolderListKey, now.folders, target.folders,
+                                   target.folders != saved.folders);
     Out() << "\n";
-    if (changes == 0) {
+    if (now == target) {
         Out() << "Both lists already match the backup; nothing was changed.\n";
-        return 0;
+        return kExitDone;
+    }
+    if (ChangedSince(file, now) && !options.force) {
+        Err() << "lumvane-host: the lists changed since the backup was made; nothing was changed. To restore "
+                 "anyway, discarding what changed:\n  lumvane-host restore --force \""
+              << WideToUtf8(file) << "\"\n";
+        return kExitRefused;
     }
 
-    // The lists being replaced may hold entries added since; keep them too.
-    std::string previous;
+    // The lists being replaced may hold entries added since; keep them too,
+    // with the record of what this restore leaves, so it can be undone.
+    std::wstring previous;
     try {
         previous = store.WriteNew(kRestoreBackupKind, FormatBackupFile(now));
+        WriteRecord(previous, FormatBackupFile(target));
     } catch (const HostFailure& error) {
+        if (!previous.empty()) RemoveBackup(previous);
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
     }
     try {
-        WriteLists(HKEY_CURRENT_USER, saved, KeyLifetime::Persistent);
+        ReplaceLists(HKEY_CURRENT_USER, now, target);
     } catch (const HostFailure& error) {
-        throw HostFailure(std::string(error.what()) +
-                          "; the lists are only partly restored (restore again), and " +
-                          "the lists as they were before are in " + AnsiToUtf8(previous));
+        const std::string message = error.what();
+        if (ReadLists(HKEY_CURRENT_USER) == now) {
+            RemoveBackup(previous);
+            throw HostFailure(message);
+        }
+        throw HostFailure(message + "; the lists as they were before are in " + WideToUtf8(previous));
     }
-    if (ReadLists(HKEY_CURRENT_USER) != saved) {
+    if (ReadLists(HKEY_CURRENT_USER) != target) {
         throw HostFailure(
             "the lists do not read back as the backup saved them (another program may have written "
             "to them meanwhile); the lists as they were before are in " +
-            AnsiToUtf8(previous));
+            WideToUtf8(previous));
     }
+    store.Prune(kRestoreBackupKind, options.keep);
     Out() << "Both lists now match the backup (" << std::to_string(changes)
           << (changes == 1 ? " change" : " changes") << ").\n"
-          << "The lists as they were just before: " << AnsiToUtf8(previous) << "\n";
-    return 0;
+          << "The lists as they were just before: " << WideToUtf8(previous) << "\nTo undo:\n"
+          << "  lumvane-host restore \"" << WideToUtf8(previous) << "\"\n";
+    return kExitDone;
 }

@@ -81,3 +81,9 @@ void ScratchRedirect::RunRedirected(const std::function<void()>& action) {
 ListsSnapshot ScratchRedirect::Read() const {
     return ReadLists(_scratch);
 }
+
+ListsSnapshot RunOnCopy(const ListsSnapshot& lists, const std::function<void()>& command) {
+    ScratchRedirect scratch(lists);
+    scratch.RunRedirected(command);
+    return scratch.Read();
+}

@@ -35,3 +35,6 @@ private:
     HKEY _scratch = nullptr;
     bool _createdParent = false;
 };
+
+/// The lists as `command` leaves them when run on a copy of `lists`.
+ListsSnapshot RunOnCopy(const ListsSnapshot& lists, const std::function<void()>& command);

@@ -1,0 +1,100 @@
+// The texts the tool prints: system error texts with no unfilled insert, and
+// registry data shown as one row whatever it holds.
+
+#include "RegistrySnapshot.h"
+#include "ShownText.h"
+#include "TextConversion.h"
+
+#include <windows.h>
+
+#include <doctest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring RawSystemText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer ? buffer : L"", length);
+    LocalFree(buffer);
+    return text;
+}
+
+RegValue Bytes(DWORD type, const std::string& data) {
+    return RegValue{L"File1", type, data};
+}
+
+RegValue Text(const std::wstring& text) {
+    return Bytes(REG_SZ, std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2));
+}
+
+}  // namespace
+
+TEST_CASE("message table inserts are filled and escapes resolved") {
+    struct Case {
+        std::wstring raw;
+        std::wstring filled;
+    };
+    const std::vector<Case> cases = {
+        {L"%1 is not a valid Win32 application.", L"it is not a valid Win32 application."},
+        {L"Insert %2 (Volume Serial Number: %3!08X!) into drive %1.",
+         L"Insert it (Volume Serial Number: it) into drive it."},
+        {L"100%% done%n", L"100% done "},
+        {L"stops here%0 and not here", L"stops here"},
+        {L"no inserts at all.", L"no inserts at all."},
+        {L"a lone % at the end %", L"a lone  at the end %"},
+    };
+    for (const Case& c : cases) {
+        INFO(WideToUtf8(c.raw));
+        const std::wstring filled = FilledInserts(c.raw);
+        CHECK_MESSAGE(filled == c.filled,
+                      "expected \"" << WideToUtf8(c.filled) << "\", got \"" << WideToUtf8(filled) << "\"");
+    }
+}
+
+TEST_CASE("system error texts carry no insert of the message table") {
+    // Wine's table words some of these without inserts; each case whose raw
+    // text has one proves the filling on this platform.
+    int withInserts = 0;
+    for (const DWORD error :
+         {DWORD{ERROR_BAD_EXE_FORMAT}, DWORD{ERROR_WRONG_DISK}, DWORD{ERROR_CHILD_NOT_COMPLETE},
+          DWORD{ERROR_INVALID_EXE_SIGNATURE}, DWORD{ERROR_MR_MID_NOT_FOUND}}) {
+        CAPTURE(error);
+        const std::string text = SystemErrorText(error);
+        withInserts += RawSystemText(error).find(L'%') != std::wstring::npos;
+        CHECK_MESSAGE(text.find('%') == std::string::npos, "expected no '%' left, got " << text);
+        CHECK_MESSAGE(text.ends_with("(error " + std::to_string(error) + ")"), "got " << text);
+    }
+    CHECK_MESSAGE(withInserts > 0, "expected at least one of the system texts to hold an insert");
+}
+
+TEST_CASE("entries are shown as one row, control characters and non-text bytes escaped") {
+    struct Case {
+        const char* what;
+        RegValue value;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a plain path", Text(L"C:\\a b\\c.txt"), "C:\\a b\\c.txt"},
+        {"Japanese and a pair of surrogates", Text(L"C:\\\u65e5\u672c \xd83d\xde00"),
+         "C:\\\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
+        {"a line break", Text(L"C:\\one\r\ntwo"), "C:\\one<0d><0a>two"},
+        {"a tab and an escape", Text(L"a\tb\x1b"), "a<09>b<1b>"},
+        {"a C1 control and a line separator", Text(L"a\x85z\x2028"), "a<85>z<U+2028>"},
+        {"a lone surrogate", Text(L"a\xd800z"), "a<U+D800>z"},
+        {"text after a zero is not read", Text(std::wstring(L"C:\\a\0hidden", 11)), "C:\\a"},
+        {"binary bytes read as ANSI text", Bytes(REG_BINARY, std::string("C:\\\x0d\x81", 5)), "C:\\<0d><81>"},
+        {"binary Japanese in code page 932", Bytes(REG_BINARY, std::string("\x93\xfa\x96\x7b", 4)),
+         "\xe6\x97\xa5\xe6\x9c\xac"},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.what));
+        const std::string shown = ShownEntry(c.value);
+        CHECK_MESSAGE(shown == c.shown, "expected \"" << c.shown << "\", got \"" << shown << "\"");
+        CHECK_MESSAGE(shown.find_first_of("\r\n\t") == std::string::npos, "expected one row, got " << shown);
+    }
+}

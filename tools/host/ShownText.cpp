@@ -1,0 +1,79 @@
+#include "ShownText.h"
+
+#include "TextConversion.h"
+
+#include <windows.h>
+
+namespace {
+
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+std::wstring Escape(unsigned code, bool isByte) {
+    // Bytes as the .reg notation writes them, characters as Unicode names them.
+    const bool small = isByte || code < 0x100;
+    const wchar_t* digits = small ? L"0123456789abcdef" : L"0123456789ABCDEF";
+    std::wstring out = small ? L"<" : L"<U+";
+    const int width = small ? 2 : 4;
+    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) out += digits[(code >> shift) & 15];
+    return out + L">";
+}
+
+bool CannotBeShown(wchar_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFFFE || c == 0xFFFF;
+}
+
+/// Bytes in the ANSI code page to UTF-16, one character at a time; a byte
+/// that starts no character is escaped.
+std::wstring AnsiBytesShown(std::string_view bytes) {
+    std::wstring out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const bool lead = IsDBCSLeadByte(static_cast<BYTE>(bytes[i])) && i + 1 < bytes.size();
+        const int length = lead ? 2 : 1;
+        wchar_t converted[2];
+        const int units =
+            MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data() + i, length, converted, 2);
+        if (units > 0) {
+            out.append(converted, static_cast<std::size_t>(units));
+            i += static_cast<std::size_t>(length);
+        } else {
+            out += Escape(static_cast<unsigned char>(bytes[i]), true);
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ShownText(std::wstring_view text) {
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        const bool low = c >= 0xDC00 && c <= 0xDFFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out += c;
+            out += text[++i];
+        } else if (high || low || CannotBeShown(c)) {
+            out += Escape(c, false);
+        } else {
+            out += c;
+        }
+    }
+    return WideToUtf8(out);
+}
+
+std::string ShownEntry(const RegValue& value) {
+    if (IsStringType(value.type)) {
+        std::wstring text(value.data.size() / 2, L'\0');
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<wchar_t>(static_cast<unsigned char>(value.data[2 * i]) |
+                                           static_cast<unsigned char>(value.data[2 * i + 1]) << 8);
+        }
+        return ShownText(std::wstring_view(text).substr(0, text.find(L'\0')));
+    }
+    const std::string_view bytes(value.data);
+    return ShownText(AnsiBytesShown(bytes.substr(0, bytes.find('\0'))));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "RegistrySnapshot.h"
+
+#include <string>
+#include <string_view>
+
+// Registry data as one row of a table: control characters, lone surrogates
+// and bytes that are no character of the ANSI code page become "<0d>",
+// "<U+D800>", "<8f>". '<' cannot be part of a Windows path, so an escape
+// never reads as a name.
+
+/// `text` as UTF-8 with what cannot be shown escaped.
+std::string ShownText(std::wstring_view text);
+/// An entry as the editor reads it (the stored text up to its first zero; a
+/// value of another type as its bytes in the ANSI code page), escaped.
+std::string ShownEntry(const RegValue& value);
