@@ -4,6 +4,7 @@
 #include "BackupStore.h"
 #include "ListOutput.h"
 #include "ListVerdicts.h"
+#include "RecentEntry.h"
 #include "RecentLists.h"
 #include "RecentListsFixture.h"
 #include "RegFile.h"
@@ -171,6 +172,51 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
     CHECK(ran.out.find("  File2   missing        " + AnsiAsUtf8(folder.Join("gone.txt")) + "\n") !=
           std::string::npos);
     CHECK(ran.out.find("Removed 7 entries.") != std::string::npos);
+}
+
+TEST_CASE("list gives the module's own reasons: names outside the code page, relative paths, absent drives") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::wstring korean = folder.MakeFile(std::wstring(L"\uD55C\uAD6D.txt"));
+    const std::wstring emoji = folder.MakeFile(std::wstring(L"emoji\U0001F600.txt"));
+    folder.MakeFile(std::wstring(L"resume.txt"));
+    std::wstring absentDrive;
+    for (wchar_t letter = L'Q'; letter <= L'Y' && absentDrive.empty(); ++letter) {
+        if (!(GetLogicalDrives() & (1u << (letter - L'A')))) absentDrive = std::wstring(1, letter) + L":";
+    }
+    REQUIRE_MESSAGE(!absentDrive.empty(), "expected a free drive letter between Q and Y, got none");
+
+    struct Case {
+        std::wstring path;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {korean, "keep"},
+        {emoji, "keep"},
+        {folder.Join(std::wstring(L"r\u00E9sum\u00E9.txt")), "remove (missing)"},  // resume.txt decides nothing
+        {folder.Join(std::wstring(L"gone\uD55C.txt")), "remove (missing)"},
+        {L"notes.txt", "keep (relative)"},
+        {L"C:notes.txt", "keep (relative)"},
+        {L"\\dir\\x.txt", "keep (relative)"},
+        {absentDrive + L"\\stick\\x.txt", "keep (unreachable)"},
+    };
+    std::vector<RegValue> values;
+    for (const Case& c : cases) values.push_back(Text(EntryName(static_cast<int>(values.size()) + 1), c.path));
+    SetList(kRecentFileListKey, values);
+
+    const ToolResult listed = RunTool({"list"});
+    REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+    const ListedLists shown = ParseListOutput(listed.out);
+    REQUIRE(shown.count("files") == 1);
+    const std::vector<ListedEntry>& lines = shown.at("files");
+    REQUIRE_MESSAGE(lines.size() == std::size(cases), "expected " << std::size(cases) << " entry lines, got "
+                                                                    << lines.size() << "\n" << listed.out);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CAPTURE(Utf8(cases[i].path));
+        CHECK_MESSAGE(lines[i].path == Utf8(cases[i].path), "expected " << Utf8(cases[i].path) << ", got " << lines[i].path);
+        CHECK_MESSAGE(lines[i].verdict == cases[i].verdict,
+                      "expected \"" << cases[i].verdict << "\", got \"" << lines[i].verdict << "\"");
+    }
 }
 
 TEST_CASE("list on lists that do not exist says so and creates nothing") {

@@ -12,6 +12,8 @@ namespace {
 const char* const kVerdicts[] = {"remove (not a folder)",
                                  "changed (not judged)",
                                  "keep (unreachable)",
+                                 "keep (cannot tell)",
+                                 "keep (relative)",
                                  "remove (missing)",
                                  "remove (repeat)",
                                  "remove (empty)",

@@ -1,17 +1,12 @@
 #include "ListVerdicts.h"
 
+#include "PathProbe.h"
+#include "RecentEntry.h"
 #include "ShownText.h"
-#include "TextConversion.h"
 
 #include <windows.h>
 
-#include <cstring>
-
 namespace {
-
-bool IsStringType(DWORD type) {
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
 
 JudgedEntry Entry(const RegValue& value, Verdict verdict) {
     return JudgedEntry{value.name, EntryText(value), ShownEntry(value), verdict, {}};
@@ -30,23 +25,30 @@ std::vector<JudgedEntry> ListEntries(const KeySnapshot& key) {
     return entries;
 }
 
-bool MeansNotThere(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
-           error == ERROR_BAD_PATHNAME || error == ERROR_INVALID_DRIVE;
-}
-
-Verdict WhyRemoved(const std::wstring& path, bool foldersOnly) {
-    // The module sees the entry in the ANSI code page; so does this look-up.
-    const DWORD attributes = GetFileAttributesA(WideToAnsi(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return Verdict::RemovedMissing;
-    if (foldersOnly && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Verdict::RemovedNotFolder;
+// The reasons come from the module's own probe, asked again now: the same
+// rules, the same per-pass memory of unreachable roots.
+Verdict WhyRemoved(PathProbe& probe, const std::wstring& path, bool foldersOnly) {
+    const PathPresence presence = probe.Query(path);
+    if (presence == PathPresence::Missing) return Verdict::RemovedMissing;
+    if (foldersOnly && presence == PathPresence::File) return Verdict::RemovedNotFolder;
     return Verdict::Removed;
 }
 
-Verdict HowKept(const std::wstring& path) {
-    if (path.empty()) return Verdict::Kept;
-    if (GetFileAttributesA(WideToAnsi(path).c_str()) != INVALID_FILE_ATTRIBUTES) return Verdict::Kept;
-    return MeansNotThere(GetLastError()) ? Verdict::Kept : Verdict::KeptUnreachable;
+Verdict HowKept(PathProbe& probe, const std::wstring& path) {
+    switch (probe.Query(path)) {
+        case PathPresence::RootUnreachable:
+            return Verdict::KeptUnreachable;
+        case PathPresence::NotAbsolute:
+            return Verdict::KeptNotAbsolute;
+        case PathPresence::CannotTell:
+            return Verdict::KeptCannotTell;
+        default:
+            return Verdict::Kept;
+    }
+}
+
+std::optional<RecentEntry> ModuleEntry(const RegValue& value) {
+    return EntryFromValue(zvk::ZRegistryValue{value.type, {value.data.begin(), value.data.end()}});
 }
 
 }  // namespace
@@ -63,6 +65,10 @@ const char* VerdictText(Verdict verdict) {
             return "keep";
         case Verdict::KeptUnreachable:
             return "keep (unreachable)";
+        case Verdict::KeptNotAbsolute:
+            return "keep (relative)";
+        case Verdict::KeptCannotTell:
+            return "keep (cannot tell)";
         case Verdict::RemovedMissing:
             return "remove (missing)";
         case Verdict::RemovedNotFolder:
@@ -96,23 +102,11 @@ int JudgedList::InList() const {
 }
 
 std::wstring EntryText(const RegValue& value) {
-    if (IsStringType(value.type)) {
-        std::wstring text(value.data.size() / 2, L'\0');
-        std::memcpy(text.data(), value.data.data(), text.size() * 2);
-        return text.substr(0, text.find(L'\0'));
-    }
-    // Other types reach the editor as their raw bytes, read as ANSI text.
-    return AnsiToWide(value.data.substr(0, value.data.find('\0')));
+    const std::optional<RecentEntry> entry = ModuleEntry(value);
+    return entry ? entry->path : std::wstring();
 }
 
-bool HoldsEntry(const RegValue* value) {
-    if (!value) return false;
-    if (!IsStringType(value->type)) return !value->data.empty();
-    // Stored text reaches the module converted to the ANSI code page: a value
-    // of one byte holds no whole character, so no byte reaches it.
-    const std::wstring units(reinterpret_cast<const wchar_t*>(value->data.data()), value->data.size() / 2);
-    return !units.empty() && !WideToAnsi(units).empty();
-}
+bool HoldsEntry(const RegValue* value) { return value && ModuleEntry(*value).has_value(); }
 
 JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly) {
     JudgedList judged;
@@ -123,10 +117,11 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
     // The survivors keep their order and only the first of equal texts
     // survives, so walking both lists together pairs each survivor with the
     // entry it came from.
+    PathProbe probe;
     std::size_t next = 0;
     for (JudgedEntry& entry : judged.entries) {
         if (next < judged.survivorsNow.size() && judged.survivorsNow[next].path == entry.path) {
-            entry.verdict = HowKept(entry.path);
+            entry.verdict = HowKept(probe, entry.path);
             entry.nowAt = judged.survivorsNow[next].name;
             ++next;
         } else {
@@ -145,7 +140,7 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
         if (repeat) {
             entry.verdict = Verdict::RemovedRepeat;
         } else {
-            entry.verdict = entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(entry.path, foldersOnly);
+            entry.verdict = entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(probe, entry.path, foldersOnly);
         }
     }
 

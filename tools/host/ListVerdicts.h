@@ -8,7 +8,9 @@
 /// What the module's command did to one entry, and why as far as can be told afterwards.
 enum class Verdict {
     Kept,
-    KeptUnreachable,  ///< kept because the platform could not tell (offline share, no access)
+    KeptUnreachable,  ///< kept: its share, server or drive cannot be reached now
+    KeptNotAbsolute,  ///< kept unjudged: relative to a current folder or drive
+    KeptCannotTell,   ///< kept: the platform could not tell (no access, ...)
     RemovedMissing,
     RemovedNotFolder,
     RemovedRepeat,
@@ -46,12 +48,12 @@ struct JudgedList {
     int InList() const;
 };
 
-/// The text of an entry as the editor reads it: the stored text up to its first zero.
+/// The text of an entry as the module reads it: the stored text up to its first zero.
 std::wstring EntryText(const RegValue& value);
 
-/// Whether `value` holds an entry for the editor: it reads the list up to the
-/// first value that is missing or whose data, read as ANSI text
-/// (RegQueryValueExA), has no bytes; a one-byte text is such an end too.
+/// Whether `value` holds an entry for the module: it reads the list up to the
+/// first value that is missing or holds no data (no bytes, or a string value
+/// too short for one character).
 bool HoldsEntry(const RegValue* value);
 
 /// Compares a list before and after the command: what is gone and where each

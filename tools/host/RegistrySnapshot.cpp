@@ -38,10 +38,6 @@ std::optional<int> EntryPosition(std::wstring_view name) {
     return position;
 }
 
-std::wstring EntryName(int position) {
-    return L"File" + std::to_wstring(position);
-}
-
 bool ValueNameLess(const std::wstring& a, const std::wstring& b) {
     const std::optional<int> positionA = EntryPosition(a);
     const std::optional<int> positionB = EntryPosition(b);

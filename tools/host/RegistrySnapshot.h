@@ -42,7 +42,7 @@ bool ValueNameLess(const std::wstring& a, const std::wstring& b);
 /// The list position a value name stands for ("File7" gives 7; the registry
 /// ignores case), or nothing.
 std::optional<int> EntryPosition(std::wstring_view name);
-std::wstring EntryName(int position);
+/// EntryName(position), its inverse, is the module's own.
 
 /// Reads every value of `path` below `root`. A key that does not exist gives
 /// a snapshot with `present` false; any other failure throws HostFailure.
