@@ -245,6 +245,26 @@ TEST_CASE("list reports a module whose command reached the real lists, instead o
                   "expected no verdicts shown, got " << listed.out);
 }
 
+TEST_CASE("run says where the real run did other than its preview predicted") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::wstring a = AnsiToWide(folder.MakeFile("a.txt"));
+    const std::wstring b = AnsiToWide(folder.MakeFile("b.txt"));
+    SetList(kRecentFileListKey, {Text(L"File1", a), Text(L"File2", b)});
+    const std::string fickle = testing::ProgramFolder() + "\\host_fickle_plugin.dll";
+
+    const ToolResult ran = RunTool({"--plugin", fickle, "run", "--backups", folder.Join("backups")});
+    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    CHECK_MESSAGE(ran.out.find("The command did not do what list predicted a moment before:\n") != std::string::npos,
+                  "expected the prediction named as missed, got\n" << ran.out);
+    // The preview removed File1, which left File2 beyond the list's new end:
+    // both removed. The real run removed only File2, so File1 alone fared otherwise.
+    const std::string miss = "  recent file list, File1: list said removed, the run kept as File1  " + Utf8(a) + "\n";
+    CHECK_MESSAGE(ran.out.find(miss) != std::string::npos, "expected \"" << miss << "\", got\n" << ran.out);
+    CHECK_MESSAGE(ran.out.find("recent file list, File2:") == std::string::npos,
+                  "expected File2 to fare as predicted, got\n" << ran.out);
+}
+
 TEST_CASE("run reports what really changed: entries past the end are not judged, a no-op keeps no backup") {
     SavedRecentLists saved;
     testing::TempFolder folder;
