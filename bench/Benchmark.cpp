@@ -32,7 +32,7 @@ constexpr int kDeadPercents[] = {0, 50, 100};
 constexpr int kProfiledSize = 1000;
 constexpr int kLoadRounds = 200;
 
-constexpr double kCommandTarget = 1.5;
+constexpr double kCommandTarget = 1.2;
 constexpr double kGrowthTarget = 11;
 constexpr double kLoadTarget = 1.2;
 
@@ -219,6 +219,8 @@ std::vector<CaseFigures> MeasureCases(const Bench& bench, const GeneratedPaths& 
 // ---- Where the time goes ----
 
 struct CallProfile {
+    int count = 0;
+    int deadPercent = 0;
     CallTally tallies[kPlatformCallKinds];
     double runMicros = 0;
     std::vector<std::string> notImported;
@@ -229,6 +231,8 @@ struct CallProfile {
 CallProfile ProfileRun(const Bench& bench, const RecentLists& lists, bool ofCommand, HMODULE counted) {
     bench.Prepare(lists);
     CallProfile profile;
+    profile.count = lists.count;
+    profile.deadPercent = lists.deadPercent;
     {
         const CountedCalls calls(counted);
         const Stopwatch stopwatch;
@@ -310,12 +314,20 @@ void PrintLoad(const LoadFigures& load) {
     std::printf("  ratio             %7.2fx\n", load.moduleMicros / load.emptyMicros);
 }
 
-void PrintProfiles(const std::vector<std::pair<CallProfile, CallProfile>>& profiles) {
+// The calls each entry costs: the five kinds the cleaning is made of.
+constexpr PlatformCall kEntryCalls[] = {PlatformCall::ValueProbe, PlatformCall::ValueRead,
+                                        PlatformCall::AttributeQuery, PlatformCall::ValueWrite,
+                                        PlatformCall::ValueDelete};
+
+using ProfilePair = std::pair<CallProfile, CallProfile>;  // the command's, the floor's
+
+void PrintProfiles(const std::vector<ProfilePair>& profiles) {
     const double entries = 2.0 * kProfiledSize;
     std::printf(
         "\nPlatform calls per entry in one run at %s entries, counted through each caller's import\n"
-        "table (value queries split into size probes and reads), and the microseconds per entry\n"
-        "spent inside them; \"other\" is the run's time outside these calls.\n\n",
+        "table (value queries split into size probes, which only a value that does not fit its\n"
+        "buffer costs, and reads), and the microseconds per entry spent inside them; \"other\" is\n"
+        "the run's time outside these calls.\n\n",
         Grouped(kProfiledSize).c_str());
     std::printf("                 calls per entry                          us per entry inside the calls\n");
     std::printf(
@@ -326,11 +338,7 @@ void PrintProfiles(const std::vector<std::pair<CallProfile, CallProfile>>& profi
             return Stopwatch::TicksToMicroseconds(p[call].ticks) / entries;
         };
         long long allTicks = 0, perEntryCalls = 0;
-        for (const PlatformCall call :
-             {PlatformCall::ValueProbe, PlatformCall::ValueRead, PlatformCall::AttributeQuery,
-              PlatformCall::ValueWrite, PlatformCall::ValueDelete}) {
-            perEntryCalls += p[call].calls;
-        }
+        for (const PlatformCall call : kEntryCalls) perEntryCalls += p[call].calls;
         for (const CallTally& tally : p.tallies) allTicks += tally.ticks;
         std::printf(
             "  %-7s %3d%%   %5.2f %5.2f  %5.2f  %5.2f  %6.2f  %5.2f   %5.2f  %5.2f  %5.2f  %6.2f  %5.2f\n",
@@ -342,9 +350,10 @@ void PrintProfiles(const std::vector<std::pair<CallProfile, CallProfile>>& profi
             micros(PlatformCall::ValueDelete),
             (p.runMicros - Stopwatch::TicksToMicroseconds(allTicks)) / entries);
     };
-    for (std::size_t i = 0; i < profiles.size(); ++i) {
-        print("command", kDeadPercents[i], profiles[i].first);
-        print("floor", kDeadPercents[i], profiles[i].second);
+    for (const auto& [command, floor] : profiles) {
+        if (command.count != kProfiledSize) continue;
+        print("command", command.deadPercent, command);
+        print("floor", floor.deadPercent, floor);
     }
     const CallProfile& command = profiles.front().first;
     std::printf("\n  Per run besides: the command %lld key opens and %lld closes, the floor %lld and %lld.\n",
@@ -356,8 +365,40 @@ void PrintProfiles(const std::vector<std::pair<CallProfile, CallProfile>>& profi
     }
 }
 
-void PrintTargets(const std::vector<CaseFigures>& cases, const LoadFigures& load) {
+// "met (...)" when the command made exactly the floor's calls of every kind,
+// else the kinds it made more or fewer of.
+std::string CallsVerdict(const ProfilePair& pair) {
+    const char* const names[] = {"probe", "read", "attrs", "write", "delete"};
+    std::string differences;
+    long long commandCalls = 0, floorCalls = 0;
+    for (std::size_t i = 0; i < std::size(kEntryCalls); ++i) {
+        const long long command = pair.first[kEntryCalls[i]].calls;
+        const long long floor = pair.second[kEntryCalls[i]].calls;
+        commandCalls += command;
+        floorCalls += floor;
+        if (command != floor) {
+            differences += std::string(differences.empty() ? "" : ", ") + names[i] + " " +
+                           (command > floor ? "+" : "") + std::to_string(command - floor);
+        }
+    }
+    const double entries = 2.0 * pair.first.count;
+    char text[160];
+    if (differences.empty()) {
+        std::snprintf(text, sizeof text, "met (%.3f per entry, the floor's)", commandCalls / entries);
+    } else {
+        std::snprintf(text, sizeof text, "MISSED (%.3f per entry, floor %.3f; %s)", commandCalls / entries,
+                      floorCalls / entries, differences.c_str());
+    }
+    return text;
+}
+
+void PrintTargets(const std::vector<CaseFigures>& cases, const std::vector<ProfilePair>& profiles,
+                  const LoadFigures& load) {
     std::printf("\nTargets\n\n");
+    for (const ProfilePair& pair : profiles) {
+        std::printf("  calls = the floor's at %6s entries, %3d%% dead: %s\n", Grouped(pair.first.count).c_str(),
+                    pair.first.deadPercent, CallsVerdict(pair).c_str());
+    }
     for (const int count : {1000, 10000}) {
         for (const int dead : kDeadPercents) {
             const CaseFigures* c = FindCase(cases, count, dead);
@@ -402,11 +443,13 @@ int RunBenchmark(std::string modulePath) {
     bench.TimedRun(warmUp, false, true);
 
     const std::vector<CaseFigures> cases = MeasureCases(bench, paths);
-    std::vector<std::pair<CallProfile, CallProfile>> profiles;
-    for (const int dead : kDeadPercents) {
-        const RecentLists lists(paths, kProfiledSize, dead);
-        profiles.emplace_back(ProfileRun(bench, lists, true, module.Handle()),
-                              ProfileRun(bench, lists, false, GetModuleHandleA(nullptr)));
+    std::vector<ProfilePair> profiles;
+    for (const int count : kSizes) {
+        for (const int dead : kDeadPercents) {
+            const RecentLists lists(paths, count, dead);
+            profiles.emplace_back(ProfileRun(bench, lists, true, module.Handle()),
+                                  ProfileRun(bench, lists, false, GetModuleHandleA(nullptr)));
+        }
     }
 
     std::printf(
@@ -419,7 +462,7 @@ int RunBenchmark(std::string modulePath) {
     PrintGrowth(cases);
     PrintLoad(load);
     PrintProfiles(profiles);
-    PrintTargets(cases, load);
+    PrintTargets(cases, profiles, load);
     return 0;
 }
 

@@ -21,10 +21,10 @@ void WriteSlot(void** slot, void* value) {
 CallTally g_tallies[kPlatformCallKinds];
 
 struct RealFunctions {
-    decltype(&RegQueryValueExA) queryValue = nullptr;
-    decltype(&GetFileAttributesA) fileAttributes = nullptr;
-    decltype(&RegSetValueExA) setValue = nullptr;
-    decltype(&RegDeleteValueA) deleteValue = nullptr;
+    decltype(&RegQueryValueExW) queryValue = nullptr;
+    decltype(&GetFileAttributesW) fileAttributes = nullptr;
+    decltype(&RegSetValueExW) setValue = nullptr;
+    decltype(&RegDeleteValueW) deleteValue = nullptr;
     decltype(&RegOpenKeyExA) openKey = nullptr;
     decltype(&RegCloseKey) closeKey = nullptr;
 } g_real;
@@ -33,30 +33,34 @@ bool g_counting = false;
 
 class TimedCall {
 public:
-    explicit TimedCall(PlatformCall call) noexcept : _tally(g_tallies[static_cast<int>(call)]) {
-        QueryPerformanceCounter(&_start);
-    }
+    explicit TimedCall(PlatformCall call) noexcept : _call(call) { QueryPerformanceCounter(&_start); }
     ~TimedCall() {
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
-        ++_tally.calls;
-        _tally.ticks += now.QuadPart - _start.QuadPart;
+        CallTally& tally = g_tallies[static_cast<int>(_call)];
+        ++tally.calls;
+        tally.ticks += now.QuadPart - _start.QuadPart;
     }
     TimedCall(const TimedCall&) = delete;
     TimedCall& operator=(const TimedCall&) = delete;
 
+    /// The kind is known only once the call has answered.
+    void CountAs(PlatformCall call) noexcept { _call = call; }
+
 private:
-    CallTally& _tally;
+    PlatformCall _call;
     LARGE_INTEGER _start;
 };
 
-LSTATUS WINAPI CountedQueryValue(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+LSTATUS WINAPI CountedQueryValue(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                  LPDWORD byteCount) {
-    const TimedCall timed(data ? PlatformCall::ValueRead : PlatformCall::ValueProbe);
-    return g_real.queryValue(key, name, reserved, type, data, byteCount);
+    TimedCall timed(PlatformCall::ValueRead);
+    const LSTATUS status = g_real.queryValue(key, name, reserved, type, data, byteCount);
+    if (!data || status == ERROR_MORE_DATA) timed.CountAs(PlatformCall::ValueProbe);
+    return status;
 }
 
-DWORD WINAPI CountedFileAttributes(LPCSTR path) {
+DWORD WINAPI CountedFileAttributes(LPCWSTR path) {
     // The timer's QueryPerformanceCounter must not replace the last error.
     DWORD attributes = 0;
     DWORD error = 0;
@@ -69,13 +73,13 @@ DWORD WINAPI CountedFileAttributes(LPCSTR path) {
     return attributes;
 }
 
-LSTATUS WINAPI CountedSetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
+LSTATUS WINAPI CountedSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
                                DWORD byteCount) {
     const TimedCall timed(PlatformCall::ValueWrite);
     return g_real.setValue(key, name, reserved, type, data, byteCount);
 }
 
-LSTATUS WINAPI CountedDeleteValue(HKEY key, LPCSTR name) {
+LSTATUS WINAPI CountedDeleteValue(HKEY key, LPCWSTR name) {
     const TimedCall timed(PlatformCall::ValueDelete);
     return g_real.deleteValue(key, name);
 }
@@ -114,12 +118,12 @@ CountedCalls::CountedCalls(HMODULE module) {
         void (*adopt)(void*);
     };
     const Target targets[] = {
-        {"RegQueryValueExA", AsSlotValue(&CountedQueryValue),
+        {"RegQueryValueExW", AsSlotValue(&CountedQueryValue),
          [](void* real) { Adopt(g_real.queryValue, real); }},
-        {"GetFileAttributesA", AsSlotValue(&CountedFileAttributes),
+        {"GetFileAttributesW", AsSlotValue(&CountedFileAttributes),
          [](void* real) { Adopt(g_real.fileAttributes, real); }},
-        {"RegSetValueExA", AsSlotValue(&CountedSetValue), [](void* real) { Adopt(g_real.setValue, real); }},
-        {"RegDeleteValueA", AsSlotValue(&CountedDeleteValue),
+        {"RegSetValueExW", AsSlotValue(&CountedSetValue), [](void* real) { Adopt(g_real.setValue, real); }},
+        {"RegDeleteValueW", AsSlotValue(&CountedDeleteValue),
          [](void* real) { Adopt(g_real.deleteValue, real); }},
         {"RegOpenKeyExA", AsSlotValue(&CountedOpenKey), [](void* real) { Adopt(g_real.openKey, real); }},
         {"RegCloseKey", AsSlotValue(&CountedCloseKey), [](void* real) { Adopt(g_real.closeKey, real); }},

@@ -9,11 +9,11 @@ namespace bench {
 
 /// The platform calls the cleaning work is made of.
 enum class PlatformCall {
-    ValueProbe,      ///< RegQueryValueExA without a buffer: asks only the size
-    ValueRead,       ///< RegQueryValueExA with a buffer
-    AttributeQuery,  ///< GetFileAttributesA
-    ValueWrite,      ///< RegSetValueExA
-    ValueDelete,     ///< RegDeleteValueA
+    ValueProbe,      ///< RegQueryValueExW that got only the size: no buffer, or one too small
+    ValueRead,       ///< RegQueryValueExW that read the value (or found it missing)
+    AttributeQuery,  ///< GetFileAttributesW
+    ValueWrite,      ///< RegSetValueExW
+    ValueDelete,     ///< RegDeleteValueW
     KeyOpen,         ///< RegOpenKeyExA
     KeyClose,        ///< RegCloseKey
 };

@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@ namespace bench {
 namespace {
 
 struct ValueName {
-    explicit ValueName(int position) { std::snprintf(text, sizeof text, "File%d", position); }
-    char text[16];
+    explicit ValueName(int position) { std::swprintf(text, std::size(text), L"File%d", position); }
+    wchar_t text[16];
 };
 
 bool MeansNotThere(DWORD error) {
@@ -25,45 +26,64 @@ bool MeansNotThere(DWORD error) {
            error == ERROR_BAD_PATHNAME || error == ERROR_INVALID_DRIVE;
 }
 
-// The generated lists name local paths only, so the floor needs none of the
-// command's memory of unreachable shares.
-bool Survives(const std::string& path, bool foldersOnly) {
+// The generated lists name local drive paths only, so the floor needs none of
+// the command's memory of unreachable shares: only whether a drive's root is
+// there, asked once per pass.
+class DriveRoots {
+public:
+    bool Exists(wchar_t letter) {
+        const int index = (letter | 0x20) - L'a';
+        if (index < 0 || index >= 26) return true;
+        if (_known[index] == Unknown) {
+            const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+            _known[index] = GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES ? There : Gone;
+        }
+        return _known[index] == There;
+    }
+
+private:
+    enum State : char { Unknown, There, Gone };
+    State _known[26] = {};
+};
+
+bool Survives(const std::wstring& path, bool foldersOnly, DriveRoots& roots) {
     if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return !MeansNotThere(GetLastError());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return !MeansNotThere(GetLastError()) || !roots.Exists(path[0]);
     return !foldersOnly || (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 struct Survivor {
-    std::string path;
+    std::wstring path;
     bool inPlace;  // already stored at its new position as REG_SZ text
 };
 
 void FloorCleanList(HKEY key, bool foldersOnly) {
     // A deque never moves its elements, so `seen` can hold views of them.
     std::deque<Survivor> survivors;
-    std::unordered_set<std::string_view> seen;
-    std::vector<char> buffer(MAX_PATH * 2);
+    std::unordered_set<std::wstring_view> seen;
+    DriveRoots roots;
+    std::vector<BYTE> buffer((MAX_PATH + 1) * sizeof(wchar_t));
 
     int entriesRead = 0;
     for (int position = 1;; ++position) {
         const ValueName name(position);
         DWORD type = REG_NONE;
-        DWORD byteCount = static_cast<DWORD>(buffer.size() - 1);
-        LSTATUS status = RegQueryValueExA(key, name.text, nullptr, &type,
-                                          reinterpret_cast<BYTE*>(buffer.data()), &byteCount);
+        DWORD byteCount = static_cast<DWORD>(buffer.size());
+        LSTATUS status = RegQueryValueExW(key, name.text, nullptr, &type, buffer.data(), &byteCount);
         if (status == ERROR_MORE_DATA) {  // only a value longer than any path costs a second query
-            buffer.resize(std::size_t{byteCount} + 1);
-            status = RegQueryValueExA(key, name.text, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                                      &byteCount);
+            buffer.resize(byteCount);
+            status = RegQueryValueExW(key, name.text, nullptr, &type, buffer.data(), &byteCount);
         }
-        if (status != ERROR_SUCCESS || byteCount == 0) break;
-        buffer[byteCount] = '\0';
+        if (status == ERROR_FILE_NOT_FOUND || (status == ERROR_SUCCESS && byteCount < sizeof(wchar_t))) break;
+        if (status != ERROR_SUCCESS) return;
         entriesRead = position;
 
-        std::string path(buffer.data());
-        if (seen.contains(path) || !Survives(path, foldersOnly)) continue;
-        const bool storedAsText = type == REG_SZ && byteCount == path.size() + 1;
+        std::wstring path(byteCount / sizeof(wchar_t), L'\0');
+        std::memcpy(path.data(), buffer.data(), path.size() * sizeof(wchar_t));
+        path.resize(std::wcslen(path.c_str()));
+        if (seen.contains(path) || !Survives(path, foldersOnly, roots)) continue;
+        const bool storedAsText = type == REG_SZ && byteCount == (path.size() + 1) * sizeof(wchar_t);
         const bool atNewPosition = static_cast<std::size_t>(position) == survivors.size() + 1;
         survivors.push_back({std::move(path), storedAsText && atNewPosition});
         seen.insert(survivors.back().path);
@@ -72,15 +92,15 @@ void FloorCleanList(HKEY key, bool foldersOnly) {
     int position = 1;
     for (const Survivor& survivor : survivors) {
         if (!survivor.inPlace &&
-            RegSetValueExA(key, ValueName(position).text, 0, REG_SZ,
+            RegSetValueExW(key, ValueName(position).text, 0, REG_SZ,
                            reinterpret_cast<const BYTE*>(survivor.path.c_str()),
-                           static_cast<DWORD>(survivor.path.size() + 1)) != ERROR_SUCCESS) {
+                           static_cast<DWORD>((survivor.path.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
             return;
         }
         ++position;
     }
     for (int stale = entriesRead; stale > static_cast<int>(survivors.size()); --stale) {
-        RegDeleteValueA(key, ValueName(stale).text);
+        if (RegDeleteValueW(key, ValueName(stale).text) != ERROR_SUCCESS) return;
     }
 }
 

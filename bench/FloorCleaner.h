@@ -4,11 +4,16 @@ namespace bench {
 
 /// The floor the command is measured against: the least platform work that
 /// leaves both recent lists below HKEY_CURRENT_USER as the command leaves
-/// them. Per entry one value query and one attribute query; then a write only
-/// for a survivor that moves (or is not yet stored as plain REG_SZ text), and
-/// the deletes of the tail. Same rules as the command: entries whose path the
-/// platform says is not there, files in the folder list and exact repeats are
-/// dropped; the first failed write ends the pass before any delete.
+/// them. Per entry one wide value query (a second only for a value that does
+/// not fit a path of MAX_PATH characters) and one wide attribute query; per
+/// pass one query of a drive's root once an entry on it is not found (without
+/// it nothing on a drive may be dropped: the drive itself may be gone); then a
+/// write only for a survivor that moves (or is not yet stored as plain REG_SZ
+/// text), and the deletes of the tail. Same rules as the command for the
+/// generated lists: entries the platform says are not there, files in the
+/// folder list and exact repeats of the stored UTF-16 text are dropped; a
+/// failed read ends the list's pass before any change, and the first failed
+/// write ends it before any delete.
 void FloorCleanLists();
 
 }  // namespace bench

@@ -19,12 +19,21 @@ constexpr NumberedFault kNumberedFaults[] = {
     {"fail-write", &FaultPlan::failWrite},
     {"fail-delete", &FaultPlan::failDelete},
     {"fail-read", &FaultPlan::failRead},
+    {"grow-at-read", &FaultPlan::growAtRead},
     {"fail-allocation", &FaultPlan::failAllocation},
     {"drop-file-list-at-query", &FaultPlan::dropFileListAtQuery},
     {"drop-file-list-at-write", &FaultPlan::dropFileListAtWrite},
 };
 
-constexpr char kOffline[] = "offline";
+struct TextFault {
+    const char* name;
+    std::string FaultPlan::*field;
+};
+
+constexpr TextFault kTextFaults[] = {
+    {"offline", &FaultPlan::offlineRoot},
+    {"grow-to", &FaultPlan::growTo},
+};
 
 bool SplitAssignment(const std::string& text, std::string& name, std::string& value) {
     const std::size_t equals = text.find('=');
@@ -53,15 +62,18 @@ std::vector<std::string> ToArguments(const FaultPlan& plan) {
         if (plan.*fault.field > 0)
             arguments.push_back(fault.name + ("=" + std::to_string(plan.*fault.field)));
     }
-    if (!plan.offlineRoot.empty()) arguments.push_back(kOffline + ("=" + plan.offlineRoot));
+    for (const TextFault& fault : kTextFaults) {
+        if (!(plan.*fault.field).empty()) arguments.push_back(fault.name + ("=" + plan.*fault.field));
+    }
     return arguments;
 }
 
 bool ParseArgument(const std::string& argument, FaultPlan& plan) {
     std::string name, value;
     if (!SplitAssignment(argument, name, value)) return false;
-    if (name == kOffline) {
-        plan.offlineRoot = value;
+    for (const TextFault& fault : kTextFaults) {
+        if (name != fault.name) continue;
+        plan.*fault.field = value;
         return !value.empty();
     }
     for (const NumberedFault& fault : kNumberedFaults) {
@@ -74,8 +86,8 @@ std::string Format(const CallCounts& counts) {
     std::ostringstream out;
     out << "changes=" << counts.changes << " writes=" << counts.writes << " deletes=" << counts.deletes
         << " reads=" << counts.reads << " allocations=" << counts.allocations << " queries=" << counts.queries
-        << " offline-queries=" << counts.offlineQueries << " failed-read-list=" << counts.failedReadList
-        << " failed-read-name=" << counts.failedReadName << "\n";
+        << " offline-queries=" << counts.offlineQueries << " faulted-read-list=" << counts.faultedReadList
+        << " faulted-read-name=" << counts.faultedReadName << "\n";
     return out.str();
 }
 
@@ -86,8 +98,8 @@ bool Parse(const std::string& text, CallCounts& counts) {
     while (in >> word) {
         std::string name, value;
         if (!SplitAssignment(word, name, value)) return false;
-        if (name == "failed-read-name") {
-            counts.failedReadName = value;
+        if (name == "faulted-read-name") {
+            counts.faultedReadName = value;
             ++fields;
             continue;
         }
@@ -98,7 +110,7 @@ bool Parse(const std::string& text, CallCounts& counts) {
                      : name == "allocations"      ? &counts.allocations
                      : name == "queries"          ? &counts.queries
                      : name == "offline-queries"  ? &counts.offlineQueries
-                     : name == "failed-read-list" ? &counts.failedReadList
+                     : name == "faulted-read-list" ? &counts.faultedReadList
                                                   : nullptr;
         if (!field || !ParseCount(value, *field)) return false;
         ++fields;
@@ -106,21 +118,18 @@ bool Parse(const std::string& text, CallCounts& counts) {
     return fields == 9;
 }
 
-bool IsBelowRoot(const std::string& path, const std::string& root) {
-    std::string unc = path;
-    static constexpr char kLongUnc[] = "\\\\?\\UNC\\";
-    constexpr int kLongUncLength = sizeof kLongUnc - 1;
-    if (unc.size() >= kLongUncLength &&
-        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, unc.c_str(), kLongUncLength, kLongUnc,
-                       kLongUncLength) == CSTR_EQUAL) {
-        unc = "\\\\" + unc.substr(kLongUncLength);
+bool IsBelowRoot(const std::wstring& path, const std::wstring& root) {
+    const auto equalIgnoringCase = [](const std::wstring& a, std::size_t length, const std::wstring& b) {
+        return CompareStringOrdinal(a.c_str(), static_cast<int>(length), b.c_str(), static_cast<int>(b.size()),
+                                    TRUE) == CSTR_EQUAL;
+    };
+    std::wstring unc = path;
+    const std::wstring longUnc = L"\\\\?\\UNC\\";
+    if (unc.size() >= longUnc.size() && equalIgnoringCase(unc, longUnc.size(), longUnc)) {
+        unc = L"\\\\" + unc.substr(longUnc.size());
     }
-    if (unc.size() < root.size()) return false;
-    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, unc.c_str(), static_cast<int>(root.size()),
-                       root.c_str(), static_cast<int>(root.size())) != CSTR_EQUAL) {
-        return false;
-    }
-    return unc.size() == root.size() || unc[root.size()] == '\\' || unc[root.size()] == '/';
+    if (unc.size() < root.size() || !equalIgnoringCase(unc, root.size(), root)) return false;
+    return unc.size() == root.size() || unc[root.size()] == L'\\' || unc[root.size()] == L'/';
 }
 
 }  // namespace reliability

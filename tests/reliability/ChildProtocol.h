@@ -26,14 +26,21 @@ enum ChildExit : unsigned {
 
 /// The faults one child run injects into the module; 0 or empty: none of that kind.
 /// Calls are numbered from 1 while OnCommand runs.
+/// The module's cleaning pass uses the wide functions only; those are the ones replaced.
 struct FaultPlan {
-    int killAtChange = 0;    ///< RegSetValueExA/RegDeleteValueA call k ends the process instead of running
-    int failWrite = 0;       ///< RegSetValueExA call k fails without writing
-    int failDelete = 0;      ///< RegDeleteValueA call k fails without deleting
-    int failRead = 0;        ///< RegQueryValueExA call k fails without reading
+    int killAtChange = 0;    ///< RegSetValueExW/RegDeleteValueW call k ends the process instead of running
+    int failWrite = 0;       ///< RegSetValueExW call k fails without writing
+    int failDelete = 0;      ///< RegDeleteValueW call k fails without deleting
+    int failRead = 0;        ///< RegQueryValueExW call k fails without reading
+    /// Before RegQueryValueExW call k runs, its value (when it exists) is
+    /// replaced through the real RegSetValueExW by a REG_SZ of `growTo`, longer
+    /// than the caller's buffer: as if the editor wrote it between the query
+    /// that reported the old size and this one.
+    int growAtRead = 0;
+    std::string growTo;      ///< plain ASCII, so that it passes the command line unchanged
     int failAllocation = 0;  ///< malloc call k returns null
-    int dropFileListAtQuery = 0;  ///< the file list key is deleted at GetFileAttributesA call k
-    int dropFileListAtWrite = 0;  ///< ... or at RegSetValueExA call k, before the write
+    int dropFileListAtQuery = 0;  ///< the file list key is deleted at GetFileAttributesW call k
+    int dropFileListAtWrite = 0;  ///< ... or at RegSetValueExW call k, before the write
     std::string offlineRoot;      ///< "\\server\share": attribute queries below it answer ERROR_BAD_NETPATH
 };
 
@@ -50,10 +57,11 @@ struct CallCounts {
     int allocations = 0;
     int queries = 0;         ///< attribute queries
     int offlineQueries = 0;  ///< ... of paths below the offline root
-    /// With `failRead`: the value name of the failed read and which list key
-    /// it was (1 the first key read, 2 the second); 0 when the read never came.
-    int failedReadList = 0;
-    std::string failedReadName;
+    /// With `failRead` or `growAtRead`: the value name of that read and which
+    /// list key it was (1 the first key read, 2 the second); 0 when the read
+    /// never came (or, growing, when its value did not exist).
+    int faultedReadList = 0;
+    std::string faultedReadName;
 };
 
 std::string Format(const CallCounts& counts);
@@ -61,7 +69,7 @@ bool Parse(const std::string& text, CallCounts& counts);
 
 /// True when `path` lies below `root` ("\\server\share"), also written as
 /// "\\?\UNC\server\share\..."; case-insensitive, as the platform compares names.
-bool IsBelowRoot(const std::string& path, const std::string& root);
+bool IsBelowRoot(const std::wstring& path, const std::wstring& root);
 
 /// The HKEY_CURRENT_USER paths of the editor's two lists.
 inline constexpr char kFileListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent File List";

@@ -21,10 +21,10 @@ namespace reliability {
 
 namespace {
 
-using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD);
-using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR);
-using QueryValueFn = LSTATUS(WINAPI*)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
-using AttributesFn = DWORD(WINAPI*)(LPCSTR);
+using SetValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
+using QueryValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+using AttributesFn = DWORD(WINAPI*)(LPCWSTR);
 using MallocFn = void*(__cdecl*)(std::size_t);
 using OnCommandFn = void(WINAPI*)(HWND);
 
@@ -35,6 +35,7 @@ FaultPlan g_plan;
 CallCounts g_counts;
 bool g_armed = false;  // counting and faults only while OnCommand runs
 std::vector<HKEY> g_keysRead;
+std::wstring g_offlineRoot;
 
 SetValueFn g_realSetValue;
 DeleteValueFn g_realDeleteValue;
@@ -52,7 +53,7 @@ void BeforeChange() {
     if (++g_counts.changes == g_plan.killAtChange) TerminateProcess(GetCurrentProcess(), kKilled);
 }
 
-LSTATUS WINAPI SetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+LSTATUS WINAPI SetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
     if (g_armed) {
         BeforeChange();
         ++g_counts.writes;
@@ -62,7 +63,7 @@ LSTATUS WINAPI SetValue(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const
     return g_realSetValue(key, name, reserved, type, data, size);
 }
 
-LSTATUS WINAPI DeleteValue(HKEY key, LPCSTR name) {
+LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name) {
     if (g_armed) {
         BeforeChange();
         if (++g_counts.deletes == g_plan.failDelete) return kInjectedRegistryError;
@@ -78,22 +79,52 @@ int ListNumber(HKEY key) {
     return static_cast<int>(g_keysRead.size());
 }
 
-LSTATUS WINAPI QueryValue(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+// Value names are "File<n>": plain ASCII.
+std::string Narrow(const std::wstring& text) {
+    std::string narrow;
+    for (const wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+    return narrow;
+}
+
+std::wstring Widened(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
+// Replaces an existing value by a REG_SZ of the plan's text, through the real
+// functions; the text must need more than `atLeastBytes` (the caller's buffer),
+// so that the query about to run answers ERROR_MORE_DATA with the new size.
+// False when there is no such value or the text is too short.
+bool GrowValue(HKEY key, LPCWSTR name, DWORD atLeastBytes) {
+    DWORD existing = 0;
+    if (g_realQueryValue(key, name, nullptr, nullptr, nullptr, &existing) != ERROR_SUCCESS) return false;
+    std::wstring text = Widened(g_plan.growTo);
+    const std::size_t minimum = atLeastBytes / sizeof(wchar_t) + 1;
+    if (text.size() < minimum) return false;
+    return g_realSetValue(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI QueryValue(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
     if (g_armed) {
         const int list = ListNumber(key);
-        if (++g_counts.reads == g_plan.failRead) {
-            g_counts.failedReadList = list;
-            g_counts.failedReadName = name ? name : "";
+        ++g_counts.reads;
+        if (g_counts.reads == g_plan.failRead) {
+            g_counts.faultedReadList = list;
+            g_counts.faultedReadName = name ? Narrow(name) : "";
             return kInjectedRegistryError;
+        }
+        if (g_counts.reads == g_plan.growAtRead && GrowValue(key, name, size ? *size : 0)) {
+            g_counts.faultedReadList = list;
+            g_counts.faultedReadName = name ? Narrow(name) : "";
         }
     }
     return g_realQueryValue(key, name, reserved, type, data, size);
 }
 
-DWORD WINAPI GetAttributes(LPCSTR path) {
+DWORD WINAPI GetAttributes(LPCWSTR path) {
     if (g_armed) {
         if (++g_counts.queries == g_plan.dropFileListAtQuery) DropFileList();
-        if (!g_plan.offlineRoot.empty() && path && IsBelowRoot(path, g_plan.offlineRoot)) {
+        if (!g_offlineRoot.empty() && path && IsBelowRoot(path, g_offlineRoot)) {
             ++g_counts.offlineQueries;
             SetLastError(ERROR_BAD_NETPATH);
             return INVALID_FILE_ATTRIBUTES;
@@ -152,6 +183,8 @@ unsigned RunChild(int argc, char** argv) {
         }
     }
 
+    g_offlineRoot = Widened(g_plan.offlineRoot);
+
     HKEY scratch = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, argv[2], 0, KEY_ALL_ACCESS, &scratch) != ERROR_SUCCESS ||
         RegOverridePredefKey(HKEY_CURRENT_USER, scratch) != ERROR_SUCCESS) {
@@ -164,10 +197,10 @@ unsigned RunChild(int argc, char** argv) {
         reinterpret_cast<OnCommandFn>(reinterpret_cast<void*>(GetProcAddress(module, "OnCommand")));
     if (!onCommand) return kNoExport;
 
-    if (!Replace(module, "ADVAPI32.dll", "RegSetValueExA", &SetValue, g_realSetValue) ||
-        !Replace(module, "ADVAPI32.dll", "RegDeleteValueA", &DeleteValue, g_realDeleteValue) ||
-        !Replace(module, "ADVAPI32.dll", "RegQueryValueExA", &QueryValue, g_realQueryValue) ||
-        !Replace(module, "KERNEL32.dll", "GetFileAttributesA", &GetAttributes, g_realAttributes) ||
+    if (!Replace(module, "ADVAPI32.dll", "RegSetValueExW", &SetValue, g_realSetValue) ||
+        !Replace(module, "ADVAPI32.dll", "RegDeleteValueW", &DeleteValue, g_realDeleteValue) ||
+        !Replace(module, "ADVAPI32.dll", "RegQueryValueExW", &QueryValue, g_realQueryValue) ||
+        !Replace(module, "KERNEL32.dll", "GetFileAttributesW", &GetAttributes, g_realAttributes) ||
         !Replace(module, "msvcrt.dll", "malloc", &Allocate, g_realMalloc)) {
         return kNoImport;
     }

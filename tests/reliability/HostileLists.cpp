@@ -28,16 +28,21 @@ struct OddValue {
     Fate fate;
 };
 
+// A REG_SZ of UTF-8 text as the editor stores it.
 RegistryValue Sz(const std::string& text) {
-    return testing::StringValue(text);
+    return TextValue(text);
 }
+// Bytes exactly as stored, whatever the type.
 RegistryValue Raw(DWORD type, const std::string& bytes) {
     return {type, bytes};
 }
-
-// The text a value is read as: its bytes up to the first zero, whatever its type.
-std::string TextOf(const RegistryValue& value) {
-    return value.bytes.substr(0, value.bytes.find('\0'));
+// A string value as RegSetValueExA stores these narrow bytes (converted from
+// the ANSI code page, zeros and all, no terminator added).
+RegistryValue Narrow(DWORD type, const std::string& bytes) {
+    return FromNarrow(type, bytes);
+}
+std::string Utf16Bytes(const std::string& utf8) {
+    return TextValue(utf8).bytes.substr(0, FromUtf8(utf8).size() * sizeof(wchar_t));
 }
 
 std::string PaddedTo(std::string path, std::size_t length) {
@@ -158,11 +163,14 @@ std::function<void()> AddSubkeys(const std::string& key,
 std::vector<HostileCase> HostileCases(Workbench& bench) {
     const CaseMaker make(bench);
     const std::string c = bench.At("c.txt"), gone = bench.At("gone.txt"), d3 = bench.At("d3");
+    const std::string ansiGone = ToAnsi(bench.At("gone"));
 
+    // A file in the folder named as a variable expands, which the child hosts inherit.
     char expanded[MAX_PATH];
-    ExpandEnvironmentStringsA("%SystemRoot%\\win.ini", expanded, sizeof expanded);
-    REQUIRE_MESSAGE(GetFileAttributesA(expanded) != INVALID_FILE_ATTRIBUTES,
-                    "expected " << expanded << " to exist");
+    ExpandEnvironmentStringsA("%USERNAME%", expanded, sizeof expanded);
+    REQUIRE_MESSAGE(std::string(expanded).find('%') == std::string::npos,
+                    "expected USERNAME in the environment, got " << expanded);
+    bench.MakeFile(std::string(expanded) + ".txt");
 
     // File2 of the file list, between two live files.
     const OddValue inFileList[] = {
@@ -171,21 +179,31 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         {"REG_DWORD whose bytes spell the relative name \"ab\"", Raw(REG_DWORD, "ab\0\0"s), Fate::Kept},
         {"REG_DWORD 0: an empty text", Raw(REG_DWORD, "\0\0\0\0"s), Fate::Dropped},
         {"REG_BINARY path, no terminator", Raw(REG_BINARY, c), Fate::Kept},
-        {"REG_MULTI_SZ whose first string exists", Raw(REG_MULTI_SZ, c + "\0"s + gone + "\0\0"s), Fate::Kept},
-        {"REG_MULTI_SZ whose first string is dead", Raw(REG_MULTI_SZ, gone + "\0"s + c + "\0\0"s),
+        {"REG_MULTI_SZ whose first string exists", Narrow(REG_MULTI_SZ, c + "\0"s + gone + "\0\0"s), Fate::Kept},
+        {"REG_MULTI_SZ whose first string is dead", Narrow(REG_MULTI_SZ, gone + "\0"s + c + "\0\0"s),
          Fate::Dropped},
-        {"REG_EXPAND_SZ holding a plain path", Raw(REG_EXPAND_SZ, c + '\0'), Fate::Kept},
+        {"REG_EXPAND_SZ holding a plain path", Narrow(REG_EXPAND_SZ, c + '\0'), Fate::Kept},
         // Read as stored, never expanded: the literal text names nothing,
         // although its expansion is a file that exists.
-        {"REG_EXPAND_SZ with a variable", Raw(REG_EXPAND_SZ, "%SystemRoot%\\win.ini\0"s), Fate::Dropped},
+        {"REG_EXPAND_SZ with a variable", Narrow(REG_EXPAND_SZ, bench.At("%USERNAME%.txt") + '\0'),
+         Fate::Dropped},
+        // Unexpanded, a leading variable is no absolute place: kept unjudged.
+        {"REG_EXPAND_SZ starting with a variable", Narrow(REG_EXPAND_SZ, "%SystemRoot%\\win.ini\0"s),
+         Fate::Kept},
 
         // Data shapes.
-        {"REG_SZ data without terminator", Raw(REG_SZ, c), Fate::Kept},
-        {"a zero inside: a live path, then more", Raw(REG_SZ, c + "\0tail\0"s), Fate::Kept},
-        {"a zero inside: a dead path, then a live one", Raw(REG_SZ, gone + "\0"s + c + '\0'), Fate::Dropped},
-        {"one byte: a lone terminator, an empty entry", Raw(REG_SZ, "\0"s), Fate::Dropped},
-        {"one byte without terminator: the relative name \"e\"", Raw(REG_SZ, "e"), Fate::Kept},
+        {"REG_SZ data without terminator", Narrow(REG_SZ, c), Fate::Kept},
+        {"a zero inside: a live path, then more", Narrow(REG_SZ, c + "\0tail\0"s), Fate::Kept},
+        {"a zero inside: a dead path, then a live one", Narrow(REG_SZ, gone + "\0"s + c + '\0'), Fate::Dropped},
+        // Written narrow, one byte becomes one UTF-16 character.
+        {"one narrow byte: a lone terminator, an empty entry", Narrow(REG_SZ, "\0"s), Fate::Dropped},
+        {"one narrow byte without terminator: the relative name \"e\"", Narrow(REG_SZ, "e"), Fate::Kept},
+        // Stored as one byte: too short for a character, so no data.
+        {"a REG_SZ of one stored byte 0: the end of the list", Raw(REG_SZ, "\0"s), Fate::EndsList},
+        {"a REG_SZ of one stored byte 'e': the end of the list", Raw(REG_SZ, "e"), Fate::EndsList},
+        {"a REG_SZ of a live path and one odd byte after it", Raw(REG_SZ, Utf16Bytes(c) + "x"), Fate::Kept},
         {"zero-length value: the end of the list", Raw(REG_SZ, ""), Fate::EndsList},
+        {"a zero-length REG_BINARY: the end of the list", Raw(REG_BINARY, ""), Fate::EndsList},
         // Too long for the narrow API: Windows answers ERROR_FILENAME_EXCED_RANGE,
         // Wine ERROR_INVALID_PARAMETER; neither says the path is not there. (Wine
         // counts a narrow name's length in 16 bits, so at exactly 65,536 bytes it
@@ -193,18 +211,28 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         {"1 MiB value", Sz(std::string(1024 * 1024 - 1, 'a')), Fate::Kept},
 
         // Code page 932 (the test checks that it is the ANSI code page).
-        {"a lead byte without its trail byte at the end", Sz(bench.At("gone\x82")), Fate::Dropped},
-        {"a lead byte before a byte that is no trail byte", Sz(bench.At("gone\x82 x")), Fate::Dropped},
+        // Written narrow, the system converts them; in a value of another type
+        // the command converts them itself.
+        {"a lead byte without its trail byte at the end", Narrow(REG_SZ, ansiGone + "\x82\0"s), Fate::Dropped},
+        {"a lead byte before a byte that is no trail byte", Narrow(REG_SZ, ansiGone + "\x82 x\0"s),
+         Fate::Dropped},
+        {"REG_BINARY: a lead byte without its trail byte", Raw(REG_BINARY, ansiGone + "\x82"), Fate::Dropped},
         {"a double-byte name whose trail byte is '\\'", Sz(bench.At(Workbench::kJapaneseName)), Fate::Kept},
+        {"REG_BINARY: a double-byte name whose trail byte is '\\'",
+         Raw(REG_BINARY, ToAnsi(bench.At(Workbench::kJapaneseName))), Fate::Kept},
 
-        // Lengths around the narrow API's limit, MAX_PATH (260 with the
-        // terminator). A file of 260 or 261 characters is kept either way:
-        // found, or too long to ask about.
+        // Lengths around MAX_PATH (260 with the terminator): from MAX_PATH
+        // characters on, the path is asked in its "\\?\" form, which Windows
+        // without long-path support needs.
         {"a 259-character path to a file", Sz(bench.MakeFileOfPathLength(259)), Fate::Kept},
         {"a 259-character path to nothing", Sz(PaddedTo(bench.At("gone"), 259)), Fate::Dropped},
         {"a 260-character path to a file", Sz(bench.MakeFileOfPathLength(260)), Fate::Kept},
+        {"a 260-character path to nothing", Sz(PaddedTo(bench.At("gone"), 260)), Fate::Dropped},
         {"a 261-character path to a file", Sz(bench.MakeFileOfPathLength(261)), Fate::Kept},
-        {"a 32,000-character path", Sz(PaddedTo(bench.At("gone"), 32000)), Fate::Kept},
+        {"a 400-character path to nothing", Sz(PaddedTo(bench.At("gone"), 400)), Fate::Dropped},
+        // Asked in its "\\?\" form: a name of over 255 characters cannot be
+        // there, and the platform says so (ERROR_INVALID_NAME).
+        {"a 32,000-character path", Sz(PaddedTo(bench.At("gone"), 32000)), Fate::Dropped},
 
         // Characters Windows reserves in names (ERROR_INVALID_NAME, on Wine
         // too). Each would match a.txt in a directory search; the exact query must not.
@@ -215,10 +243,9 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         {"reserved character \"", Sz(bench.At("a\"txt")), Fate::Dropped},
         {"reserved character |", Sz(bench.At("a|.txt")), Fate::Dropped},
 
-        // Device names. Windows documents NUL, CON and COM1 as reserved device
-        // names, not what the attribute query answers for them (it has changed
-        // between versions). Wine reports each as an existing plain file
-        // (attributes 0x20); the expectations follow Wine: kept as a file.
+        // Device names: no absolute paths, so kept unjudged, whatever the
+        // attribute query would answer for them (it has changed between
+        // Windows versions; Wine reports each as an existing plain file).
         {"device name NUL", Sz("NUL"), Fate::Kept},
         {"device name CON", Sz("CON"), Fate::Kept},
         {"device name COM1", Sz("COM1"), Fate::Kept},
@@ -232,10 +259,13 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         {"\\\\?\\ before a file", Sz("\\\\?\\" + c), Fate::Kept},
         {"\\\\?\\ before a file, with a trailing dot", Sz("\\\\?\\" + c + "."), Fate::Dropped},
 
-        // Relative paths resolve against the host's current folder.
+        // A path without an absolute place would be judged against the host's
+        // current folder or drive, which are not the user's: kept unjudged.
         {"relative name of a file", Sz("ab"), Fate::Kept},
         {"relative path through the parent folder", Sz("..\\c.txt"), Fate::Kept},
-        {"relative name of nothing", Sz("gone.txt"), Fate::Dropped},
+        {"relative name of nothing", Sz("gone.txt"), Fate::Kept},
+        {"drive-relative path to nothing", Sz("C:gone.txt"), Fate::Kept},
+        {"root-relative path to nothing", Sz("\\gone\\gone.txt"), Fate::Kept},
 
         // Without "\\?\" the platform strips trailing dots and blanks from the
         // last name (documented; Wine agrees), so these name c.txt; the text
@@ -245,7 +275,8 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         {"a dead path with trailing dots and blanks", Sz(gone + ". ."), Fate::Dropped},
 
         {"forward slashes", Sz(WithSlashes(c)), Fate::Kept},
-        {"a drive that does not exist", Sz("Q:\\gone.txt"), Fate::Dropped},
+        // Its root is not there either (an unplugged stick, an unmapped drive).
+        {"a drive that does not exist", Sz("Q:\\gone.txt"), Fate::Kept},
         {"a folder in the file list", Sz(d3), Fate::Kept},
     };
 
@@ -255,8 +286,8 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         {"a folder with a trailing backslash", Sz(d3 + "\\"), Fate::Kept},
         {"REG_BINARY folder path, no terminator", Raw(REG_BINARY, d3), Fate::Kept},
         {"\\\\?\\ before a folder", Sz("\\\\?\\" + d3), Fate::Kept},
-        // Wine reports NUL as a plain file (see the device names above): no folder.
-        {"device name NUL in the folder list", Sz("NUL"), Fate::Dropped},
+        // A device name is no absolute path: kept unjudged.
+        {"device name NUL in the folder list", Sz("NUL"), Fate::Kept},
     };
 
     std::vector<HostileCase> cases;
@@ -370,6 +401,41 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         }
         h.files = Numbered(entries);
         h.filesAfter = NetEffect(survivors);
+        cases.push_back(h);
+    }
+    {
+        // Names no ANSI code page holds, judged, compared and written as the
+        // UTF-16 text stored. Both tildes (U+301C, U+FF5E) have the narrow copy
+        // 0x8160 in code page 932, and résumé.txt a narrow copy naming the
+        // existing resume.txt where the system fits it to the nearest letters:
+        // a pass reading narrow copies would keep the wrong entry, take one
+        // tilde for a repeat of the other, or write back a different name.
+        const std::string korean = "\xED\x95\x9C\xEA\xB5\xAD";            // 한국
+        const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2";  // Прив
+        const std::string emoji = "\xF0\x9F\x98\x80";                      // U+1F600
+        const std::string cafe = "caf\xC3\xA9", resume = "r\xC3\xA9sum\xC3\xA9";
+        const std::string waveDash = "tilde\xE3\x80\x9C.txt", fullwidthTilde = "tilde\xEF\xBD\x9E.txt";
+        const std::string koreanFile = bench.MakeFile(korean + ".txt"), emojiFile = bench.MakeFile(emoji + ".txt");
+        const std::string wave = bench.MakeFile(waveDash), fullwidth = bench.MakeFile(fullwidthTilde);
+        bench.MakeFile("resume.txt");
+        bench.MakeFolder("resume");
+        const std::string koreanDir = bench.MakeFolder(korean), cyrillicDir = bench.MakeFolder(cyrillic);
+        const std::string emojiDir = bench.MakeFolder(emoji + " dir");
+
+        HostileCase h = make.PlainLists("names outside the ANSI code page, existing and missing, moved and in place");
+        h.files = Numbered({koreanFile, bench.At(cafe + ".txt"), wave, bench.At(resume + ".txt"), emojiFile,
+                            fullwidth, bench.At(cyrillic + ".txt"), koreanFile});
+        h.filesAfter = NetEffect({koreanFile, wave, emojiFile, fullwidth});
+        h.folders = Numbered({cyrillicDir, bench.At(resume), koreanFile, emojiDir, bench.At(cafe), koreanDir});
+        h.foldersAfter = NetEffect({cyrillicDir, emojiDir, koreanDir});
+        cases.push_back(h);
+
+        // Alone in the list, a missing one leaves nothing behind: no resume.txt appears.
+        h.label = "résumé.txt missing beside an existing resume.txt";
+        h.files = Numbered({bench.At(resume + ".txt"), bench.At(resume + ".txt")});
+        h.filesAfter = NetEffect({});
+        h.folders = Numbered({bench.At(resume), emojiDir});
+        h.foldersAfter = NetEffect({emojiDir});
         cases.push_back(h);
     }
     return cases;

@@ -3,6 +3,7 @@
 #include <doctest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -18,8 +19,11 @@ struct Surrounding {
     const char* value;
     const char* text;
 };
+// The last one holds names no ANSI code page has: a narrow copy of it would
+// read the same after a careless change.
 constexpr Surrounding kSurroundings[] = {
     {"Software\\EmSoft\\EmEditor v3", "Sentinel", "untouched"},
+    {"Software\\EmSoft\\EmEditor v3", "Last folder", "C:\\\xED\x95\x9C\xEA\xB5\xAD\\caf\xC3\xA9"},
     {"Software\\EmSoft\\EmEditor v3\\Recent Find List", "File1", "C:\\gone\\nothing.txt"},
     {"Software\\EmSoft\\EmEditor v3\\Recent Find List", "File2", ""},
     {"Software\\Tavrin\\Recent File List", "File1", "C:\\gone\\nothing.txt"},
@@ -64,8 +68,8 @@ std::vector<std::string> RunOf(const std::map<int, const RegistryValue*>& positi
     std::vector<std::string> run;
     for (int position = 1;; ++position) {
         const auto found = positions.find(position);
-        if (found == positions.end() || found->second->bytes.empty()) return run;
-        run.push_back(found->second->bytes.substr(0, found->second->bytes.find('\0')));
+        if (found == positions.end() || HoldsNoData(*found->second)) return run;
+        run.push_back(TextOf(*found->second));
     }
 }
 
@@ -105,8 +109,16 @@ ValueMap OutsidePart(const ValueMap& snapshot, int fileLength, int folderLength)
     return outside;
 }
 
+// Text values as their text (all of it, zeros shown), other types as their bytes.
 std::string DescribeValue(const RegistryValue& value) {
-    return "type " + std::to_string(value.type) + " \"" + Printable(value.bytes) + "\"";
+    std::string shown = value.bytes;
+    if (IsStringType(value.type)) {
+        std::wstring text(value.bytes.size() / sizeof(wchar_t), L'\0');
+        std::memcpy(text.data(), value.bytes.data(), text.size() * sizeof(wchar_t));
+        shown = ToUtf8(text);
+        if (value.bytes.size() % sizeof(wchar_t)) shown += " +1 byte";
+    }
+    return "type " + std::to_string(value.type) + " \"" + Printable(shown) + "\"";
 }
 
 std::string DescribeValues(const ValueMap& values) {
@@ -180,7 +192,7 @@ Figures& Totals() {
 ValueMap Numbered(const std::vector<std::string>& texts) {
     ValueMap values;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        values["File" + std::to_string(i + 1)] = testing::StringValue(texts[i]);
+        values["File" + std::to_string(i + 1)] = TextValue(texts[i]);
     }
     return values;
 }
@@ -196,8 +208,8 @@ ListExpectation Keeping(const std::vector<std::string>& survivors) {
 Scratch::Scratch() {
     for (const Surrounding& s : kSurroundings) {
         testing::TestKey key(testing::CreateKey(HKEY_CURRENT_USER, s.key));
-        const testing::RegistryValue value = testing::StringValue(s.text);
-        REQUIRE(RegSetValueExA(key.get(), s.value, 0, value.type,
+        const RegistryValue value = TextValue(s.text);
+        REQUIRE(RegSetValueExW(key.get(), FromUtf8(s.value).c_str(), 0, value.type,
                                reinterpret_cast<const BYTE*>(value.bytes.data()),
                                static_cast<DWORD>(value.bytes.size())) == ERROR_SUCCESS);
     }
@@ -208,11 +220,11 @@ void Scratch::SetList(const char* key, const ListValues& values) const {
         RegDeleteTreeA(HKEY_CURRENT_USER, key);
         return;
     }
-    testing::WriteValues(HKEY_CURRENT_USER, key, *values);
+    testing::WriteStoredValues(HKEY_CURRENT_USER, key, *values);
 }
 
 ValueMap Scratch::Snapshot() const {
-    return testing::ReadTree(HKEY_CURRENT_USER, "");
+    return StoredTree(HKEY_CURRENT_USER, "");
 }
 
 std::vector<std::string> ReadableRun(const ValueMap& snapshot, const char* key) {

@@ -2,15 +2,13 @@
 
 #include "ChildLauncher.h"
 #include "ScratchRegistry.h"
+#include "StoredText.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace reliability {
-
-using testing::RegistryValue;
-using testing::ValueMap;
 
 /// A list key's contents; nullopt: the key does not exist.
 using ListValues = std::optional<ValueMap>;
@@ -24,7 +22,7 @@ struct Figures {
 };
 Figures& Totals();
 
-/// File1..FileN holding `texts` as the editor stores them (REG_SZ).
+/// File1..FileN holding `texts` (UTF-8) as the editor stores them (REG_SZ, UTF-16).
 ValueMap Numbered(const std::vector<std::string>& texts);
 
 /// What a scenario expects of one list afterwards.
@@ -49,17 +47,17 @@ class Scratch {
 public:
     Scratch();
     const std::string& Path() const noexcept { return _currentUser.ScratchPath(); }
-    /// Writes a list key's values (nullopt: removes the key).
+    /// Writes a list key's values as stored (nullopt: removes the key).
     void SetList(const char* key, const ListValues& values) const;
-    /// Every key and value below the scratch key.
+    /// Every key and value below the scratch key, as stored.
     ValueMap Snapshot() const;
 
 private:
     testing::RedirectedCurrentUser _currentUser;
 };
 
-/// The texts of File1, File2, ... of a list in a snapshot, up to the first
-/// position that is missing or holds no data: the list as the rules read it.
+/// The texts (UTF-8) of File1, File2, ... of a list in a snapshot, up to the
+/// first position that is missing or holds no data: the list as the rules read it.
 std::vector<std::string> ReadableRun(const ValueMap& snapshot, const char* key);
 
 /// Counts the outcome in the figures: a crash unless the child ended with
@@ -72,7 +70,8 @@ void CheckExit(const ChildOutcome& outcome, unsigned expected, const std::string
 void CheckLists(const ValueMap& before, const ValueMap& after, const ListExpectation& files,
                 const ListExpectation& folders, const std::string& context);
 
-/// Printable text of registry data: zeros shown as \0, long data cut short.
+/// Printable text of UTF-8 text or other bytes: zeros shown as \0, bytes
+/// outside ASCII as \xNN, long data cut short.
 std::string Printable(const std::string& bytes);
 
 }  // namespace reliability

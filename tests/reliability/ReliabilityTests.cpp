@@ -14,8 +14,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <limits>
 
 using namespace reliability;
 
@@ -23,10 +23,10 @@ namespace {
 
 constexpr char kOfflineRoot[] = "\\\\offline\\share";
 
-/// One list entry of the fault lists, and whether the rules keep it.
+/// One list entry of the fault lists, and whether the rules keep it unless it repeats an earlier survivor.
 struct Entry {
     std::string text;
-    bool survives;  ///< exists (folder list: as a folder) and is no repeat
+    bool survives;  ///< exists (folder list: as a folder)
 };
 using EntryList = std::vector<Entry>;
 
@@ -36,20 +36,23 @@ std::vector<std::string> Texts(const EntryList& list) {
     return texts;
 }
 
-/// The entries the rules keep among the first `count` of a list.
-std::vector<std::string> Survivors(const EntryList& list,
-                                   std::size_t count = std::numeric_limits<std::size_t>::max()) {
+/// The entries the rules keep, in order: those that exist, but exact repeats.
+std::vector<std::string> Survivors(const EntryList& list) {
     std::vector<std::string> survivors;
-    for (std::size_t i = 0; i < list.size() && i < count; ++i) {
-        if (list[i].survives) survivors.push_back(list[i].text);
+    for (const Entry& entry : list) {
+        if (entry.survives && std::find(survivors.begin(), survivors.end(), entry.text) == survivors.end())
+            survivors.push_back(entry.text);
     }
     return survivors;
 }
 
-/// The position n of a value name "File<n>"; 0 for any other name.
-int PositionOf(const std::string& name) {
-    if (name.size() < 5 || name.compare(0, 4, "File") != 0) return 0;
-    return std::atoi(name.c_str() + 4);
+/// The survivors already at their place: the leading run of entries the rules
+/// keep. A pass writes none of them.
+std::size_t InPlace(const EntryList& list) {
+    const std::vector<std::string> survivors = Survivors(list);
+    std::size_t inPlace = 0;
+    while (inPlace < survivors.size() && survivors[inPlace] == list[inPlace].text) ++inPlace;
+    return inPlace;
 }
 
 FaultPlan Offline() {
@@ -58,17 +61,24 @@ FaultPlan Offline() {
     return plan;
 }
 
-/// The two small lists the faults are injected into (6 + 4 entries): dead
-/// entries, a repeat, a file in the folder list, a double-byte name and an
-/// entry on a share that stays offline in every run.
+/// The list exactly as it was written: what a pass that changes nothing leaves.
+ListExpectation Unchanged(const EntryList& list) {
+    return {Survivors(list), Numbered(Texts(list)), false};
+}
+
+/// The two small lists the faults are injected into (7 + 4 entries): a
+/// survivor already in place, dead entries, a repeat, a file in the folder
+/// list, a double-byte name and an entry on a share that stays offline in
+/// every run.
 class FaultLists {
 public:
     FaultLists() {
         const std::string a = _bench.At("a.txt");
-        _files = {{_bench.At("gone1.txt"), false},
+        _files = {{_bench.At("b.txt"), true},
+                  {_bench.At("gone1.txt"), false},
                   {a, true},
                   {std::string(kOfflineRoot) + "\\notes.txt", true},
-                  {a, false},
+                  {a, true},
                   {_bench.At("gone2.txt"), false},
                   {_bench.At(Workbench::kJapaneseName), true}};
         _folders = {
@@ -77,6 +87,7 @@ public:
 
     const EntryList& Files() const { return _files; }
     const EntryList& Folders() const { return _folders; }
+    Workbench& Bench() { return _bench; }
 
     /// Writes the lists into `scratch`; the snapshot before the run.
     ValueMap Write(const Scratch& scratch) const {
@@ -90,11 +101,16 @@ public:
     }
 
     /// A clean pass after a faulty one gives the rules' net effect over the
-    /// lists as they were first written.
+    /// lists as they were first written (or as given, when the fault changed
+    /// an entry itself).
     void CheckCleanRerun(const Scratch& scratch, const ValueMap& before, const std::string& context) const {
+        CheckCleanRerun(scratch, before, _files, _folders, context);
+    }
+    void CheckCleanRerun(const Scratch& scratch, const ValueMap& before, const EntryList& files,
+                         const EntryList& folders, const std::string& context) const {
         const std::string rerun = context + ", then a clean pass";
         CheckExit(_bench.Run(scratch, Offline()), kReturned, rerun);
-        CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(_files)), NetEffect(Survivors(_folders)),
+        CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(files)), NetEffect(Survivors(folders)),
                    rerun);
     }
 
@@ -109,10 +125,16 @@ public:
                    "pass without faults");
         ++Totals().scenarios;
 
-        const int positions = static_cast<int>(_files.size() + _folders.size());
-        CHECK_MESSAGE(outcome.counts.changes == positions, "expected one write or delete per position, "
-                                                               << positions << ", got "
-                                                               << outcome.counts.changes);
+        // Every position is written or deleted once, but a survivor already in place.
+        const int changes = static_cast<int>(_files.size() + _folders.size() - InPlace(_files) - InPlace(_folders));
+        CHECK_MESSAGE(outcome.counts.changes == changes,
+                      "expected one write or delete per position not in place, " << changes << ", got "
+                                                                                   << outcome.counts.changes);
+        // One value query per position and one for the end of each list.
+        const int reads = static_cast<int>(_files.size() + _folders.size() + 2);
+        CHECK_MESSAGE(outcome.counts.reads == reads,
+                      "expected one value query per position and list end, " << reads << ", got "
+                                                                             << outcome.counts.reads);
         return outcome.counts;
     }
 
@@ -123,26 +145,33 @@ private:
 };
 
 /// The list as a write failing at the list's write `failed` leaves it: the
-/// first survivors moved up, then the old entries from that position on.
+/// survivors in place, the next ones moved up, then the old entries from the
+/// failed write's position on.
 ValueMap StoppedAtWrite(const EntryList& list, std::size_t failed) {
+    const std::size_t stoppedAt = InPlace(list) + failed;
     std::vector<std::string> moved = Survivors(list);
-    moved.resize(failed - 1);
+    moved.resize(stoppedAt - 1);
     ValueMap positions = Numbered(moved);
-    for (std::size_t p = failed; p <= list.size(); ++p) {
-        positions["File" + std::to_string(p)] = testing::StringValue(list[p - 1].text);
+    for (std::size_t p = stoppedAt; p <= list.size(); ++p) {
+        positions["File" + std::to_string(p)] = TextValue(list[p - 1].text);
     }
     return positions;
 }
 
-/// The list as a pass that could not read position `end` leaves it: the
-/// rules' net effect over File1..File<end-1>, the values from there on as they were.
-ListExpectation EndedAt(const EntryList& list, std::size_t end) {
-    const std::vector<std::string> kept = Survivors(list, end - 1);
-    ValueMap positions = Numbered(kept);
-    for (std::size_t p = end; p <= list.size(); ++p) {
-        positions["File" + std::to_string(p)] = testing::StringValue(list[p - 1].text);
-    }
-    return {kept, positions, false};
+/// Which list and position the value query `k` of a clean pass over the
+/// fault lists asks about: File1 ... File<n+1> of the file list (the last
+/// one finds the end), then the same of the folder list.
+struct QueriedPosition {
+    int list;  ///< 1 the file list, 2 the folder list
+    std::size_t position;
+    bool exists;
+};
+QueriedPosition QueriedAt(const FaultLists& lists, int k) {
+    const auto query = static_cast<std::size_t>(k);
+    const std::size_t fileQueries = lists.Files().size() + 1;
+    if (query <= fileQueries) return {1, query, query < fileQueries};
+    const std::size_t position = query - fileQueries;
+    return {2, position, position <= lists.Folders().size()};
 }
 
 }  // namespace
@@ -153,11 +182,12 @@ TEST_CASE("the module exports OnCommand and imports every function the faults re
     REQUIRE_MESSAGE(module != nullptr, "loading " << path << ": error " << GetLastError());
     const bool exported = GetProcAddress(module, "OnCommand") != nullptr;
     CHECK_MESSAGE(exported, "expected the export OnCommand, got none");
+    // The cleaning pass reads, judges and writes through the wide functions.
     // msvcrt's malloc is what the statically linked operator new allocates with.
-    for (const auto& [dll, function] : {std::pair{"ADVAPI32.dll", "RegSetValueExA"},
-                                        {"ADVAPI32.dll", "RegDeleteValueA"},
-                                        {"ADVAPI32.dll", "RegQueryValueExA"},
-                                        {"KERNEL32.dll", "GetFileAttributesA"},
+    for (const auto& [dll, function] : {std::pair{"ADVAPI32.dll", "RegSetValueExW"},
+                                        {"ADVAPI32.dll", "RegDeleteValueW"},
+                                        {"ADVAPI32.dll", "RegQueryValueExW"},
+                                        {"KERNEL32.dll", "GetFileAttributesW"},
                                         {"msvcrt.dll", "malloc"}}) {
         CHECK_MESSAGE(testing::FindImportSlot(module, dll, function) != nullptr,
                       "expected the module to import " << dll << "!" << function << ", got no such import");
@@ -186,7 +216,7 @@ TEST_CASE("a host killed at any registry change of a pass loses no survivor") {
 TEST_CASE("a failed write stops that list's pass there, with no further write and no delete") {
     const FaultLists lists;
     const CallCounts counts = lists.CountPass();
-    const std::size_t fileWrites = Survivors(lists.Files()).size();
+    const std::size_t fileWrites = Survivors(lists.Files()).size() - InPlace(lists.Files());
     for (int k = 1; k <= counts.writes; ++k) {
         const std::string context =
             "write " + std::to_string(k) + " of " + std::to_string(counts.writes) + " failed";
@@ -230,7 +260,7 @@ TEST_CASE("a failed delete loses no survivor and leaves a list the next pass fin
     }
 }
 
-TEST_CASE("a failed read ends that list there and leaves the values from there on as they were") {
+TEST_CASE("a failed read ends that list's pass with nothing in it changed; the other list is cleaned") {
     const FaultLists lists;
     const CallCounts counts = lists.CountPass();
     for (int k = 1; k <= counts.reads; ++k) {
@@ -244,19 +274,65 @@ TEST_CASE("a failed read ends that list there and leaves the values from there o
         CheckExit(outcome, kReturned, context);
         REQUIRE_MESSAGE(outcome.reported,
                         context << ": expected the child's counts, got " << Describe(outcome));
-        const int end = PositionOf(outcome.counts.failedReadName);
-        REQUIRE_MESSAGE(
-            (end > 0 && (outcome.counts.failedReadList == 1 || outcome.counts.failedReadList == 2)),
-            context << ": expected the failed read to be of a position of a list, got \""
-                    << outcome.counts.failedReadName << "\" of key " << outcome.counts.failedReadList);
+        const QueriedPosition queried = QueriedAt(lists, k);
+        const std::string name = "File" + std::to_string(queried.position);
+        REQUIRE_MESSAGE((outcome.counts.faultedReadList == queried.list && outcome.counts.faultedReadName == name),
+                        context << ": expected the failed read to be of " << name << " of list " << queried.list
+                                << ", got \"" << outcome.counts.faultedReadName << "\" of list "
+                                << outcome.counts.faultedReadList);
 
-        // The first key read is the file list's: it is cleaned first.
-        const bool inFiles = outcome.counts.failedReadList == 1;
-        const auto position = static_cast<std::size_t>(end);
+        // Also a failure at the query that would have found the list's end:
+        // the end is then unknown too.
+        const bool inFiles = queried.list == 1;
+        const std::string at = context + " (at " + name + " of list " + std::to_string(queried.list) + ")";
         CheckLists(before, scratch.Snapshot(),
-                   inFiles ? EndedAt(lists.Files(), position) : NetEffect(Survivors(lists.Files())),
-                   inFiles ? NetEffect(Survivors(lists.Folders())) : EndedAt(lists.Folders(), position),
-                   context + " (at " + outcome.counts.failedReadName + ")");
+                   inFiles ? Unchanged(lists.Files()) : NetEffect(Survivors(lists.Files())),
+                   inFiles ? NetEffect(Survivors(lists.Folders())) : Unchanged(lists.Folders()), at);
+        lists.CheckCleanRerun(scratch, before, at);
+        ++Totals().scenarios;
+    }
+}
+
+TEST_CASE("a value that grows while it is read is judged and kept as it now stands") {
+    FaultLists lists;
+    const CallCounts counts = lists.CountPass();
+    // Longer than any buffer the first query offers (MAX_PATH + 1 characters):
+    // an existing file, so the file list keeps it and the folder list drops it.
+    const std::string grown = lists.Bench().MakeFile(std::string(200, 'g') + "\\" + std::string(100, 'x'));
+    REQUIRE_MESSAGE(std::all_of(grown.begin(), grown.end(), [](char c) { return c > 0 && c < 0x7F; }),
+                    "expected the temporary folder's path in plain ASCII, got \"" << Printable(grown) << "\"");
+    for (int k = 1; k <= counts.reads; ++k) {
+        const QueriedPosition queried = QueriedAt(lists, k);
+        const std::string name = "File" + std::to_string(queried.position);
+        const std::string context = "value query " + std::to_string(k) + " of " + std::to_string(counts.reads) +
+                                    " (" + name + " of list " + std::to_string(queried.list) +
+                                    ") found the value grown";
+        Scratch scratch;
+        const ValueMap before = lists.Write(scratch);
+        FaultPlan plan = Offline();
+        plan.growAtRead = k;
+        plan.growTo = grown;
+        const ChildOutcome outcome = lists.Run(scratch, plan);
+        CheckExit(outcome, kReturned, context);
+        REQUIRE_MESSAGE(outcome.reported,
+                        context << ": expected the child's counts, got " << Describe(outcome));
+        // The query that finds a list's end has no value to grow.
+        const int expectedList = queried.exists ? queried.list : 0;
+        const std::string expectedName = queried.exists ? name : "";
+        REQUIRE_MESSAGE(
+            (outcome.counts.faultedReadList == expectedList && outcome.counts.faultedReadName == expectedName),
+            context << ": expected the grown value to be \"" << expectedName << "\" of list " << expectedList
+                    << ", got \"" << outcome.counts.faultedReadName << "\" of list "
+                    << outcome.counts.faultedReadList);
+
+        EntryList files = lists.Files(), folders = lists.Folders();
+        if (queried.exists) {
+            EntryList& list = queried.list == 1 ? files : folders;
+            list[queried.position - 1] = {grown, queried.list == 1};
+        }
+        CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(files)), NetEffect(Survivors(folders)),
+                   context);
+        lists.CheckCleanRerun(scratch, before, files, folders, context);
         ++Totals().scenarios;
     }
 }
