@@ -4,6 +4,7 @@
 // makes it fail. It fails only when it cannot measure, or when the command or
 // the floor leaves a list other than the expected survivors.
 #include "CountedCalls.h"
+#include "Exports.h"
 #include "FloorCleaner.h"
 #include "GeneratedPaths.h"
 #include "ImportTable.h"
@@ -25,7 +26,6 @@ namespace bench {
 
 namespace {
 
-using CommandFunction = void(WINAPI*)(HWND);
 
 constexpr int kSizes[] = {16, 1000, 10000};
 constexpr int kDeadPercents[] = {0, 50, 100};
@@ -123,7 +123,7 @@ struct CaseFigures {
 
 class Bench {
 public:
-    Bench(CommandFunction command, const testing::RedirectedCurrentUser& scratch)
+    Bench(OnCommandFunction command, const testing::RedirectedCurrentUser& scratch)
         : _command(command), _scratch(scratch) {}
 
     // One timed run on freshly stored lists; `check` compares the result with
@@ -160,7 +160,7 @@ public:
     }
 
 private:
-    CommandFunction _command;
+    OnCommandFunction _command;
     const testing::RedirectedCurrentUser& _scratch;
 };
 
@@ -431,7 +431,7 @@ int RunBenchmark(std::string modulePath) {
     const LoadedModule module(modulePath);
     // Through void(*)(), which converts to and from any function pointer type.
     const auto command =
-        reinterpret_cast<CommandFunction>(reinterpret_cast<void (*)()>(module.Export("OnCommand")));
+        reinterpret_cast<OnCommandFunction>(reinterpret_cast<void (*)()>(module.Export("OnCommand")));
 
     const testing::RedirectedCurrentUser scratch;
     const GeneratedPaths paths(kSizes[std::size(kSizes) - 1]);

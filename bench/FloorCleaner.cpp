@@ -1,5 +1,6 @@
 #include "FloorCleaner.h"
 
+#include "PathProbe.h"
 #include "RecentListCleaner.h"
 
 #include <windows.h>
@@ -20,11 +21,6 @@ struct ValueName {
     explicit ValueName(int position) { std::swprintf(text, std::size(text), L"File%d", position); }
     wchar_t text[16];
 };
-
-bool MeansNotThere(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
-           error == ERROR_BAD_PATHNAME || error == ERROR_INVALID_DRIVE;
-}
 
 // The generated lists name local drive paths only, so the floor needs none of
 // the command's memory of unreachable shares: only whether a drive's root is
@@ -49,7 +45,9 @@ private:
 bool Survives(const std::wstring& path, bool foldersOnly, DriveRoots& roots) {
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return !MeansNotThere(GetLastError()) || !roots.Exists(path[0]);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return ClassifyAttributeError(GetLastError()) != AttributeError::NotThere || !roots.Exists(path[0]);
+    }
     return !foldersOnly || (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -15,3 +15,14 @@ UINT WINAPI GetBitmapID();
 LRESULT WINAPI PlugInProc(HWND hwnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
 }
+
+// Their types, for the programs that load the module and look the exports up
+// (lumvane-host, the tests, the benchmark): bound to the declarations above,
+// so a change of signature shows there too.
+using OnCommandFunction = decltype(&OnCommand);
+using QueryStatusFunction = decltype(&QueryStatus);
+using OnEventsFunction = decltype(&OnEvents);
+using GetMenuTextIDFunction = decltype(&GetMenuTextID);
+using GetStatusMessageIDFunction = decltype(&GetStatusMessageID);
+using GetBitmapIDFunction = decltype(&GetBitmapID);
+using PlugInProcFunction = decltype(&PlugInProc);

@@ -4,6 +4,7 @@
 
 #include <doctest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -154,7 +155,8 @@ TEST_CASE("subkeys and sibling keys are left alone") {
     CleanRecentLists();
 
     ValueMap expected = before;
-    const std::string list = "\\EmSoft\\EmEditor v3\\Recent File List\\";
+    // ReadTree's names are relative to "Software".
+    const std::string list = std::string(kRecentFileListKey).substr(std::strlen("Software")) + "\\";
     expected.erase(list + "File2");
     expected[list + "File1"] = f.Entry("a.txt");
     const ValueMap after = testing::ReadTree(HKEY_CURRENT_USER, "Software");

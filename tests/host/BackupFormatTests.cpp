@@ -32,14 +32,14 @@ std::string FileOf(const std::wstring& text) {
            std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
 }
 
-const std::wstring kFileKey = L"[HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent File List]";
-const std::wstring kFolderKey = L"[HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent Folder List]";
+const std::wstring kFileKey = L"[HKEY_CURRENT_USER\\" + std::wstring(kRecentFileListKeyW) + L"]";
+const std::wstring kFolderKey = L"[HKEY_CURRENT_USER\\" + std::wstring(kRecentFolderListKeyW) + L"]";
 
 std::wstring BackupWithFileLine(const std::wstring& valueLine) {
     return L"Windows Registry Editor Version 5.00\r\n\r\n"
            L"; Lumvane backup of the recent lists, format 1\r\n\r\n" +
            kFileKey + L"\r\n" + valueLine + L"\r\n\r\n" +
-           L"[-HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent Folder List]\r\n\r\n"
+           L"[-HKEY_CURRENT_USER\\" + kRecentFolderListKeyW + L"]\r\n\r\n" +
            L"; end of Lumvane backup\r\n";
 }
 

@@ -2,6 +2,8 @@
 // a module can on Windows by closing the redirected root, and then removes
 // the real recent-file list's first entry.
 
+#include "RecentListKeys.h"
+
 #include <windows.h>
 
 extern "C" {
@@ -9,7 +11,7 @@ extern "C" {
 void WINAPI OnCommand(HWND) {
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     HKEY list = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\EmSoft\\EmEditor v3\\Recent File List", 0, KEY_SET_VALUE,
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRecentFileListKey, 0, KEY_SET_VALUE,
                       &list) == ERROR_SUCCESS) {
         RegDeleteValueA(list, "File1");
         RegCloseKey(list);

@@ -51,7 +51,7 @@ TEST_CASE("bad usage ends with exit 2, the reason and the usage, and --help with
 TEST_CASE("a module that cannot be loaded or lacks an export: exit 1 naming it, nothing changed") {
     SavedRecentLists saved;
     testing::TempFolder folder;
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt")});
     const ListsSnapshot before = ReadRealLists();
     const std::string notThere = folder.Join(Ansi("ない.dll"));
     const std::string notAModule = folder.MakeFile("text.dll");
@@ -88,8 +88,8 @@ TEST_CASE("a module that cannot be loaded or lacks an export: exit 1 naming it, 
 TEST_CASE("run changes nothing when its backup cannot be written") {
     SavedRecentLists saved;
     testing::TempFolder folder;
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt"), Text(L"File2", L"C:\\gone.txt")});
-    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\gone-folder")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt"), Text(L"File2", L"C:\\gone.txt")});
+    SetList(kRecentFolderListKeyW, {Text(L"File1", L"C:\\gone-folder")});
     const ListsSnapshot before = ReadRealLists();
     // A folder can't be made inside a file.
     const std::string blocked = folder.MakeFile("blocker") + "\\backups";

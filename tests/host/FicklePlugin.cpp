@@ -2,6 +2,8 @@
 // call removes the recent-file list's File1, the second its File2. So what
 // run's preview predicts is not what the real run does.
 
+#include "RecentListKeys.h"
+
 #include <windows.h>
 
 namespace {
@@ -13,7 +15,7 @@ extern "C" {
 void WINAPI OnCommand(HWND) {
     const char* doomed = ++g_calls == 1 ? "File1" : "File2";
     HKEY list = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\EmSoft\\EmEditor v3\\Recent File List", 0, KEY_SET_VALUE,
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRecentFileListKey, 0, KEY_SET_VALUE,
                       &list) == ERROR_SUCCESS) {
         RegDeleteValueA(list, doomed);
         RegCloseKey(list);

@@ -56,8 +56,8 @@ TEST_CASE("run and restore round-trip large lists byte for byte, with the heap c
         INFO(std::string(c.what));
         const std::string backups = folder.Join("backups");
         testing::RemoveTree(backups);
-        SetList(kRecentFileListKey, c.files);
-        SetList(kRecentFolderListKey, c.folders);
+        SetList(kRecentFileListKeyW, c.files);
+        SetList(kRecentFolderListKeyW, c.folders);
         const ListsSnapshot before = ReadRealLists();
 
         const ToolResult ran = RunTool({"run", "--backups", backups}, HeapChecks::On);

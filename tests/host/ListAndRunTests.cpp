@@ -104,8 +104,8 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
         values[entry.list].push_back(Text(entry.name, AnsiToWide(entry.path)));
     values["files"].push_back(Dword(L"MaxCount", 8));
     values["files"].push_back(Text(L"", L"not an entry"));
-    SetList(kRecentFileListKey, values["files"]);
-    SetList(kRecentFolderListKey, values["folders"]);
+    SetList(kRecentFileListKeyW, values["files"]);
+    SetList(kRecentFolderListKeyW, values["folders"]);
 
     const ListsSnapshot before = ReadRealLists();
     const Untouched untouched;
@@ -202,7 +202,7 @@ TEST_CASE("list gives the module's own reasons: names outside the code page, rel
     };
     std::vector<RegValue> values;
     for (const Case& c : cases) values.push_back(Text(EntryName(static_cast<int>(values.size()) + 1), c.path));
-    SetList(kRecentFileListKey, values);
+    SetList(kRecentFileListKeyW, values);
 
     const ToolResult listed = RunTool({"list"});
     REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
@@ -234,7 +234,7 @@ TEST_CASE("list reports a module whose command reached the real lists, instead o
     // closing of HKEY_CURRENT_USER at the end of its command can end the
     // redirection. The stand-in module ends it outright, then writes.
     SavedRecentLists saved;
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt"), Text(L"File2", L"C:\\gone-2.txt")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt"), Text(L"File2", L"C:\\gone-2.txt")});
     const std::string escaping = testing::ProgramFolder() + "\\host_escaping_plugin.dll";
 
     const ToolResult listed = RunTool({"--plugin", escaping, "list"});
@@ -250,7 +250,7 @@ TEST_CASE("run says where the real run did other than its preview predicted") {
     testing::TempFolder folder;
     const std::wstring a = AnsiToWide(folder.MakeFile("a.txt"));
     const std::wstring b = AnsiToWide(folder.MakeFile("b.txt"));
-    SetList(kRecentFileListKey, {Text(L"File1", a), Text(L"File2", b)});
+    SetList(kRecentFileListKeyW, {Text(L"File1", a), Text(L"File2", b)});
     const std::string fickle = testing::ProgramFolder() + "\\host_fickle_plugin.dll";
 
     const ToolResult ran = RunTool({"--plugin", fickle, "run", "--backups", folder.Join("backups")});
@@ -296,7 +296,7 @@ TEST_CASE("run reports what really changed: entries past the end are not judged,
         INFO(std::string(c.what));
         const std::string backups = folder.Join("backups");
         testing::RemoveTree(backups);
-        SetList(kRecentFileListKey, c.files);
+        SetList(kRecentFileListKeyW, c.files);
         const ListsSnapshot before = ReadRealLists();
 
         const ToolResult listed = RunTool({"list"});
@@ -330,7 +330,7 @@ TEST_CASE("run keeps the newest backups only, as many as --keep says") {
     testing::TempFolder folder;
     const std::string backups = folder.Join("backups");
     for (int i = 0; i < 4; ++i) {
-        SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone-" + std::to_wstring(i) + L".txt")});
+        SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone-" + std::to_wstring(i) + L".txt")});
         const ToolResult ran = RunTool({"run", "--keep", "2", "--backups", backups});
         REQUIRE_MESSAGE(ran.exitCode == 0, ran.err);
     }

@@ -34,7 +34,7 @@ std::string Utf16(const std::wstring& text, bool terminated) {
 void PlantAwkwardLists(const testing::TempFolder& folder) {
     const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
     const std::wstring keptFolder = AnsiToWide(folder.MakeFolder(Ansi("残すフォルダ")));
-    SetList(kRecentFileListKey, {
+    SetList(kRecentFileListKeyW, {
                                     Text(L"File1", kept),
                                     Text(L"File2", AnsiToWide(folder.Join("gone.txt"))),
                                     // Not in the ANSI code page: the module sees '?' and drops it,
@@ -52,7 +52,7 @@ void PlantAwkwardLists(const testing::TempFolder& folder) {
                                     Raw(L"Nothing", REG_NONE, ""),
                                     Text(L"Broken", L"line\r\nbreak"),
                                 });
-    SetList(kRecentFolderListKey, {
+    SetList(kRecentFolderListKeyW, {
                                       Text(L"File1", keptFolder),
                                       Text(L"File2", kept),
                                       Text(L"File3", AnsiToWide(folder.Join("gone-folder"))),
@@ -137,13 +137,13 @@ TEST_CASE("restore takes the newest backup, or the one named, and a key saved as
     const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
 
     // First backup: only the file list exists.
-    SetList(kRecentFileListKey, {Text(L"File1", kept), Text(L"File2", L"C:\\gone-1.txt")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", kept), Text(L"File2", L"C:\\gone-1.txt")});
     const ListsSnapshot first = ReadRealLists();
     REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
 
     // Second, within the same second as a rule: both lists.
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone-2.txt"), Text(L"File2", kept)});
-    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\gone-folder")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone-2.txt"), Text(L"File2", kept)});
+    SetList(kRecentFolderListKeyW, {Text(L"File1", L"C:\\gone-folder")});
     const ListsSnapshot second = ReadRealLists();
     REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
@@ -170,8 +170,8 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
     SavedRecentLists saved;
     testing::TempFolder folder;
     const std::string backups = folder.Join(Ansi("バックアップ"));
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt"), Dword(L"MaxCount", 8)});
-    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\gone-folder")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt"), Dword(L"MaxCount", 8)});
+    SetList(kRecentFolderListKeyW, {Text(L"File1", L"C:\\gone-folder")});
     REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE(made.size() == 1);
@@ -204,8 +204,8 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
     };
 
     // What stands in the registry when each bad backup is offered.
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\current.txt")});
-    WriteKey(HKEY_CURRENT_USER, kRecentFolderListKey, KeySnapshot{}, KeyLifetime::Persistent);
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\current.txt")});
+    WriteKey(HKEY_CURRENT_USER, kRecentFolderListKeyW, KeySnapshot{}, KeyLifetime::Persistent);
     const ListsSnapshot current = ReadRealLists();
 
     for (const Case& c : cases) {
@@ -233,7 +233,7 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
 TEST_CASE("restore with no backup to read fails and changes nothing") {
     SavedRecentLists saved;
     testing::TempFolder folder;
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\current.txt")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\current.txt")});
     const ListsSnapshot current = ReadRealLists();
     struct Case {
         std::vector<std::string> arguments;
@@ -307,8 +307,8 @@ std::string BackupThenSet(const std::string& backups, const std::vector<RegValue
     REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE(made.size() == 1);
-    SetList(kRecentFileListKey, files);
-    SetList(kRecentFolderListKey, folders);
+    SetList(kRecentFileListKeyW, files);
+    SetList(kRecentFolderListKeyW, folders);
     return made[0];
 }
 
@@ -318,14 +318,14 @@ TEST_CASE("restore is all or nothing: a failed step is undone and named") {
     SavedRecentLists saved;
     testing::TempFolder folder;
     const std::string backups = folder.Join("backups");
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\saved.txt")});
-    SetList(kRecentFolderListKey, {Text(L"File1", L"C:\\saved-folder")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\saved.txt")});
+    SetList(kRecentFolderListKeyW, {Text(L"File1", L"C:\\saved-folder")});
     const std::string backup =
         BackupThenSet(backups, {Text(L"File1", L"C:\\now.txt")}, {Text(L"File1", L"C:\\now-folder")});
     const ListsSnapshot now = ReadRealLists();
     {
         // The file list is written first; the folder list then refuses.
-        const ReadOnlyKey locked(kRecentFolderListKey);
+        const ReadOnlyKey locked(kRecentFolderListKeyW);
         const ToolResult result = RunTool({"restore", "--force", "--backups", backups, backup});
         CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
         const std::string step =
@@ -346,11 +346,11 @@ TEST_CASE("a key saved as absent that now has subkeys is emptied, said so, and a
     SavedRecentLists saved;
     testing::TempFolder folder;
     const std::string backups = folder.Join("backups");
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt")});
     // The folder list did not exist when the backup was made.
     const std::string backup =
         BackupThenSet(backups, {Text(L"File1", L"C:\\new.txt")}, {Text(L"File1", L"C:\\f")});
-    const Subkey subkey(std::wstring(kRecentFolderListKey) + L"\\Sub");
+    const Subkey subkey(std::wstring(kRecentFolderListKeyW) + L"\\Sub");
 
     const ToolResult restored = RunTool({"restore", "--force", "--backups", backups, backup});
     REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
@@ -386,7 +386,7 @@ TEST_CASE("paths no ANSI code page holds work for --plugin, --backups and restor
     const std::wstring plugin = place + L"\\Lumvane.dll";
     REQUIRE(CopyFileW(AnsiToWide(ModulePath()).c_str(), plugin.c_str(), TRUE));
     const std::wstring backups = place + L"\\\xbc31\xc5c5";
-    SetList(kRecentFileListKey, {Text(L"File1", L"C:\\gone.txt")});
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt")});
     const ListsSnapshot before = ReadRealLists();
 
     const ToolResult ran = RunToolWide({L"--plugin", plugin, L"run", L"--backups", backups});

@@ -4,6 +4,7 @@
 
 #include "ImportPatch.h"
 #include "LumvaneModule.h"
+#include "RecentListKeys.h"
 #include "ScratchRegistry.h"
 #include "TempFolder.h"
 
@@ -18,8 +19,6 @@ using testing::ValueMap;
 
 namespace {
 
-constexpr char kFileListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent File List";
-constexpr char kFolderListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent Folder List";
 
 /// Two simple lists: live and dead entries mixed, paths long enough that the
 /// command's strings need the heap.
@@ -48,8 +47,8 @@ struct SimpleLists {
     ValueMap CleanFolderList() const { return {{"File1", StringValue(liveFolder)}}; }
 
     void Write() const {
-        testing::WriteValues(HKEY_CURRENT_USER, kFileListKey, FileList());
-        testing::WriteValues(HKEY_CURRENT_USER, kFolderListKey, FolderList());
+        testing::WriteValues(HKEY_CURRENT_USER, kRecentFileListKey, FileList());
+        testing::WriteValues(HKEY_CURRENT_USER, kRecentFolderListKey, FolderList());
     }
 };
 
@@ -88,8 +87,8 @@ TEST_CASE("OnCommand cleans both recent lists of the current user") {
 
     module.OnCommand(nullptr);
 
-    const ValueMap files = testing::ReadValues(HKEY_CURRENT_USER, kFileListKey);
-    const ValueMap folders = testing::ReadValues(HKEY_CURRENT_USER, kFolderListKey);
+    const ValueMap files = testing::ReadValues(HKEY_CURRENT_USER, kRecentFileListKey);
+    const ValueMap folders = testing::ReadValues(HKEY_CURRENT_USER, kRecentFolderListKey);
     CHECK_MESSAGE(files == lists.CleanFileList(), "expected File1, File2 = the two live documents, got "
                                                       << files.size() << " values");
     CHECK_MESSAGE(folders == lists.CleanFolderList(), "expected File1 = the live folder, got "
@@ -126,8 +125,8 @@ TEST_CASE("OnCommand returns to the host when an allocation fails, losing no sur
         if (fault.failures == 0) break;
         ++faultedRuns;
 
-        const ValueMap fileValues = testing::ReadValues(HKEY_CURRENT_USER, kFileListKey);
-        const ValueMap folderValues = testing::ReadValues(HKEY_CURRENT_USER, kFolderListKey);
+        const ValueMap fileValues = testing::ReadValues(HKEY_CURRENT_USER, kRecentFileListKey);
+        const ValueMap folderValues = testing::ReadValues(HKEY_CURRENT_USER, kRecentFolderListKey);
         if (fileValues != lists.CleanFileList() || folderValues != lists.CleanFolderList()) ++interruptedRuns;
         const std::set<std::string> files = Paths(fileValues);
         const std::set<std::string> folders = Paths(folderValues);
@@ -152,6 +151,6 @@ TEST_CASE("OnCommand returns to the host when an allocation fails, losing no sur
     // After the failures the module is sound: the next command cleans the lists.
     lists.Write();
     module.OnCommand(nullptr);
-    CHECK(testing::ReadValues(HKEY_CURRENT_USER, kFileListKey) == lists.CleanFileList());
-    CHECK(testing::ReadValues(HKEY_CURRENT_USER, kFolderListKey) == lists.CleanFolderList());
+    CHECK(testing::ReadValues(HKEY_CURRENT_USER, kRecentFileListKey) == lists.CleanFileList());
+    CHECK(testing::ReadValues(HKEY_CURRENT_USER, kRecentFolderListKey) == lists.CleanFolderList());
 }

@@ -1,17 +1,25 @@
 #pragma once
 
+#include "Exports.h"
+
 #include <windows.h>
 
 #include <string>
+#include <type_traits>
 
 namespace testing {
 
-/// The module's exports as the editor declares them.
-using OnCommandFunction = void(WINAPI*)(HWND);
-using QueryStatusFunction = BOOL(WINAPI*)(HWND, LPBOOL);
-using OnEventsFunction = void(WINAPI*)(HWND, UINT, LPARAM);
-using GetIdFunction = UINT(WINAPI*)();
-using PlugInProcFunction = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+using ::GetBitmapIDFunction;
+using ::GetMenuTextIDFunction;
+using ::GetStatusMessageIDFunction;
+using ::OnCommandFunction;
+using ::OnEventsFunction;
+using ::PlugInProcFunction;
+using ::QueryStatusFunction;
+/// The three identifier exports share one type.
+using GetIdFunction = GetMenuTextIDFunction;
+static_assert(std::is_same_v<GetIdFunction, GetStatusMessageIDFunction> &&
+              std::is_same_v<GetIdFunction, GetBitmapIDFunction>);
 
 /// Full path of the built module beside the test program.
 std::string ModulePath();
@@ -32,9 +40,9 @@ public:
     OnCommandFunction OnCommand = nullptr;
     QueryStatusFunction QueryStatus = nullptr;
     OnEventsFunction OnEvents = nullptr;
-    GetIdFunction GetMenuTextID = nullptr;
-    GetIdFunction GetStatusMessageID = nullptr;
-    GetIdFunction GetBitmapID = nullptr;
+    GetMenuTextIDFunction GetMenuTextID = nullptr;
+    GetStatusMessageIDFunction GetStatusMessageID = nullptr;
+    GetBitmapIDFunction GetBitmapID = nullptr;
     PlugInProcFunction PlugInProc = nullptr;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecentListKeys.h"
+
 #include <string>
 #include <vector>
 
@@ -72,7 +74,7 @@ bool Parse(const std::string& text, CallCounts& counts);
 bool IsBelowRoot(const std::wstring& path, const std::wstring& root);
 
 /// The HKEY_CURRENT_USER paths of the editor's two lists.
-inline constexpr char kFileListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent File List";
-inline constexpr char kFolderListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent Folder List";
+inline constexpr const char* kFileListKey = kRecentFileListKey;
+inline constexpr const char* kFolderListKey = kRecentFolderListKey;
 
 }  // namespace reliability

@@ -5,6 +5,7 @@
 // it counted. Nothing of doctest runs in a child.
 
 #include "ChildProtocol.h"
+#include "Exports.h"
 #include "ImportTable.h"
 #include "TempFolder.h"
 
@@ -26,7 +27,6 @@ using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
 using QueryValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
 using AttributesFn = DWORD(WINAPI*)(LPCWSTR);
 using MallocFn = void*(__cdecl*)(std::size_t);
-using OnCommandFn = void(WINAPI*)(HWND);
 
 // A failure the registry itself may report for a value it cannot store or load.
 constexpr LSTATUS kInjectedRegistryError = ERROR_REGISTRY_IO_FAILED;
@@ -194,7 +194,7 @@ unsigned RunChild(int argc, char** argv) {
     const HMODULE module = LoadLibraryA((testing::ProgramFolder() + "\\Lumvane.dll").c_str());
     if (!module) return kNoModule;
     const auto onCommand =
-        reinterpret_cast<OnCommandFn>(reinterpret_cast<void*>(GetProcAddress(module, "OnCommand")));
+        reinterpret_cast<OnCommandFunction>(reinterpret_cast<void*>(GetProcAddress(module, "OnCommand")));
     if (!onCommand) return kNoExport;
 
     if (!Replace(module, "ADVAPI32.dll", "RegSetValueExW", &SetValue, g_realSetValue) ||

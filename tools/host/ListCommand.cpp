@@ -28,9 +28,9 @@ int ListCommand(const Options& options) {
 
     const JudgedList files = JudgeList(before.files, after.files, false);
     const JudgedList folders = JudgeList(before.folders, after.folders, true);
-    PrintJudgedList(kFileListTitle, kRecentFileListKey, files);
+    PrintJudgedList(kFileListTitle, kRecentFileListKeyW, files);
     Out() << "\n";
-    PrintJudgedList(kFolderListTitle, kRecentFolderListKey, folders);
+    PrintJudgedList(kFolderListTitle, kRecentFolderListKeyW, folders);
     Out() << "\n";
 
     const int removed = files.Removed() + folders.Removed();

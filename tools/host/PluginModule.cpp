@@ -15,13 +15,13 @@ PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
                           SystemErrorText(GetLastError()));
     }
     try {
-        _getMenuTextID = Resolve<GetMenuTextIDFunc>("GetMenuTextID");
-        _getStatusMessageID = Resolve<GetStatusMessageIDFunc>("GetStatusMessageID");
-        _getBitmapID = Resolve<GetBitmapIDFunc>("GetBitmapID");
-        _queryStatus = Resolve<QueryStatusFunc>("QueryStatus");
-        _onCommand = Resolve<OnCommandFunc>("OnCommand");
-        _onEvents = Resolve<OnEventsFunc>("OnEvents");
-        _plugInProc = Resolve<PlugInProcFunc>("PlugInProc");
+        _getMenuTextID = Resolve<GetMenuTextIDFunction>("GetMenuTextID");
+        _getStatusMessageID = Resolve<GetStatusMessageIDFunction>("GetStatusMessageID");
+        _getBitmapID = Resolve<GetBitmapIDFunction>("GetBitmapID");
+        _queryStatus = Resolve<QueryStatusFunction>("QueryStatus");
+        _onCommand = Resolve<OnCommandFunction>("OnCommand");
+        _onEvents = Resolve<OnEventsFunction>("OnEvents");
+        _plugInProc = Resolve<PlugInProcFunction>("PlugInProc");
     } catch (...) {
         FreeLibrary(_module);
         throw;

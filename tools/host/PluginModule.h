@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Exports.h"
+
 #include <windows.h>
 
 #include <string>
@@ -8,14 +10,6 @@
 /// seven exports only. Owns the module handle and frees it when destroyed.
 class PluginModule {
 public:
-    using GetMenuTextIDFunc = UINT(WINAPI*)();
-    using GetStatusMessageIDFunc = UINT(WINAPI*)();
-    using GetBitmapIDFunc = UINT(WINAPI*)();
-    using QueryStatusFunc = BOOL(WINAPI*)(HWND, LPBOOL);
-    using OnCommandFunc = void(WINAPI*)(HWND);
-    using OnEventsFunc = void(WINAPI*)(HWND, UINT, LPARAM);
-    using PlugInProcFunc = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
-
     /// Loads `path` (made absolute first, so no search path is consulted) and
     /// resolves every export by name. Throws HostFailure naming the file, and
     /// the first export it lacks.
@@ -44,13 +38,13 @@ private:
 
     std::wstring _path;
     HMODULE _module = nullptr;
-    GetMenuTextIDFunc _getMenuTextID = nullptr;
-    GetStatusMessageIDFunc _getStatusMessageID = nullptr;
-    GetBitmapIDFunc _getBitmapID = nullptr;
-    QueryStatusFunc _queryStatus = nullptr;
-    OnCommandFunc _onCommand = nullptr;
-    OnEventsFunc _onEvents = nullptr;
-    PlugInProcFunc _plugInProc = nullptr;
+    GetMenuTextIDFunction _getMenuTextID = nullptr;
+    GetStatusMessageIDFunction _getStatusMessageID = nullptr;
+    GetBitmapIDFunction _getBitmapID = nullptr;
+    QueryStatusFunction _queryStatus = nullptr;
+    OnCommandFunction _onCommand = nullptr;
+    OnEventsFunction _onEvents = nullptr;
+    PlugInProcFunction _plugInProc = nullptr;
 };
 
 /// Lumvane.dll in the folder of the running program.

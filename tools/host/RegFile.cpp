@@ -263,8 +263,8 @@ std::wstring FormatBackupText(const ListsSnapshot& lists) {
     std::wstring out;
     out += std::wstring(kHeader) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     out += std::wstring(kMarker) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
-    FormatKey(out, kRecentFileListKey, lists.files);
-    FormatKey(out, kRecentFolderListKey, lists.folders);
+    FormatKey(out, kRecentFileListKeyW, lists.files);
+    FormatKey(out, kRecentFolderListKeyW, lists.folders);
     out += std::wstring(kClosing) + std::wstring(kLineEnd);
     return out;
 }
@@ -305,8 +305,8 @@ ListsSnapshot ParseBackupFile(const std::string& bytes) {
     expect(3, L"", "a blank line after the marker");
     std::size_t index = 4;
     ListsSnapshot lists;
-    lists.files = ParseKey(lines, index, kRecentFileListKey);
-    lists.folders = ParseKey(lines, index, kRecentFolderListKey);
+    lists.files = ParseKey(lines, index, kRecentFileListKeyW);
+    lists.folders = ParseKey(lines, index, kRecentFolderListKeyW);
     expect(index, kClosing, "the closing line of a backup; the file was cut short or changed");
     if (index + 1 != lines.size())
         throw BackupFormatError(static_cast<int>(index) + 2, "text after the closing line");

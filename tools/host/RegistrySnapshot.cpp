@@ -94,5 +94,5 @@ KeySnapshot ReadKey(HKEY root, const wchar_t* path) {
 }
 
 ListsSnapshot ReadLists(HKEY root) {
-    return ListsSnapshot{ReadKey(root, kRecentFileListKey), ReadKey(root, kRecentFolderListKey)};
+    return ListsSnapshot{ReadKey(root, kRecentFileListKeyW), ReadKey(root, kRecentFolderListKeyW)};
 }

@@ -70,8 +70,8 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
 }
 
 void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
-    WriteKey(root, kRecentFileListKey, wanted.files, lifetime);
-    WriteKey(root, kRecentFolderListKey, wanted.folders, lifetime);
+    WriteKey(root, kRecentFileListKeyW, wanted.files, lifetime);
+    WriteKey(root, kRecentFolderListKeyW, wanted.folders, lifetime);
 }
 
 bool HasSubkeys(HKEY root, const wchar_t* path) {
@@ -86,8 +86,8 @@ bool HasSubkeys(HKEY root, const wchar_t* path) {
 
 ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
     ListsSnapshot left = wanted;
-    if (!wanted.files.present && HasSubkeys(root, kRecentFileListKey)) left.files = KeySnapshot{true, {}};
-    if (!wanted.folders.present && HasSubkeys(root, kRecentFolderListKey))
+    if (!wanted.files.present && HasSubkeys(root, kRecentFileListKeyW)) left.files = KeySnapshot{true, {}};
+    if (!wanted.folders.present && HasSubkeys(root, kRecentFolderListKeyW))
         left.folders = KeySnapshot{true, {}};
     return left;
 }
@@ -95,9 +95,9 @@ ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
 void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted) {
     const char* step = "the recent file list";
     try {
-        WriteKey(root, kRecentFileListKey, wanted.files, KeyLifetime::Persistent);
+        WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent);
         step = "the recent folder list";
-        WriteKey(root, kRecentFolderListKey, wanted.folders, KeyLifetime::Persistent);
+        WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent);
     } catch (const HostFailure& failure) {
         const std::string stopped = std::string("restoring ") + step + " failed: " + failure.what();
         try {

@@ -51,8 +51,8 @@ bool ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
     const ListsSnapshot left = ReadBackup(recordPath, "record");
     if (left == now) return false;
     Out() << "Changed since the backup's command left the lists; restoring discards this:\n";
-    PrintChangesSince(kFileListTitle, kRecentFileListKey, left.files, now.files);
-    PrintChangesSince(kFolderListTitle, kRecentFolderListKey, left.folders, now.folders);
+    PrintChangesSince(kFileListTitle, kRecentFileListKeyW, left.files, now.files);
+    PrintChangesSince(kFolderListTitle, kRecentFolderListKeyW, left.folders, now.folders);
     Out() << "\n";
     return true;
 }
@@ -67,10 +67,10 @@ int RestoreCommand(const Options& options) {
     const ListsSnapshot target = WhatWritingLeaves(HKEY_CURRENT_USER, saved);
 
     Out() << "Restoring both lists from " << WideToUtf8(file) << "\n\n";
-    int changes = PrintRestoreChanges(kFileListTitle, kRecentFileListKey, now.files, target.files,
+    int changes = PrintRestoreChanges(kFileListTitle, kRecentFileListKeyW, now.files, target.files,
                                       target.files != saved.files);
     Out() << "\n";
-    changes += PrintRestoreChanges(kFolderListTitle, kRecentFolderListKey, now.folders, target.folders,
+    changes += PrintRestoreChanges(kFolderListTitle, kRecentFolderListKeyW, now.folders, target.folders,
                                    target.folders != saved.folders);
     Out() << "\n";
     if (now == target) {

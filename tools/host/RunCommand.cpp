@@ -72,9 +72,9 @@ int RunCommand(const Options& options) {
     PrintRemovedEntries(kFileListTitle, files);
     PrintRemovedEntries(kFolderListTitle, folders);
     Out() << "\n";
-    PrintListNow(kFileListTitle, kRecentFileListKey, files);
+    PrintListNow(kFileListTitle, kRecentFileListKeyW, files);
     Out() << "\n";
-    PrintListNow(kFolderListTitle, kRecentFolderListKey, folders);
+    PrintListNow(kFolderListTitle, kRecentFolderListKeyW, folders);
     Out() << "\n";
 
     if (predicted != after) {

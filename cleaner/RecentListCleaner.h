@@ -1,10 +1,7 @@
 #pragma once
 
+#include "RecentListKeys.h"
 #include "ZRegistry.h"
-
-/// The editor's two recent lists, under HKEY_CURRENT_USER.
-inline constexpr char kRecentFileListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent File List";
-inline constexpr char kRecentFolderListKey[] = "Software\\EmSoft\\EmEditor v3\\Recent Folder List";
 
 /// Cleans the recent-file list, then the recent-folder list. A list whose key
 /// cannot be opened is skipped. Exceptions (memory exhaustion) pass through.

@@ -50,6 +50,16 @@ bool MeansRootUnreachable(DWORD error) {
     }
 }
 
+}  // namespace
+
+AttributeError ClassifyAttributeError(unsigned long error) {
+    if (MeansNotThere(error)) return AttributeError::NotThere;
+    if (MeansRootUnreachable(error)) return AttributeError::RootUnreachable;
+    return AttributeError::CannotTell;
+}
+
+namespace {
+
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
@@ -156,14 +166,14 @@ PathPresence PathProbe::Query(const std::wstring& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathPresence::Directory : PathPresence::File;
     }
-    const DWORD error = GetLastError();
-    if (MeansNotThere(error)) {
+    const AttributeError error = ClassifyAttributeError(GetLastError());
+    if (error == AttributeError::NotThere) {
         // A server that answers "not there" is there; a drive letter may have
         // no volume behind it now (an unplugged stick, an unmapped drive).
         const bool isDrive = root.size() == 2 && root[1] == L':';
         return !isDrive || DriveRootExists(root) ? PathPresence::Missing : PathPresence::RootUnreachable;
     }
-    if (!root.empty() && MeansRootUnreachable(error)) {
+    if (!root.empty() && error == AttributeError::RootUnreachable) {
         Remember(root, false);
         return PathPresence::RootUnreachable;
     }

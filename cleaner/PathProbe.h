@@ -16,6 +16,15 @@ enum class PathPresence {
 /// True for the answers that say the path exists or may exist: the entry stays.
 bool MayExist(PathPresence presence);
 
+/// What the error of a failed attribute query says; the one reading of it that
+/// the command, lumvane-host and the benchmark's floor share.
+enum class AttributeError {
+    NotThere,         ///< nothing by that name is there (if its drive is)
+    RootUnreachable,  ///< its server, share or drive is out of reach: network and not-ready errors
+    CannotTell,       ///< anything else: no access, ...
+};
+AttributeError ClassifyAttributeError(unsigned long error);
+
 /// Asks the platform whether paths exist, for one pass over a list.
 ///
 /// Only an answer that the path is not there counts as Missing, and on a
