@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -212,6 +213,7 @@ std::vector<CaseFigures> MeasureCases(const Bench& bench, const GeneratedPaths& 
         }
     }
     std::vector<CaseFigures> figures;
+    figures.reserve(cases.size());
     for (const CaseSamples& samples : cases) figures.push_back(samples.Figures());
     return figures;
 }
@@ -342,7 +344,8 @@ void PrintProfiles(const std::vector<std::pair<CallProfile, CallProfile>>& profi
             micros(PlatformCall::ValueDelete),
             (p.runMicros - Stopwatch::TicksToMicroseconds(allTicks)) / entries);
     };
-    for (std::size_t i = 0; i < profiles.size(); ++i) {
+    // One pair per dead share, in the order of kDeadPercents.
+    for (std::size_t i = 0; i < profiles.size() && i < std::size(kDeadPercents); ++i) {
         print("command", kDeadPercents[i], profiles[i].first);
         print("floor", kDeadPercents[i], profiles[i].second);
     }

@@ -154,13 +154,14 @@ TEST_CASE("the module exports OnCommand and imports every function the faults re
     const bool exported = GetProcAddress(module, "OnCommand") != nullptr;
     CHECK_MESSAGE(exported, "expected the export OnCommand, got none");
     // msvcrt's malloc is what the statically linked operator new allocates with.
-    for (const auto& [dll, function] : {std::pair{"ADVAPI32.dll", "RegSetValueExA"},
-                                        {"ADVAPI32.dll", "RegDeleteValueA"},
-                                        {"ADVAPI32.dll", "RegQueryValueExA"},
-                                        {"KERNEL32.dll", "GetFileAttributesA"},
-                                        {"msvcrt.dll", "malloc"}}) {
-        CHECK_MESSAGE(testing::FindImportSlot(module, dll, function) != nullptr,
-                      "expected the module to import " << dll << "!" << function << ", got no such import");
+    for (const auto& import : {std::pair{"ADVAPI32.dll", "RegSetValueExA"},
+                               {"ADVAPI32.dll", "RegDeleteValueA"},
+                               {"ADVAPI32.dll", "RegQueryValueExA"},
+                               {"KERNEL32.dll", "GetFileAttributesA"},
+                               {"msvcrt.dll", "malloc"}}) {
+        CHECK_MESSAGE(testing::FindImportSlot(module, import.first, import.second) != nullptr,
+                      "expected the module to import " << import.first << "!" << import.second
+                                                       << ", got no such import");
     }
     FreeLibrary(module);
 }

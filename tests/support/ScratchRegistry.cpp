@@ -35,7 +35,10 @@ void WriteValues(HKEY root, const std::string& path, const ValueMap& values) {
             RegSetValueExA(key.get(), name.c_str(), 0, value.type,
                            reinterpret_cast<const BYTE*>(value.bytes.data()),
                            static_cast<DWORD>(value.bytes.size()));
-        REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << name << ": expected 0, got " << status);
+        // Through a reference: clang 14, which the analysis runs, cannot
+        // capture a structured binding in doctest's message lambda.
+        const std::string& written = name;
+        REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << written << ": expected 0, got " << status);
     }
 }
 

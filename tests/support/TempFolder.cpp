@@ -36,7 +36,7 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() { RemoveTree(_path); }
 
 std::string TempFolder::MakeFile(const std::string& relative) const {
-    const std::string path = Join(relative);
+    std::string path = Join(relative);
     MakeParents(path);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -48,7 +48,7 @@ std::string TempFolder::MakeFile(const std::string& relative) const {
 }
 
 std::string TempFolder::MakeFolder(const std::string& relative) const {
-    const std::string path = Join(relative);
+    std::string path = Join(relative);
     MakeParents(path + "\\");
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) Fail("creating folder " + path);
     return path;
