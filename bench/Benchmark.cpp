@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -212,6 +213,7 @@ std::vector<CaseFigures> MeasureCases(const Bench& bench, const GeneratedPaths& 
         }
     }
     std::vector<CaseFigures> figures;
+    figures.reserve(cases.size());
     for (const CaseSamples& samples : cases) figures.push_back(samples.Figures());
     return figures;
 }
@@ -384,10 +386,12 @@ std::string CallsVerdict(const ProfilePair& pair) {
     const double entries = 2.0 * pair.first.count;
     char text[160];
     if (differences.empty()) {
-        std::snprintf(text, sizeof text, "met (%.3f per entry, the floor's)", commandCalls / entries);
+        std::snprintf(text, sizeof text, "met (%.3f per entry, the floor's)",
+                      static_cast<double>(commandCalls) / entries);
     } else {
-        std::snprintf(text, sizeof text, "MISSED (%.3f per entry, floor %.3f; %s)", commandCalls / entries,
-                      floorCalls / entries, differences.c_str());
+        std::snprintf(text, sizeof text, "MISSED (%.3f per entry, floor %.3f; %s)",
+                      static_cast<double>(commandCalls) / entries, static_cast<double>(floorCalls) / entries,
+                      differences.c_str());
     }
     return text;
 }

@@ -9,6 +9,9 @@ target_compile_options(lumvane_options INTERFACE
   -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
   -ffunction-sections -fdata-sections)
 
+# Headers every target may use (common/).
+target_include_directories(lumvane_options INTERFACE ${CMAKE_SOURCE_DIR}/common)
+
 # Narrow-character Win32 throughout: no UNICODE, A entry points named explicitly.
 target_compile_definitions(lumvane_options INTERFACE
   WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601)

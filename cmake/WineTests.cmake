@@ -14,11 +14,34 @@ add_test(NAME wine_prefix
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix-init ${LUMVANE_WINEPREFIX} ${LUMVANE_LOCPATH})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
-# lumvane_add_wine_test(NAME name COMMAND target [args...] [CODEPAGE 932|1252])
+# A virtual X display (Xvfb on a free display number) for the Wine tests,
+# started before the first and stopped after the last; wine-run hands its name
+# to Wine. Every Wine test gets it, not only those that open windows: the
+# prefix's desktop process is started by whichever program needs it first,
+# with that program's display, and every window of the session depends on it.
+set(LUMVANE_DISPLAY_DIR ${CMAKE_BINARY_DIR}/virtual-display)
+add_test(NAME virtual_display_start
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/virtual-display start ${LUMVANE_DISPLAY_DIR})
+set_tests_properties(virtual_display_start PROPERTIES FIXTURES_SETUP display TIMEOUT 30)
+add_test(NAME virtual_display_stop
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/virtual-display stop ${LUMVANE_DISPLAY_DIR})
+set_tests_properties(virtual_display_stop PROPERTIES FIXTURES_CLEANUP display TIMEOUT 30)
+
+# Wine's heap checking for every test program and the children it starts:
+# freed blocks are filled and held back from reuse, block tails are guarded,
+# and every pointer given to the heap is validated, so a read through a
+# dangling pointer or view sees garbage instead of the old text, and a heap
+# overrun fails at the next free. Only the heap's own reports are shown.
+set(LUMVANE_WINEDEBUG_HEAP_CHECKS "-all,err+heap,warn+heap")
+
+# lumvane_add_wine_test(NAME name COMMAND target [args...] [CODEPAGE 932|1252]
+#                       [WITHOUT_HEAP_CHECKS])
 # Registers a test program to run under Wine. The ANSI code page is always set
 # explicitly: 932 (Japanese, the plug-in's users) unless told otherwise.
+# WITHOUT_HEAP_CHECKS: for a program whose figures the checking heap itself
+# changes; say why where it is used.
 function(lumvane_add_wine_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;CODEPAGE" "COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WITHOUT_HEAP_CHECKS" "NAME;CODEPAGE" "COMMAND")
   if(NOT arg_CODEPAGE OR arg_CODEPAGE STREQUAL "932")
     set(locale ja_JP.UTF-8)
   elseif(arg_CODEPAGE STREQUAL "1252")
@@ -26,8 +49,11 @@ function(lumvane_add_wine_test)
   else()
     message(FATAL_ERROR "unsupported CODEPAGE ${arg_CODEPAGE}")
   endif()
+  set(environment WINEPREFIX=${LUMVANE_WINEPREFIX} LOCPATH=${LUMVANE_LOCPATH} LC_ALL=${locale}
+    LUMVANE_DISPLAY_FILE=${LUMVANE_DISPLAY_DIR}/display)
+  if(NOT arg_WITHOUT_HEAP_CHECKS)
+    list(APPEND environment WINEDEBUG=${LUMVANE_WINEDEBUG_HEAP_CHECKS})
+  endif()
   add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
-  set_tests_properties(${arg_NAME} PROPERTIES
-    FIXTURES_REQUIRED wine
-    ENVIRONMENT "WINEPREFIX=${LUMVANE_WINEPREFIX};LOCPATH=${LUMVANE_LOCPATH};LC_ALL=${locale}")
+  set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED "wine;display" ENVIRONMENT "${environment}")
 endfunction()

@@ -17,7 +17,7 @@
 namespace __gnu_cxx {
 // libstdc++'s release hook (made for leak checkers): frees the arena it keeps
 // for throwing when memory is exhausted. Declared by no header.
-void __freeres() noexcept;
+void __freeres() noexcept;  // NOLINT(bugprone-reserved-identifier): libstdc++'s name
 }  // namespace __gnu_cxx
 #endif
 

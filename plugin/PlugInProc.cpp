@@ -51,7 +51,7 @@ LRESULT WINAPI PlugInProc(HWND hwnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     case kConfirmUninstall:
         return ConfirmUninstall(hwnd);
     case kAskBitmap:
-        return (wParam & 1) ? kLargeBitmapId : kSmallBitmapId;
+        return static_cast<LRESULT>((wParam & 1) ? kLargeBitmapId : kSmallBitmapId);
     default:
         return 0;
     }

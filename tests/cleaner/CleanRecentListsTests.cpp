@@ -166,6 +166,7 @@ TEST_CASE("subkeys and sibling keys are left alone") {
 TEST_CASE("a long list of repeats keeps each surviving path once, at its first place") {
     ListFixture f;
     std::vector<RegistryValue> entries;
+    entries.reserve(2000);
     for (int i = 0; i < 2000; ++i) {
         entries.push_back(i % 3 == 0   ? f.Entry("gone" + std::to_string(i))
                           : i % 3 == 1 ? f.Entry("a.txt")

@@ -173,9 +173,10 @@ TEST_CASE("only a platform answer of 'not there' drops an entry; an unreachable 
             CHECK_MESSAGE(queries[c.path] == c.queries,
                           "expected " << c.queries << " queries, got " << queries[c.path]);
         }
-        for (const auto& [root, count] : rootQueries) {
-            CAPTURE(testing::InCodePage(root, CP_UTF8));
-            CHECK_MESSAGE(queries[root] == count, "expected " << count << " root queries, got " << queries[root]);
+        for (const auto& root : rootQueries) {
+            CAPTURE(testing::InCodePage(root.first, CP_UTF8));
+            CHECK_MESSAGE(queries[root.first] == root.second,
+                          "expected " << root.second << " root queries, got " << queries[root.first]);
         }
         f.SetList(list, std::nullopt);
     }

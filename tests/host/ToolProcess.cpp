@@ -78,6 +78,7 @@ std::string ModulePath() {
 
 ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks) {
     std::vector<std::wstring> wide;
+    wide.reserve(arguments.size());
     for (const std::string& argument : arguments) wide.push_back(AnsiToWide(argument));
     return RunToolWide(wide, checks);
 }

@@ -23,7 +23,9 @@ HostWindow::HostWindow() {
     RegisterHostClass(&WindowProc);
     _hwnd = CreateWindowExA(0, kClassName, "Lumvane test host", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200, nullptr,
                             nullptr, GetModuleHandleA(nullptr), this);
-    REQUIRE_MESSAGE(_hwnd != nullptr, "expected a host window, got error " << GetLastError());
+    // Under Wine a missing X display shows only as error 1410 (class already exists) here.
+    REQUIRE_MESSAGE(_hwnd != nullptr, "expected a host window, got error "
+                                          << GetLastError() << " (under Wine: is DISPLAY an X server?)");
 }
 
 HostWindow::~HostWindow() {

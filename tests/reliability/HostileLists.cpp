@@ -154,7 +154,7 @@ std::function<void()> MakeReadOnly(const char* key) {
 std::function<void()> AddSubkeys(const std::string& key,
                                  const std::vector<std::pair<std::string, ValueMap>>& subkeys) {
     for (const auto& [name, values] : subkeys)
-        testing::WriteValues(HKEY_CURRENT_USER, key + "\\" + name, values);
+        testing::WriteValues(HKEY_CURRENT_USER, (key + "\\").append(name), values);
     return {};
 }
 
@@ -387,6 +387,7 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         // with repeats: the first occurrence of each survives, in order.
         HostileCase h = make.PlainLists("10,000 entries");
         std::vector<std::string> live;
+        live.reserve(200);
         for (int i = 0; i < 200; ++i) live.push_back(bench.MakeFile("many\\f" + std::to_string(i)));
         std::vector<std::string> entries, survivors;
         std::set<std::string> seen;

@@ -184,13 +184,14 @@ TEST_CASE("the module exports OnCommand and imports every function the faults re
     CHECK_MESSAGE(exported, "expected the export OnCommand, got none");
     // The cleaning pass reads, judges and writes through the wide functions.
     // msvcrt's malloc is what the statically linked operator new allocates with.
-    for (const auto& [dll, function] : {std::pair{"ADVAPI32.dll", "RegSetValueExW"},
-                                        {"ADVAPI32.dll", "RegDeleteValueW"},
-                                        {"ADVAPI32.dll", "RegQueryValueExW"},
-                                        {"KERNEL32.dll", "GetFileAttributesW"},
-                                        {"msvcrt.dll", "malloc"}}) {
-        CHECK_MESSAGE(testing::FindImportSlot(module, dll, function) != nullptr,
-                      "expected the module to import " << dll << "!" << function << ", got no such import");
+    for (const auto& import : {std::pair{"ADVAPI32.dll", "RegSetValueExW"},
+                               {"ADVAPI32.dll", "RegDeleteValueW"},
+                               {"ADVAPI32.dll", "RegQueryValueExW"},
+                               {"KERNEL32.dll", "GetFileAttributesW"},
+                               {"msvcrt.dll", "malloc"}}) {
+        CHECK_MESSAGE(testing::FindImportSlot(module, import.first, import.second) != nullptr,
+                      "expected the module to import " << import.first << "!" << import.second
+                                                       << ", got no such import");
     }
     FreeLibrary(module);
 }
@@ -284,7 +285,8 @@ TEST_CASE("a failed read ends that list's pass with nothing in it changed; the o
         // Also a failure at the query that would have found the list's end:
         // the end is then unknown too.
         const bool inFiles = queried.list == 1;
-        const std::string at = context + " (at " + name + " of list " + std::to_string(queried.list) + ")";
+        std::string at = context;
+        at += " (at " + name + " of list " + std::to_string(queried.list) + ")";
         CheckLists(before, scratch.Snapshot(),
                    inFiles ? Unchanged(lists.Files()) : NetEffect(Survivors(lists.Files())),
                    inFiles ? NetEffect(Survivors(lists.Folders())) : Unchanged(lists.Folders()), at);

@@ -36,7 +36,7 @@ void Workbench::MakeParents(const std::string& path) {
 }
 
 std::string Workbench::MakeFile(const std::string& relative) {
-    const std::string path = At(relative);
+    std::string path = At(relative);
     MakeParents(path);
     const std::wstring longForm = LongForm(path);
     HANDLE file =
@@ -48,7 +48,7 @@ std::string Workbench::MakeFile(const std::string& relative) {
 }
 
 std::string Workbench::MakeFolder(const std::string& relative) {
-    const std::string path = At(relative);
+    std::string path = At(relative);
     MakeParents(path + "\\");
     REQUIRE_MESSAGE(GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES,
                     "creating folder " << Printable(path) << ": error " << GetLastError());

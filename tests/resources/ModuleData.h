@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LifetimeBound.h"
 #include "TextConversion.h"
 
 #include <windows.h>
@@ -25,8 +26,9 @@ public:
 
     HMODULE Handle() const noexcept { return _module; }
 
-    /// The bytes of one resource in Japanese; fails the test when it is missing.
-    std::string_view Resource(LPCSTR type, WORD id) const;
+    /// The bytes of one resource in Japanese, inside the mapped module; fails
+    /// the test when it is missing.
+    std::string_view Resource(LPCSTR type, WORD id) const LUMVANE_LIFETIMEBOUND;
 
 private:
     HMODULE _module = nullptr;

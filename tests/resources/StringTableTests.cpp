@@ -41,10 +41,10 @@ std::wstring StoredText(HMODULE module, UINT id) {
 
 TEST_CASE("strings 1 to 5 hold the module's texts exactly") {
     ModuleData module;
-    for (const auto& [id, text] : kStrings) {
-        const std::wstring expected = Wide(text);
-        const std::wstring stored = StoredText(module.Handle(), id);
-        CHECK_MESSAGE(stored == expected, "string " << id << ": expected \"" << Shown(expected) << "\" ("
+    for (const StoredString& string : kStrings) {
+        const std::wstring expected = Wide(string.text);
+        const std::wstring stored = StoredText(module.Handle(), string.id);
+        CHECK_MESSAGE(stored == expected, "string " << string.id << ": expected \"" << Shown(expected) << "\" ("
                                                     << expected.size() << " UTF-16 units), got \""
                                                     << Shown(stored) << "\" (" << stored.size() << ")");
     }

@@ -3,6 +3,7 @@
 // as the raw block the module stores.
 #include "ProductTexts.h"
 #include "ModuleData.h"
+#include "LifetimeBound.h"
 
 #include <windows.h>
 
@@ -54,8 +55,8 @@ public:
         REQUIRE(GetFileVersionInfoA(path.c_str(), 0, size, _data.data()));
     }
 
-    /// The value at `subBlock`, or fails the test.
-    std::string_view Query(const std::string& subBlock) {
+    /// The value at `subBlock`, inside this object's copy of the block, or fails the test.
+    std::string_view Query(const std::string& subBlock) LUMVANE_LIFETIMEBOUND {
         void* value = nullptr;
         UINT length = 0;
         const BOOL found = VerQueryValueA(_data.data(), subBlock.c_str(), &value, &length);
@@ -199,14 +200,14 @@ TEST_CASE("the translation list holds Japanese in UTF-16 only") {
 
 TEST_CASE("every key of the string table through VerQueryValueA") {
     VersionInfo info;
-    for (const auto& [key, value] : kVersionStrings) {
+    for (const VersionString& string : kVersionStrings) {
         const std::string_view found =
-            info.Query(std::string("\\StringFileInfo\\") + kStringTableKey + "\\" + key);
+            info.Query(std::string("\\StringFileInfo\\") + kStringTableKey + "\\" + string.key);
         // The ANSI API converts to the user's code page and counts the terminator.
         const std::string text(found.data(), strnlen(found.data(), found.size()));
-        const std::string expected = testing::InCodePage(Wide(value), CP_ACP);
-        CHECK_MESSAGE(text == expected, std::string(key)
-                                            << ": expected \"" << Shown(Wide(value)) << "\" ("
+        const std::string expected = testing::InCodePage(Wide(string.value), CP_ACP);
+        CHECK_MESSAGE(text == expected, std::string(string.key)
+                                            << ": expected \"" << Shown(Wide(string.value)) << "\" ("
                                             << expected.size() << " bytes), got " << text.size() << " bytes");
     }
 }

@@ -35,7 +35,10 @@ void WriteValues(HKEY root, const std::string& path, const ValueMap& values) {
             RegSetValueExA(key.get(), name.c_str(), 0, value.type,
                            reinterpret_cast<const BYTE*>(value.bytes.data()),
                            static_cast<DWORD>(value.bytes.size()));
-        REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << name << ": expected 0, got " << status);
+        // Through a reference: clang 14, which the analysis runs, cannot
+        // capture a structured binding in doctest's message lambda.
+        const std::string& written = name;
+        REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << written << ": expected 0, got " << status);
     }
 }
 
@@ -67,11 +70,12 @@ void WriteStoredValues(HKEY root, const std::string& path, const ValueMap& value
     for (const ValueMap::value_type& entry : ReadStoredValues(root, path)) {
         RegDeleteValueW(key.get(), WideName(entry.first).c_str());
     }
-    for (const auto& [name, value] : values) {
+    for (const auto& entry : values) {
+        const RegistryValue& value = entry.second;
         const LSTATUS status =
-            RegSetValueExW(key.get(), WideName(name).c_str(), 0, value.type,
+            RegSetValueExW(key.get(), WideName(entry.first).c_str(), 0, value.type,
                            reinterpret_cast<const BYTE*>(value.bytes.data()), static_cast<DWORD>(value.bytes.size()));
-        REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << name << ": expected 0, got " << status);
+        REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << entry.first << ": expected 0, got " << status);
     }
 }
 

@@ -55,7 +55,7 @@ std::string TempFolder::MakeFolder(const std::string& relative) const {
 std::wstring TempFolder::Join(const std::wstring& relative) const { return Widened(_path) + L"\\" + relative; }
 
 std::wstring TempFolder::MakeFile(const std::wstring& relative) const {
-    const std::wstring path = Join(relative);
+    std::wstring path = Join(relative);
     MakeParents(path);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) Fail("creating a file in " + _path);
@@ -66,7 +66,7 @@ std::wstring TempFolder::MakeFile(const std::wstring& relative) const {
 }
 
 std::wstring TempFolder::MakeFolder(const std::wstring& relative) const {
-    const std::wstring path = Join(relative);
+    std::wstring path = Join(relative);
     MakeParents(path + L"\\");
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) Fail("creating a folder in " + _path);
     return path;

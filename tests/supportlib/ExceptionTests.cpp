@@ -48,6 +48,7 @@ TEST_CASE("an exception keeps its own copy of the text and the file pointer as g
 
 TEST_CASE("a copy has equal fields and the same description") {
     const ZAssertionFailedException original("_hKey", kFile, 135);
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is under test.
     const ZAssertionFailedException copy(original);
     CHECK(copy.Text() == original.Text());
     CHECK(copy.File() == original.File());

@@ -81,6 +81,7 @@ TEST_CASE("a wrapper closes the key it owns exactly once") {
         HKEY raw = OpenRawFixture();
         ZRegistry source(raw);
         ZRegistry target(std::move(source));
+        // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from state is under test.
         CHECK(source.Handle() == nullptr);
         CHECK(target.Handle() == raw);
         source.Close();

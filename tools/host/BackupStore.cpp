@@ -159,7 +159,7 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
         if (std::get<0>(order) == stamp) serial = std::max(serial, std::get<1>(order) + 1);
     }
     for (; serial < 100000; ++serial) {
-        const std::wstring path = stem + (serial == 1 ? L"" : L"-" + std::to_wstring(serial)) + L".reg";
+        std::wstring path = stem + (serial == 1 ? L"" : L"-" + std::to_wstring(serial)) + L".reg";
         const DWORD error = WriteFileBytes(path, CREATE_NEW, bytes);
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
         if (error != ERROR_SUCCESS) {

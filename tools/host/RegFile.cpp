@@ -1,6 +1,7 @@
 #include "RegFile.h"
 
 #include "HostError.h"
+#include "LifetimeBound.h"
 #include "RecentLists.h"
 #include "TextConversion.h"
 
@@ -104,7 +105,7 @@ void FormatKey(std::wstring& out, const wchar_t* path, const KeySnapshot& key) {
 /// Lines of the text, each checked to end in CR LF. The lines are views of
 /// `text`, so the caller keeps the text for as long as it uses them; a
 /// temporary is refused at compile time.
-std::vector<std::wstring_view> SplitLines(const std::wstring& text) {
+std::vector<std::wstring_view> SplitLines(const std::wstring& text LUMVANE_LIFETIMEBOUND) {
     std::vector<std::wstring_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -1,6 +1,7 @@
 #include "RegistrySnapshot.h"
 
 #include "HostError.h"
+#include "LifetimeBound.h"
 #include "RecentLists.h"
 #include "ScopedKey.h"
 #include "TextConversion.h"
@@ -13,7 +14,7 @@ namespace {
     throw HostFailure("cannot read HKEY_CURRENT_USER\\" + WideToUtf8(path) + ": " + SystemErrorText(status));
 }
 
-std::wstring_view StripEntryPrefix(std::wstring_view name) {
+std::wstring_view StripEntryPrefix(std::wstring_view name LUMVANE_LIFETIMEBOUND) {
     constexpr std::wstring_view prefix = L"File";
     if (name.size() <= prefix.size() || !SameValueName(name.substr(0, prefix.size()), prefix)) return {};
     return name.substr(prefix.size());
