@@ -12,6 +12,7 @@
 #include "RecentLists.h"
 #include "RedirectedCurrentUser.h"
 #include "Stopwatch.h"
+#include "TempFolder.h"
 
 #include <windows.h>
 
@@ -424,7 +425,7 @@ void PrintTargets(const std::vector<CaseFigures>& cases, const std::vector<Profi
 // `modulePath` names the module to measure; by default the build's own,
 // beside this program.
 int RunBenchmark(std::string modulePath) {
-    const std::string folder = ProgramFolder();
+    const std::string folder = testing::ProgramFolder();
     const bool ownBuild = modulePath.empty();
     if (ownBuild) modulePath = folder + "\\Lumvane.dll";
     const std::string emptyPath = folder + "\\EmptyModule.dll";

@@ -2,6 +2,7 @@
 
 #include "PathProbe.h"
 #include "RecentListCleaner.h"
+#include "ZRegistry.h"
 
 #include <windows.h>
 
@@ -102,26 +103,11 @@ void FloorCleanList(HKEY key, bool foldersOnly) {
     }
 }
 
-class OpenedKey {
-public:
-    explicit OpenedKey(const char* keyPath) {
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &_key) != ERROR_SUCCESS)
-            _key = nullptr;
-    }
-    ~OpenedKey() {
-        if (_key) RegCloseKey(_key);
-    }
-    OpenedKey(const OpenedKey&) = delete;
-    OpenedKey& operator=(const OpenedKey&) = delete;
-    HKEY Handle() const noexcept { return _key; }
-
-private:
-    HKEY _key = nullptr;
-};
-
 void FloorCleanList(const char* keyPath, bool foldersOnly) {
-    const OpenedKey key(keyPath);
-    if (key.Handle()) FloorCleanList(key.Handle(), foldersOnly);
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return;
+    const zvk::ZRegistry key(opened);
+    FloorCleanList(key.Handle(), foldersOnly);
 }
 
 }  // namespace

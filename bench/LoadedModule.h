@@ -25,9 +25,6 @@ private:
     HMODULE _module;
 };
 
-/// The folder that holds the running program, without a trailing backslash.
-std::string ProgramFolder();
-
 /// The size of a file in bytes; throws std::runtime_error when it is missing.
 long long FileSize(const std::string& path);
 

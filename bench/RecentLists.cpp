@@ -1,6 +1,7 @@
 #include "RecentLists.h"
 
 #include "RecentListCleaner.h"
+#include "ZRegistry.h"
 
 #include <map>
 #include <stdexcept>
@@ -31,20 +32,20 @@ GeneratedList MakeList(const GeneratedPaths& paths, EntryKind kind, int count, i
 
 void StoreList(HKEY root, const char* keyPath, const std::vector<std::string>& entries) {
     RegDeleteTreeA(root, keyPath);
-    HKEY key = nullptr;
+    HKEY created = nullptr;
     LSTATUS status = RegCreateKeyExA(root, keyPath, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                     &key, nullptr);
+                                     &created, nullptr);
     if (status != ERROR_SUCCESS) {
         throw std::runtime_error(std::string("creating ") + keyPath + " failed with error " +
                                  std::to_string(status));
     }
+    const zvk::ZRegistry key(created);
     for (std::size_t i = 0; i < entries.size() && status == ERROR_SUCCESS; ++i) {
         const std::string name = "File" + std::to_string(i + 1);
-        status =
-            RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(entries[i].c_str()),
-                           static_cast<DWORD>(entries[i].size() + 1));
+        status = RegSetValueExA(key.Handle(), name.c_str(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(entries[i].c_str()),
+                                static_cast<DWORD>(entries[i].size() + 1));
     }
-    RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
         throw std::runtime_error(std::string("filling ") + keyPath + " failed with error " +
                                  std::to_string(status));
@@ -58,21 +59,21 @@ struct StoredValue {
 
 std::map<std::string, StoredValue> ReadValues(HKEY root, const char* keyPath) {
     std::map<std::string, StoredValue> values;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, keyPath, 0, KEY_READ, &opened) != ERROR_SUCCESS) return values;
+    const zvk::ZRegistry key(opened);
     char name[256];
     std::vector<char> data(64 * 1024);
     for (DWORD index = 0;; ++index) {
         DWORD nameLength = sizeof name;
         DWORD dataLength = static_cast<DWORD>(data.size());
         DWORD type = REG_NONE;
-        if (RegEnumValueA(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                          &dataLength) != ERROR_SUCCESS) {
+        if (RegEnumValueA(key.Handle(), index, name, &nameLength, nullptr, &type,
+                          reinterpret_cast<BYTE*>(data.data()), &dataLength) != ERROR_SUCCESS) {
             break;
         }
         values[std::string(name, nameLength)] = {type, std::string(data.data(), dataLength)};
     }
-    RegCloseKey(key);
     return values;
 }
 

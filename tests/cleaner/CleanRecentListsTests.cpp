@@ -229,13 +229,13 @@ TEST_CASE("a survivor already at its place as it would be written is not written
         // Both RegSetValueEx functions add a terminator the caller forgot when
         // the character after the data is zero; one that is not keeps it out.
         f.SetList(kRecentFileListKey, ValueMap{});
-        testing::TestKey list(testing::CreateKey(HKEY_CURRENT_USER, kRecentFileListKey));
+        const zvk::ZRegistry list = testing::CreateKey(HKEY_CURRENT_USER, kRecentFileListKey);
         const std::string path = f.At("a.txt");
         std::wstring text(path.begin(), path.end());  // the temporary folder's path is plain ASCII
         const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
         text += L'X';
-        REQUIRE(RegSetValueExW(list.get(), L"File1", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) ==
-                ERROR_SUCCESS);
+        REQUIRE(RegSetValueExW(list.Handle(), L"File1", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                               bytes) == ERROR_SUCCESS);
         REQUIRE(testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey).at("File1").bytes.size() == bytes);
         std::vector<std::wstring> written;
         g_written = &written;

@@ -65,7 +65,7 @@ std::string Describe(const UnicodeFixture& f, const std::optional<ValueMap>& val
 std::optional<ValueMap> Stored(const char* list) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, list, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-    RegCloseKey(key);
+    const zvk::ZRegistry owner(key);
     return testing::ReadStoredValues(HKEY_CURRENT_USER, list);
 }
 

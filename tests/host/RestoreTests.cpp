@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "TextConversion.h"
 #include "ToolProcess.h"
+#include "ZRegistry.h"
 
 #include <windows.h>
 #include <sddl.h>
@@ -260,12 +261,13 @@ namespace {
 class ReadOnlyKey {
 public:
     explicit ReadOnlyKey(const wchar_t* path) {
-        REQUIRE(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &_key) == ERROR_SUCCESS);
+        HKEY opened = nullptr;
+        REQUIRE(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &opened) == ERROR_SUCCESS);
+        _key = zvk::ZRegistry(opened);
         REQUIRE_MESSAGE(SetDacl("D:P(A;;KRWD;;;WD)") == ERROR_SUCCESS, "cannot make the key read-only");
     }
     ~ReadOnlyKey() {
         CHECK_MESSAGE(SetDacl("D:P(A;;KA;;;WD)") == ERROR_SUCCESS, "cannot make the key writable again");
-        RegCloseKey(_key);
     }
     ReadOnlyKey(const ReadOnlyKey&) = delete;
     ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
@@ -276,11 +278,11 @@ private:
         if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
                                                                   nullptr))
             return static_cast<LSTATUS>(GetLastError());
-        const LSTATUS status = RegSetKeySecurity(_key, DACL_SECURITY_INFORMATION, descriptor);
+        const LSTATUS status = RegSetKeySecurity(_key.Handle(), DACL_SECURITY_INFORMATION, descriptor);
         LocalFree(descriptor);
         return status;
     }
-    HKEY _key = nullptr;
+    zvk::ZRegistry _key;
 };
 
 /// A subkey below a list key, removed again when the object goes.
@@ -290,7 +292,7 @@ public:
         HKEY key = nullptr;
         REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, _path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                 &key, nullptr) == ERROR_SUCCESS);
-        RegCloseKey(key);
+        const zvk::ZRegistry created(key);
     }
     ~Subkey() { RegDeleteKeyW(HKEY_CURRENT_USER, _path.c_str()); }
     Subkey(const Subkey&) = delete;

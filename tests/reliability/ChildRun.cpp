@@ -8,6 +8,7 @@
 #include "Exports.h"
 #include "ImportTable.h"
 #include "TempFolder.h"
+#include "ZRegistry.h"
 
 #include <windows.h>
 
@@ -185,11 +186,11 @@ unsigned RunChild(int argc, char** argv) {
 
     g_offlineRoot = Widened(g_plan.offlineRoot);
 
-    HKEY scratch = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, argv[2], 0, KEY_ALL_ACCESS, &scratch) != ERROR_SUCCESS ||
-        RegOverridePredefKey(HKEY_CURRENT_USER, scratch) != ERROR_SUCCESS) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, argv[2], 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS)
         return kNoScratchKey;
-    }
+    const zvk::ZRegistry scratch(opened);
+    if (RegOverridePredefKey(HKEY_CURRENT_USER, scratch.Handle()) != ERROR_SUCCESS) return kNoScratchKey;
 
     const HMODULE module = LoadLibraryA((testing::ProgramFolder() + "\\Lumvane.dll").c_str());
     if (!module) return kNoModule;

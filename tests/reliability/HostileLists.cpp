@@ -1,12 +1,14 @@
 #include "HostileLists.h"
 
 #include "Workbench.h"
+#include "ZRegistry.h"
 
 #include <doctest.h>
 
 #include <windows.h>
 #include <sddl.h>
 
+#include <memory>
 #include <set>
 
 namespace reliability {
@@ -123,13 +125,15 @@ private:
 std::function<void()> MakeReadOnly(const char* key) {
     HKEY handle = nullptr;
     REQUIRE(RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, WRITE_DAC, &handle) == ERROR_SUCCESS);
-    const auto setDacl = [handle](const char* sddl) -> LSTATUS {
+    // Shared by the undo step, which is copied around as a std::function.
+    const auto owner = std::make_shared<zvk::ZRegistry>(handle);
+    const auto setDacl = [owner](const char* sddl) -> LSTATUS {
         PSECURITY_DESCRIPTOR descriptor = nullptr;
         if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
                                                                   nullptr)) {
             return static_cast<LSTATUS>(GetLastError());
         }
-        const LSTATUS status = RegSetKeySecurity(handle, DACL_SECURITY_INFORMATION, descriptor);
+        const LSTATUS status = RegSetKeySecurity(owner->Handle(), DACL_SECURITY_INFORMATION, descriptor);
         LocalFree(descriptor);
         return status;
     };
@@ -138,16 +142,16 @@ std::function<void()> MakeReadOnly(const char* key) {
 
     HKEY probe = nullptr;
     const LSTATUS opened = RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &probe);
-    if (opened == ERROR_SUCCESS) RegCloseKey(probe);
+    const zvk::ZRegistry probeOwner(opened == ERROR_SUCCESS ? probe : nullptr);
     CHECK_MESSAGE(opened == ERROR_ACCESS_DENIED,
                   "opening a key that grants only KEY_READ for KEY_ALL_ACCESS: "
                   "expected ERROR_ACCESS_DENIED, got "
                       << opened << " (the platform does not enforce key security)");
-    return [handle, setDacl] {
+    return [owner, setDacl] {
         const LSTATUS restored = setDacl("D:P(A;;KA;;;WD)");
         CHECK_MESSAGE(restored == ERROR_SUCCESS,
                       "restoring the key's security: expected 0, got " << restored);
-        RegCloseKey(handle);
+        owner->Close();
     };
 }
 

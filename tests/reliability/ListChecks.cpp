@@ -207,9 +207,9 @@ ListExpectation Keeping(const std::vector<std::string>& survivors) {
 
 Scratch::Scratch() {
     for (const Surrounding& s : kSurroundings) {
-        testing::TestKey key(testing::CreateKey(HKEY_CURRENT_USER, s.key));
+        const zvk::ZRegistry key = testing::CreateKey(HKEY_CURRENT_USER, s.key);
         const RegistryValue value = TextValue(s.text);
-        REQUIRE(RegSetValueExW(key.get(), FromUtf8(s.value).c_str(), 0, value.type,
+        REQUIRE(RegSetValueExW(key.Handle(), FromUtf8(s.value).c_str(), 0, value.type,
                                reinterpret_cast<const BYTE*>(value.bytes.data()),
                                static_cast<DWORD>(value.bytes.size())) == ERROR_SUCCESS);
     }

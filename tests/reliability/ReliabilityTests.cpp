@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 using namespace reliability;
 
@@ -101,11 +103,8 @@ public:
     }
 
     /// A clean pass after a faulty one gives the rules' net effect over the
-    /// lists as they were first written (or as given, when the fault changed
-    /// an entry itself).
-    void CheckCleanRerun(const Scratch& scratch, const ValueMap& before, const std::string& context) const {
-        CheckCleanRerun(scratch, before, _files, _folders, context);
-    }
+    /// lists given: as they were first written, or as the fault changed an
+    /// entry itself.
     void CheckCleanRerun(const Scratch& scratch, const ValueMap& before, const EntryList& files,
                          const EntryList& folders, const std::string& context) const {
         const std::string rerun = context + ", then a clean pass";
@@ -165,6 +164,10 @@ struct QueriedPosition {
     int list;  ///< 1 the file list, 2 the folder list
     std::size_t position;
     bool exists;
+
+    std::string Name() const { return "File" + std::to_string(position); }
+    /// "File<position> of list <list>", for messages.
+    std::string Where() const { return Name() + " of list " + std::to_string(list); }
 };
 QueriedPosition QueriedAt(const FaultLists& lists, int k) {
     const auto query = static_cast<std::size_t>(k);
@@ -172,6 +175,61 @@ QueriedPosition QueriedAt(const FaultLists& lists, int k) {
     if (query <= fileQueries) return {1, query, query < fileQueries};
     const std::size_t position = query - fileQueries;
     return {2, position, position <= lists.Folders().size()};
+}
+
+/// What a pass with a fault at one occurrence leaves, and the lists a clean
+/// pass after it judges: those first written, unless the fault changed an entry.
+struct FaultEffect {
+    ListExpectation files;
+    ListExpectation folders;
+    EntryList rerunFiles;
+    EntryList rerunFolders;
+};
+
+/// What a pass faulty at occurrence `k` leaves; may first check what the child reported.
+using EffectOf = std::function<FaultEffect(int k, const ChildOutcome& outcome, const std::string& context)>;
+
+/// The effect of a fault after which the survivors are all kept, wherever the pass left them.
+EffectOf KeepingSurvivors(const FaultLists& lists) {
+    return [&lists](int, const ChildOutcome&, const std::string&) {
+        return FaultEffect{Keeping(Survivors(lists.Files())), Keeping(Survivors(lists.Folders())),
+                           lists.Files(), lists.Folders()};
+    };
+}
+
+/// One kind of fault, injected at each of its occurrences in a pass.
+struct FaultKind {
+    int occurrences;  ///< how many a pass without faults makes
+    /// The context of every message about occurrence `k`; `ofAll` reads "k of n".
+    std::function<std::string(int k, const std::string& ofAll)> describe;
+    /// Plans the fault at occurrence `k`.
+    std::function<void(FaultPlan& plan, int k)> arm;
+    unsigned exit;  ///< how the child host ends
+    EffectOf effect;
+};
+
+void RequireCounts(const ChildOutcome& outcome, const std::string& context) {
+    REQUIRE_MESSAGE(outcome.reported, context << ": expected the child's counts, got " << Describe(outcome));
+}
+
+/// A pass with `fault` at each of its occurrences in turn, each over freshly
+/// written fault lists: how the host ended, what the lists hold, and that a
+/// clean pass then finishes them. Each occurrence is one scenario.
+void InjectAtEach(const FaultLists& lists, const FaultKind& fault) {
+    for (int k = 1; k <= fault.occurrences; ++k) {
+        const std::string context =
+            fault.describe(k, std::to_string(k) + " of " + std::to_string(fault.occurrences));
+        Scratch scratch;
+        const ValueMap before = lists.Write(scratch);
+        FaultPlan plan = Offline();
+        fault.arm(plan, k);
+        const ChildOutcome outcome = lists.Run(scratch, plan);
+        CheckExit(outcome, fault.exit, context);
+        const FaultEffect effect = fault.effect(k, outcome, context);
+        CheckLists(before, scratch.Snapshot(), effect.files, effect.folders, context);
+        lists.CheckCleanRerun(scratch, before, effect.rerunFiles, effect.rerunFolders, context);
+        ++Totals().scenarios;
+    }
 }
 
 }  // namespace
@@ -198,35 +256,19 @@ TEST_CASE("the module exports OnCommand and imports every function the faults re
 
 TEST_CASE("a host killed at any registry change of a pass loses no survivor") {
     const FaultLists lists;
-    const CallCounts counts = lists.CountPass();
-    for (int k = 1; k <= counts.changes; ++k) {
-        const std::string context =
-            "killed before registry change " + std::to_string(k) + " of " + std::to_string(counts.changes);
-        Scratch scratch;
-        const ValueMap before = lists.Write(scratch);
-        FaultPlan plan = Offline();
-        plan.killAtChange = k;
-        CheckExit(lists.Run(scratch, plan), kKilled, context);
-        CheckLists(before, scratch.Snapshot(), Keeping(Survivors(lists.Files())),
-                   Keeping(Survivors(lists.Folders())), context);
-        lists.CheckCleanRerun(scratch, before, context);
-        ++Totals().scenarios;
-    }
+    InjectAtEach(lists, {.occurrences = lists.CountPass().changes,
+                         .describe = [](int, const std::string& ofAll) {
+                             return "killed before registry change " + ofAll;
+                         },
+                         .arm = [](FaultPlan& plan, int k) { plan.killAtChange = k; },
+                         .exit = kKilled,
+                         .effect = KeepingSurvivors(lists)});
 }
 
 TEST_CASE("a failed write stops that list's pass there, with no further write and no delete") {
     const FaultLists lists;
-    const CallCounts counts = lists.CountPass();
     const std::size_t fileWrites = Survivors(lists.Files()).size() - InPlace(lists.Files());
-    for (int k = 1; k <= counts.writes; ++k) {
-        const std::string context =
-            "write " + std::to_string(k) + " of " + std::to_string(counts.writes) + " failed";
-        Scratch scratch;
-        const ValueMap before = lists.Write(scratch);
-        FaultPlan plan = Offline();
-        plan.failWrite = k;
-        CheckExit(lists.Run(scratch, plan), kReturned, context);
-
+    const auto effect = [&](int k, const ChildOutcome&, const std::string&) {
         // The file list is written first; the folder list's pass runs whatever happened there.
         const auto failed = static_cast<std::size_t>(k);
         const bool inFiles = failed <= fileWrites;
@@ -237,62 +279,54 @@ TEST_CASE("a failed write stops that list's pass there, with no further write an
             inFiles ? NetEffect(Survivors(lists.Folders()))
                     : ListExpectation{Survivors(lists.Folders()),
                                       StoppedAtWrite(lists.Folders(), failed - fileWrites), false};
-        CheckLists(before, scratch.Snapshot(), files, folders, context);
-        lists.CheckCleanRerun(scratch, before, context);
-        ++Totals().scenarios;
-    }
+        return FaultEffect{files, folders, lists.Files(), lists.Folders()};
+    };
+    InjectAtEach(lists, {.occurrences = lists.CountPass().writes,
+                         .describe = [](int, const std::string& ofAll) {
+                             return "write " + ofAll + " failed";
+                         },
+                         .arm = [](FaultPlan& plan, int k) { plan.failWrite = k; },
+                         .exit = kReturned,
+                         .effect = effect});
 }
 
 TEST_CASE("a failed delete loses no survivor and leaves a list the next pass finishes") {
     const FaultLists lists;
-    const CallCounts counts = lists.CountPass();
-    for (int k = 1; k <= counts.deletes; ++k) {
-        const std::string context =
-            "delete " + std::to_string(k) + " of " + std::to_string(counts.deletes) + " failed";
-        Scratch scratch;
-        const ValueMap before = lists.Write(scratch);
-        FaultPlan plan = Offline();
-        plan.failDelete = k;
-        CheckExit(lists.Run(scratch, plan), kReturned, context);
-        CheckLists(before, scratch.Snapshot(), Keeping(Survivors(lists.Files())),
-                   Keeping(Survivors(lists.Folders())), context);
-        lists.CheckCleanRerun(scratch, before, context);
-        ++Totals().scenarios;
-    }
+    InjectAtEach(lists, {.occurrences = lists.CountPass().deletes,
+                         .describe = [](int, const std::string& ofAll) {
+                             return "delete " + ofAll + " failed";
+                         },
+                         .arm = [](FaultPlan& plan, int k) { plan.failDelete = k; },
+                         .exit = kReturned,
+                         .effect = KeepingSurvivors(lists)});
 }
 
 TEST_CASE("a failed read ends that list's pass with nothing in it changed; the other list is cleaned") {
     const FaultLists lists;
-    const CallCounts counts = lists.CountPass();
-    for (int k = 1; k <= counts.reads; ++k) {
-        const std::string context =
-            "read " + std::to_string(k) + " of " + std::to_string(counts.reads) + " failed";
-        Scratch scratch;
-        const ValueMap before = lists.Write(scratch);
-        FaultPlan plan = Offline();
-        plan.failRead = k;
-        const ChildOutcome outcome = lists.Run(scratch, plan);
-        CheckExit(outcome, kReturned, context);
-        REQUIRE_MESSAGE(outcome.reported,
-                        context << ": expected the child's counts, got " << Describe(outcome));
+    const auto describe = [&](int k, const std::string& ofAll) {
+        return "read " + ofAll + " failed (at " + QueriedAt(lists, k).Where() + ")";
+    };
+    const auto effect = [&](int k, const ChildOutcome& outcome, const std::string& context) {
+        RequireCounts(outcome, context);
         const QueriedPosition queried = QueriedAt(lists, k);
-        const std::string name = "File" + std::to_string(queried.position);
-        REQUIRE_MESSAGE((outcome.counts.faultedReadList == queried.list && outcome.counts.faultedReadName == name),
-                        context << ": expected the failed read to be of " << name << " of list " << queried.list
-                                << ", got \"" << outcome.counts.faultedReadName << "\" of list "
+        REQUIRE_MESSAGE((outcome.counts.faultedReadList == queried.list &&
+                         outcome.counts.faultedReadName == queried.Name()),
+                        context << ": expected the failed read to be of " << queried.Where() << ", got \""
+                                << outcome.counts.faultedReadName << "\" of list "
                                 << outcome.counts.faultedReadList);
 
         // Also a failure at the query that would have found the list's end:
         // the end is then unknown too.
         const bool inFiles = queried.list == 1;
-        std::string at = context;
-        at += " (at " + name + " of list " + std::to_string(queried.list) + ")";
-        CheckLists(before, scratch.Snapshot(),
-                   inFiles ? Unchanged(lists.Files()) : NetEffect(Survivors(lists.Files())),
-                   inFiles ? NetEffect(Survivors(lists.Folders())) : Unchanged(lists.Folders()), at);
-        lists.CheckCleanRerun(scratch, before, at);
-        ++Totals().scenarios;
-    }
+        return FaultEffect{inFiles ? Unchanged(lists.Files()) : NetEffect(Survivors(lists.Files())),
+                           inFiles ? NetEffect(Survivors(lists.Folders())) : Unchanged(lists.Folders()),
+                           lists.Files(), lists.Folders()};
+    };
+    InjectAtEach(lists, {.occurrences = lists.CountPass().reads,
+                         .describe = describe,
+                         .arm = [](FaultPlan& plan, int k) { plan.failRead = k; },
+                         .exit = kReturned,
+                         .effect = effect});
 }
 
 TEST_CASE("a value that grows while it is read is judged and kept as it now stands") {
@@ -303,24 +337,19 @@ TEST_CASE("a value that grows while it is read is judged and kept as it now stan
     const std::string grown = lists.Bench().MakeFile(std::string(200, 'g') + "\\" + std::string(100, 'x'));
     REQUIRE_MESSAGE(std::all_of(grown.begin(), grown.end(), [](char c) { return c > 0 && c < 0x7F; }),
                     "expected the temporary folder's path in plain ASCII, got \"" << Printable(grown) << "\"");
-    for (int k = 1; k <= counts.reads; ++k) {
-        const QueriedPosition queried = QueriedAt(lists, k);
-        const std::string name = "File" + std::to_string(queried.position);
-        const std::string context = "value query " + std::to_string(k) + " of " + std::to_string(counts.reads) +
-                                    " (" + name + " of list " + std::to_string(queried.list) +
-                                    ") found the value grown";
-        Scratch scratch;
-        const ValueMap before = lists.Write(scratch);
-        FaultPlan plan = Offline();
+    const auto describe = [&](int k, const std::string& ofAll) {
+        return "value query " + ofAll + " (" + QueriedAt(lists, k).Where() + ") found the value grown";
+    };
+    const auto arm = [&](FaultPlan& plan, int k) {
         plan.growAtRead = k;
         plan.growTo = grown;
-        const ChildOutcome outcome = lists.Run(scratch, plan);
-        CheckExit(outcome, kReturned, context);
-        REQUIRE_MESSAGE(outcome.reported,
-                        context << ": expected the child's counts, got " << Describe(outcome));
+    };
+    const auto effect = [&](int k, const ChildOutcome& outcome, const std::string& context) {
+        RequireCounts(outcome, context);
         // The query that finds a list's end has no value to grow.
+        const QueriedPosition queried = QueriedAt(lists, k);
         const int expectedList = queried.exists ? queried.list : 0;
-        const std::string expectedName = queried.exists ? name : "";
+        const std::string expectedName = queried.exists ? queried.Name() : "";
         REQUIRE_MESSAGE(
             (outcome.counts.faultedReadList == expectedList && outcome.counts.faultedReadName == expectedName),
             context << ": expected the grown value to be \"" << expectedName << "\" of list " << expectedList
@@ -332,11 +361,13 @@ TEST_CASE("a value that grows while it is read is judged and kept as it now stan
             EntryList& list = queried.list == 1 ? files : folders;
             list[queried.position - 1] = {grown, queried.list == 1};
         }
-        CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(files)), NetEffect(Survivors(folders)),
-                   context);
-        lists.CheckCleanRerun(scratch, before, files, folders, context);
-        ++Totals().scenarios;
-    }
+        return FaultEffect{NetEffect(Survivors(files)), NetEffect(Survivors(folders)), files, folders};
+    };
+    InjectAtEach(lists, {.occurrences = counts.reads,
+                         .describe = describe,
+                         .arm = arm,
+                         .exit = kReturned,
+                         .effect = effect});
 }
 
 TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no survivor is lost") {
@@ -344,20 +375,14 @@ TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no
     const CallCounts counts = lists.CountPass();
     REQUIRE_MESSAGE(counts.allocations > 0, "expected the command to allocate through msvcrt's malloc, got "
                                                 << counts.allocations << " calls");
-    for (int k = 1; k <= counts.allocations; ++k) {
-        const std::string context =
-            "allocation " + std::to_string(k) + " of " + std::to_string(counts.allocations) + " failed";
-        Scratch scratch;
-        const ValueMap before = lists.Write(scratch);
-        FaultPlan plan = Offline();
-        plan.failAllocation = k;
-        // An exception escaping the module would end the host (exit code 3).
-        CheckExit(lists.Run(scratch, plan), kReturned, context);
-        CheckLists(before, scratch.Snapshot(), Keeping(Survivors(lists.Files())),
-                   Keeping(Survivors(lists.Folders())), context);
-        lists.CheckCleanRerun(scratch, before, context);
-        ++Totals().scenarios;
-    }
+    InjectAtEach(lists, {.occurrences = counts.allocations,
+                         .describe = [](int, const std::string& ofAll) {
+                             return "allocation " + ofAll + " failed";
+                         },
+                         .arm = [](FaultPlan& plan, int k) { plan.failAllocation = k; },
+                         // An exception escaping the module would end the host (exit code 3).
+                         .exit = kReturned,
+                         .effect = KeepingSurvivors(lists)});
 }
 
 TEST_CASE("entries on an offline share stay, and the share is asked once per pass") {

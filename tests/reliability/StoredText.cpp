@@ -59,7 +59,7 @@ void ReadKey(HKEY key, const std::string& prefix, ValueMap& into) {
         }
         HKEY sub = nullptr;
         if (RegOpenKeyExW(key, name.data(), 0, KEY_READ, &sub) != ERROR_SUCCESS) continue;
-        const testing::TestKey owner(sub);
+        const zvk::ZRegistry owner(sub);
         const std::string child = prefix + "\\" + ToUtf8({name.data(), nameLength});
         into[child + "\\<key>"] = RegistryValue{};
         ReadKey(sub, child, into);
@@ -98,7 +98,7 @@ ValueMap StoredTree(HKEY root, const std::string& path) {
     ValueMap tree;
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, FromUtf8(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return tree;
-    const testing::TestKey owner(key);
+    const zvk::ZRegistry owner(key);
     ReadKey(key, "", tree);
     return tree;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZRegistry.h"
+
 #include <windows.h>
 
 #include <string>
@@ -21,7 +23,7 @@ public:
     /// The scratch key's path below the real HKEY_CURRENT_USER.
     const std::string& ScratchPath() const noexcept { return _path; }
     /// The scratch key: what HKEY_CURRENT_USER stands for while redirected.
-    HKEY Key() const noexcept { return _scratch; }
+    HKEY Key() const noexcept { return _scratch.Handle(); }
 
     /// Points HKEY_CURRENT_USER at the scratch key again. The command closes its
     /// HKEY_CURRENT_USER wrapper on every run; on Windows that may end the
@@ -30,7 +32,7 @@ public:
 
 private:
     std::string _path;
-    HKEY _scratch = nullptr;
+    zvk::ZRegistry _scratch;
 };
 
 }  // namespace testing

@@ -10,29 +10,29 @@ RegistryValue StringValue(const std::string& text) {
     return {REG_SZ, text + '\0'};
 }
 
-HKEY CreateKey(HKEY root, const std::string& path) {
+zvk::ZRegistry CreateKey(HKEY root, const std::string& path) {
     HKEY key = nullptr;
     const LSTATUS status = RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
                                            KEY_ALL_ACCESS, nullptr, &key, nullptr);
     REQUIRE_MESSAGE(status == ERROR_SUCCESS, "creating " << path << ": expected 0, got " << status);
-    return key;
+    return zvk::ZRegistry(key);
 }
 
 bool KeyExists(HKEY root, const std::string& path) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
+    const zvk::ZRegistry owner(key);
     return true;
 }
 
 void WriteValues(HKEY root, const std::string& path, const ValueMap& values) {
-    TestKey key(CreateKey(root, path));
+    const zvk::ZRegistry key = CreateKey(root, path);
     for (const ValueMap::value_type& entry : ReadValues(root, path)) {
-        RegDeleteValueA(key.get(), entry.first.c_str());
+        RegDeleteValueA(key.Handle(), entry.first.c_str());
     }
     for (const auto& [name, value] : values) {
         const LSTATUS status =
-            RegSetValueExA(key.get(), name.c_str(), 0, value.type,
+            RegSetValueExA(key.Handle(), name.c_str(), 0, value.type,
                            reinterpret_cast<const BYTE*>(value.bytes.data()),
                            static_cast<DWORD>(value.bytes.size()));
         // Through a reference: clang 14, which the analysis runs, cannot
@@ -66,14 +66,14 @@ std::string Utf8Name(const wchar_t* name, DWORD length) {
 }  // namespace
 
 void WriteStoredValues(HKEY root, const std::string& path, const ValueMap& values) {
-    TestKey key(CreateKey(root, path));
+    const zvk::ZRegistry key = CreateKey(root, path);
     for (const ValueMap::value_type& entry : ReadStoredValues(root, path)) {
-        RegDeleteValueW(key.get(), WideName(entry.first).c_str());
+        RegDeleteValueW(key.Handle(), WideName(entry.first).c_str());
     }
     for (const auto& entry : values) {
         const RegistryValue& value = entry.second;
         const LSTATUS status =
-            RegSetValueExW(key.get(), WideName(entry.first).c_str(), 0, value.type,
+            RegSetValueExW(key.Handle(), WideName(entry.first).c_str(), 0, value.type,
                            reinterpret_cast<const BYTE*>(value.bytes.data()), static_cast<DWORD>(value.bytes.size()));
         REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << entry.first << ": expected 0, got " << status);
     }
@@ -83,9 +83,9 @@ ValueMap ReadStoredValues(HKEY root, const std::string& path) {
     ValueMap values;
     HKEY opened = nullptr;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return values;
-    TestKey key(opened);
+    const zvk::ZRegistry key(opened);
     DWORD count = 0, maxName = 0, maxData = 0;
-    if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName,
+    if (RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName,
                          &maxData, nullptr, nullptr) != ERROR_SUCCESS) {
         return values;
     }
@@ -95,8 +95,8 @@ ValueMap ReadStoredValues(HKEY root, const std::string& path) {
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD dataLength = static_cast<DWORD>(data.size());
         DWORD type = 0;
-        if (RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength) !=
-            ERROR_SUCCESS) {
+        if (RegEnumValueW(key.Handle(), index, name.data(), &nameLength, nullptr, &type, data.data(),
+                          &dataLength) != ERROR_SUCCESS) {
             continue;
         }
         values[Utf8Name(name.data(), nameLength)] =
@@ -140,7 +140,7 @@ void ReadSubtree(HKEY key, const std::string& prefix, ValueMap& into) {
         }
         HKEY sub = nullptr;
         if (RegOpenKeyExA(key, child, 0, KEY_READ, &sub) != ERROR_SUCCESS) continue;
-        TestKey owner(sub);
+        const zvk::ZRegistry owner(sub);
         into[prefix + "\\" + child + "\\<key>"] = RegistryValue{};
         ReadSubtree(sub, prefix + "\\" + child, into);
     }
@@ -151,7 +151,7 @@ void ReadSubtree(HKEY key, const std::string& prefix, ValueMap& into) {
 ValueMap ReadValues(HKEY root, const std::string& path) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-    TestKey owner(key);
+    const zvk::ZRegistry owner(key);
     return ReadOpenKey(key, "");
 }
 
@@ -159,7 +159,7 @@ ValueMap ReadTree(HKEY root, const std::string& path) {
     ValueMap tree;
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return tree;
-    TestKey owner(key);
+    const zvk::ZRegistry owner(key);
     ReadSubtree(key, "", tree);
     return tree;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RedirectedCurrentUser.h"
+#include "ZRegistry.h"
 
 #include <windows.h>
 
@@ -22,21 +23,8 @@ using ValueMap = std::map<std::string, RegistryValue>;
 /// A REG_SZ value as RegSetValueExA stores narrow text: the bytes and a zero.
 RegistryValue StringValue(const std::string& text);
 
-/// Move-free owner of a key handle opened or created by a test.
-class TestKey {
-public:
-    explicit TestKey(HKEY key = nullptr) noexcept : _key(key) {}
-    ~TestKey() { if (_key) RegCloseKey(_key); }
-    TestKey(const TestKey&) = delete;
-    TestKey& operator=(const TestKey&) = delete;
-    HKEY get() const noexcept { return _key; }
-
-private:
-    HKEY _key;
-};
-
 /// Creates (or opens) `path` below `root`; fails the test when it cannot.
-HKEY CreateKey(HKEY root, const std::string& path);
+zvk::ZRegistry CreateKey(HKEY root, const std::string& path);
 /// True when `path` below `root` exists.
 bool KeyExists(HKEY root, const std::string& path);
 /// Replaces the values of `path` below `root` with `values` (creating the key).

@@ -20,10 +20,10 @@ const char kFixture[] = "Software\\ZvkRegistryTest";
 /// A fresh fixture key below a redirected HKEY_CURRENT_USER.
 struct Fixture {
     testing::RedirectedCurrentUser currentUser;
-    testing::TestKey key{testing::CreateKey(HKEY_CURRENT_USER, kFixture)};
+    ZRegistry key = testing::CreateKey(HKEY_CURRENT_USER, kFixture);
 
     void Set(const char* name, DWORD type, const std::string& bytes) {
-        REQUIRE(RegSetValueExA(key.get(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+        REQUIRE(RegSetValueExA(key.Handle(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS);
     }
     /// A wrapper owning its own handle to the fixture key.
@@ -139,7 +139,7 @@ TEST_CASE("ReadString takes the stored bytes up to the first zero, whatever the 
     for (const Case& c : cases) {
         const std::string caseName = c.name;
         CAPTURE(caseName);
-        RegDeleteValueA(fixture.key.get(), "Value");
+        RegDeleteValueA(fixture.key.Handle(), "Value");
         if (c.stored != missing) fixture.Set("Value", c.type, c.stored);
 
         ZRegistry key = fixture.Open();

@@ -20,10 +20,10 @@ const char kFixture[] = "Software\\ZvkRegistryValueTest";
 /// with the stored bytes (UTF-16 for text values).
 struct Fixture {
     testing::RedirectedCurrentUser currentUser;
-    testing::TestKey key{testing::CreateKey(HKEY_CURRENT_USER, kFixture)};
+    ZRegistry key = testing::CreateKey(HKEY_CURRENT_USER, kFixture);
 
     void Set(const wchar_t* name, DWORD type, const std::string& bytes) const {
-        REQUIRE(RegSetValueExW(key.get(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+        REQUIRE(RegSetValueExW(key.Handle(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS);
     }
     ZRegistry Open() const { return ZRegistry(HKEY_CURRENT_USER).OpenKey(kFixture); }
@@ -66,7 +66,7 @@ TEST_CASE("ReadValue gives the stored type and bytes, and tells absent from fail
     for (const Case& c : cases) {
         const std::string caseName = c.name;
         CAPTURE(caseName);
-        RegDeleteValueW(fixture.key.get(), L"Value");
+        RegDeleteValueW(fixture.key.Handle(), L"Value");
         if (c.present) fixture.Set(L"Value", c.type, c.stored);
 
         ZRegistryValue value = Sentinel();

@@ -3,8 +3,8 @@
 #include "HostError.h"
 #include "LifetimeBound.h"
 #include "RecentLists.h"
-#include "ScopedKey.h"
 #include "TextConversion.h"
+#include "ZRegistry.h"
 
 #include <algorithm>
 
@@ -60,7 +60,7 @@ KeySnapshot ReadKey(HKEY root, const wchar_t* path) {
     const LSTATUS opened = RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key);
     if (opened == ERROR_FILE_NOT_FOUND) return {};
     if (opened != ERROR_SUCCESS) FailReading(path, opened);
-    ScopedKey owner(key);
+    const zvk::ZRegistry owner(key);
 
     KeySnapshot snapshot;
     snapshot.present = true;

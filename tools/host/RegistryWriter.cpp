@@ -2,8 +2,8 @@
 
 #include "HostError.h"
 #include "RecentLists.h"
-#include "ScopedKey.h"
 #include "TextConversion.h"
+#include "ZRegistry.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
         LSTATUS status = RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened);
         if (status != ERROR_SUCCESS) Fail("cannot open the key", path, status);
         {
-            ScopedKey key(opened);
-            RemoveOthers(key.get(), path, current, wanted);
+            const zvk::ZRegistry key(opened);
+            RemoveOthers(key.Handle(), path, current, wanted);
         }
         // Fails when the key has subkeys, which are not the lists' to remove:
         // it then stays, emptied.
@@ -55,18 +55,18 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
     LSTATUS status = RegCreateKeyExW(root, path, 0, nullptr, options, KEY_QUERY_VALUE | KEY_SET_VALUE,
                                      nullptr, &created, nullptr);
     if (status != ERROR_SUCCESS) Fail("cannot create the key", path, status);
-    ScopedKey key(created);
+    const zvk::ZRegistry key(created);
     for (const RegValue& value : wanted.values) {
         // Given text without its terminator, RegSetValueExW adds one when the
         // character after the data is zero ("NT does this", as Wine notes):
         // a non-zero character there keeps the bytes exactly as saved.
         const std::string data = value.data + "\xff\xff";
         status =
-            RegSetValueExW(key.get(), value.name.c_str(), 0, value.type,
+            RegSetValueExW(key.Handle(), value.name.c_str(), 0, value.type,
                            reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(value.data.size()));
         if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), path, status);
     }
-    RemoveOthers(key.get(), path, current, wanted);
+    RemoveOthers(key.Handle(), path, current, wanted);
 }
 
 void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
@@ -77,9 +77,9 @@ void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
 bool HasSubkeys(HKEY root, const wchar_t* path) {
     HKEY opened = nullptr;
     if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
-    ScopedKey key(opened);
+    const zvk::ZRegistry key(opened);
     DWORD subkeys = 0;
-    return RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+    return RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
                             nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
            subkeys > 0;
 }

@@ -2,8 +2,8 @@
 
 #include "HostError.h"
 #include "RegistryWriter.h"
-#include "ScopedKey.h"
 #include "TextConversion.h"
+#include "ZRegistry.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
         throw HostFailure("cannot create the preview copy's key HKEY_CURRENT_USER\\Software\\Lumvane: " +
                           SystemErrorText(status));
     }
-    ScopedKey parentOwner(parent);
+    const zvk::ZRegistry parentOwner(parent);
     _createdParent = disposition == REG_CREATED_NEW_KEY;
 
     // Unique per process and call; volatile, so even a killed run leaves
@@ -44,15 +44,17 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
     const std::wstring name =
         L"Preview-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
     _path = std::wstring(kScratchParent) + L"\\" + name;
-    status = RegCreateKeyExW(parent, name.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                             &_scratch, &disposition);
+    HKEY scratch = nullptr;
+    status = RegCreateKeyExW(parentOwner.Handle(), name.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, &scratch, &disposition);
     if (status != ERROR_SUCCESS) {
         if (_createdParent) RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);
         throw HostFailure("cannot create the preview copy HKEY_CURRENT_USER\\" + WideToUtf8(_path) + ": " +
                           SystemErrorText(status));
     }
+    _scratch = zvk::ZRegistry(scratch);
     try {
-        WriteLists(_scratch, lists, KeyLifetime::Volatile);
+        WriteLists(_scratch.Handle(), lists, KeyLifetime::Volatile);
     } catch (...) {
         Remove();
         throw;
@@ -64,22 +66,21 @@ ScratchRedirect::~ScratchRedirect() {
 }
 
 void ScratchRedirect::Remove() noexcept {
-    if (!_scratch) return;
-    RegDeleteTreeW(_scratch, nullptr);
-    RegCloseKey(_scratch);
-    _scratch = nullptr;
+    if (!_scratch.Handle()) return;
+    RegDeleteTreeW(_scratch.Handle(), nullptr);
+    _scratch.Close();
     RegDeleteKeyW(HKEY_CURRENT_USER, _path.c_str());
     // Only a parent this run made, and only when no other run's copy is in it.
     if (_createdParent) RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);
 }
 
 void ScratchRedirect::RunRedirected(const std::function<void()>& action) {
-    CurrentUserOverride redirected(_scratch);
+    CurrentUserOverride redirected(_scratch.Handle());
     action();
 }
 
 ListsSnapshot ScratchRedirect::Read() const {
-    return ReadLists(_scratch);
+    return ReadLists(_scratch.Handle());
 }
 
 ListsSnapshot RunOnCopy(const ListsSnapshot& lists, const std::function<void()>& command) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RegistrySnapshot.h"
+#include "ZRegistry.h"
 
 #include <functional>
 #include <string>
@@ -32,7 +33,7 @@ private:
     void Remove() noexcept;
 
     std::wstring _path;
-    HKEY _scratch = nullptr;
+    zvk::ZRegistry _scratch;
     bool _createdParent = false;
 };
 
