@@ -29,10 +29,11 @@ TEST_CASE("descriptions name the place, never the text") {
     };
     for (const Case& c : cases) {
         CAPTURE(c.expected);
-        const std::string description = c.assertion
-                                            ? ZAssertionFailedException(c.text, kFile, c.line).GetDescription()
-                                            : ZException(c.text, kFile, c.line).GetDescription();
-        CHECK_MESSAGE(description == c.expected, "expected '" << c.expected << "', got '" << description << "'");
+        const std::string description =
+            c.assertion ? ZAssertionFailedException(c.text, kFile, c.line).GetDescription()
+                        : ZException(c.text, kFile, c.line).GetDescription();
+        CHECK_MESSAGE(description == c.expected,
+                      "expected '" << c.expected << "', got '" << description << "'");
     }
 }
 
@@ -57,15 +58,17 @@ TEST_CASE("a copy has equal fields and the same description") {
 }
 
 TEST_CASE("ZASSERT throws the assertion exception, caught through any base") {
-    const int assertLine = __LINE__ + 2;
-    auto failing = [] {
+    int assertLine = 0;
+    auto failing = [&assertLine] {
+        assertLine = __LINE__ + 1;
         ZASSERT(static_cast<void*>(nullptr));
     };
     try {
         failing();
         FAIL("expected ZAssertionFailedException, got no exception");
     } catch (const ZExceptionBase& base) {
-        const std::string expected = std::string(__FILE__) + "(" + std::to_string(assertLine) + "):  AssertionFailed";
+        const std::string expected =
+            std::string(__FILE__) + "(" + std::to_string(assertLine) + "):  AssertionFailed";
         CHECK_MESSAGE(base.GetDescription() == expected,
                       "expected '" << expected << "', got '" << base.GetDescription() << "'");
         const auto* assertion = dynamic_cast<const ZAssertionFailedException*>(&base);
