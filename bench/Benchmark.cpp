@@ -28,7 +28,6 @@ namespace bench {
 
 namespace {
 
-
 constexpr int kSizes[] = {16, 1000, 10000};
 constexpr int kDeadPercents[] = {0, 50, 100};
 constexpr int kProfiledSize = 1000;
@@ -401,8 +400,8 @@ void PrintTargets(const std::vector<CaseFigures>& cases, const std::vector<Profi
                   const LoadFigures& load) {
     std::printf("\nTargets\n\n");
     for (const ProfilePair& pair : profiles) {
-        std::printf("  calls = the floor's at %6s entries, %3d%% dead: %s\n", Grouped(pair.first.count).c_str(),
-                    pair.first.deadPercent, CallsVerdict(pair).c_str());
+        std::printf("  calls = the floor's at %6s entries, %3d%% dead: %s\n",
+                    Grouped(pair.first.count).c_str(), pair.first.deadPercent, CallsVerdict(pair).c_str());
     }
     for (const int count : {1000, 10000}) {
         for (const int dead : kDeadPercents) {

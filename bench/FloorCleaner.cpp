@@ -90,10 +90,10 @@ void FloorCleanList(HKEY key, bool foldersOnly) {
 
     int position = 1;
     for (const Survivor& survivor : survivors) {
-        if (!survivor.inPlace &&
-            RegSetValueExW(key, ValueName(position).text, 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(survivor.path.c_str()),
-                           static_cast<DWORD>((survivor.path.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
+        if (!survivor.inPlace && RegSetValueExW(key, ValueName(position).text, 0, REG_SZ,
+                                                reinterpret_cast<const BYTE*>(survivor.path.c_str()),
+                                                static_cast<DWORD>((survivor.path.size() + 1) *
+                                                                   sizeof(wchar_t))) != ERROR_SUCCESS) {
             return;
         }
         ++position;

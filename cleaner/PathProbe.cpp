@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 namespace {
 
 // Errors that mean "nothing by that name is there". Everything else leaves
@@ -60,9 +59,13 @@ AttributeError ClassifyAttributeError(unsigned long error) {
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
-bool IsDriveLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+bool IsDriveLetter(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
     return text.compare(0, std::char_traits<wchar_t>::length(prefix), prefix) == 0;
@@ -88,13 +91,16 @@ std::size_t SkipComponents(const std::wstring& text, std::size_t from, int compo
 
 }  // namespace
 
-bool MayExist(PathPresence presence) { return presence != PathPresence::Missing; }
+bool MayExist(PathPresence presence) {
+    return presence != PathPresence::Missing;
+}
 
 std::wstring ReachabilityRoot(const std::wstring& path) {
     std::wstring rest = path;
     if (HasVerbatimPrefix(rest)) {
         rest.erase(0, 4);
-        if (rest.size() >= 4 && EqualIgnoringCase(rest.substr(0, 4), L"UNC\\")) rest = L"\\\\" + rest.substr(4);
+        if (rest.size() >= 4 && EqualIgnoringCase(rest.substr(0, 4), L"UNC\\"))
+            rest = L"\\\\" + rest.substr(4);
     }
     if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
         return rest.substr(0, SkipComponents(rest, 2, 2));
@@ -120,7 +126,8 @@ std::wstring QueryForm(const std::wstring& path) {
     const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
     if (length == 0 || length >= needed) return {};
     full.resize(length);
-    if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) return L"\\\\?\\UNC\\" + full.substr(2);
+    if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1]))
+        return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 std::wstring UnicodeText(const std::vector<BYTE>& data) {
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
@@ -48,4 +50,6 @@ std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value) {
     return entry;
 }
 
-std::wstring EntryName(int position) { return L"File" + std::to_wstring(position); }
+std::wstring EntryName(int position) {
+    return L"File" + std::to_wstring(position);
+}

@@ -25,11 +25,15 @@ void FreeStateSlot() noexcept {
     stateSlot = kNoSlot;
 }
 
-DWORD StateSlotIndex() noexcept { return stateSlot; }
+DWORD StateSlotIndex() noexcept {
+    return stateSlot;
+}
 
 }  // namespace afx_internal
 
-AFX_MODULE_STATE* AfxGetStaticModuleState() noexcept { return &moduleState; }
+AFX_MODULE_STATE* AfxGetStaticModuleState() noexcept {
+    return &moduleState;
+}
 
 AFX_MODULE_STATE* AfxGetModuleState() noexcept {
     if (stateSlot == kNoSlot) return &moduleState;

@@ -8,9 +8,9 @@ class CWinApp;
 /// instance handle it was attached with. Constant-initialised, so it exists
 /// before any static object of the module is constructed and outlives them all.
 struct AFX_MODULE_STATE {
-    CWinApp* _currentApp = nullptr;  ///< registered by CWinApp's constructor
+    CWinApp* _currentApp = nullptr;               ///< registered by CWinApp's constructor
     HINSTANCE _hCurrentInstanceHandle = nullptr;  ///< set at attach, cleared at detach
-    bool _appInitialised = false;  ///< InitInstance succeeded: ExitInstance is owed at detach
+    bool _appInitialised = false;                 ///< InitInstance succeeded: ExitInstance is owed at detach
 };
 
 /// This module's own state (each module linking the framework has its own).
@@ -31,5 +31,5 @@ public:
 
 private:
     void* _previous;  ///< the thread slot's value on entry; null when none was current
-    bool _active;  ///< false while the module is not attached: nothing to switch
+    bool _active;     ///< false while the module is not attached: nothing to switch
 };

@@ -11,8 +11,14 @@ CWinApp::~CWinApp() {
     if (state->_currentApp == this) state->_currentApp = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
-CWinApp* AfxGetApp() noexcept { return AfxGetModuleState()->_currentApp; }
+CWinApp* AfxGetApp() noexcept {
+    return AfxGetModuleState()->_currentApp;
+}

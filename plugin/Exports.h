@@ -13,7 +13,6 @@ UINT WINAPI GetMenuTextID();
 UINT WINAPI GetStatusMessageID();
 UINT WINAPI GetBitmapID();
 LRESULT WINAPI PlugInProc(HWND hwnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
-
 }
 
 // Their types, for the programs that load the module and look the exports up

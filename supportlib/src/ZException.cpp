@@ -13,8 +13,7 @@ std::string ZException::GetDescription() const {
     return description;
 }
 
-ZAssertionFailedException::ZAssertionFailedException(const char* expression, const char* file,
-                                                     int line)
+ZAssertionFailedException::ZAssertionFailedException(const char* expression, const char* file, int line)
     : ZException(expression, file, line) {}
 
 std::string ZAssertionFailedException::GetDescription() const {

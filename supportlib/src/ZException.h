@@ -57,7 +57,7 @@ public:
 
 /// Always-active precondition check: throws zvk::ZAssertionFailedException by
 /// value, naming the expression, this source file and line, when `expr` is false.
-#define ZASSERT(expr)                                                           \
-    do {                                                                        \
+#define ZASSERT(expr)                                                                   \
+    do {                                                                                \
         if (!(expr)) throw ::zvk::ZAssertionFailedException(#expr, __FILE__, __LINE__); \
     } while (false)

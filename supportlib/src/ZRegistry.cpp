@@ -11,7 +11,9 @@ namespace zvk {
 
 ZRegistry::ZRegistry(HKEY hKey) noexcept : _hKey(hKey) {}
 
-ZRegistry::~ZRegistry() { Close(); }
+ZRegistry::~ZRegistry() {
+    Close();
+}
 
 ZRegistry::ZRegistry(ZRegistry&& other) noexcept : _hKey(std::exchange(other._hKey, nullptr)) {}
 
@@ -27,8 +29,8 @@ bool IsPredefinedKey(HKEY hKey) noexcept {
     // The roots are the handle values 0x80000000 to 0x80000007, sign-extended
     // where handles are 64 bits wide.
     const auto value = static_cast<LONG>(reinterpret_cast<LONG_PTR>(hKey));
-    return reinterpret_cast<LONG_PTR>(hKey) == value &&
-           static_cast<DWORD>(value) >= 0x80000000u && static_cast<DWORD>(value) <= 0x80000007u;
+    return reinterpret_cast<LONG_PTR>(hKey) == value && static_cast<DWORD>(value) >= 0x80000000u &&
+           static_cast<DWORD>(value) <= 0x80000007u;
 }
 
 void ZRegistry::Close() noexcept {

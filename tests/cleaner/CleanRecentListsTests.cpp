@@ -25,7 +25,9 @@ struct CleanCase {
     std::optional<ValueMap> expectedFolderList;
 };
 
-RegistryValue Raw(DWORD type, const std::string& bytes) { return {type, bytes}; }
+RegistryValue Raw(DWORD type, const std::string& bytes) {
+    return {type, bytes};
+}
 
 /// A drive letter with no volume behind it, as "X:".
 std::string AbsentDrive() {
@@ -37,8 +39,11 @@ std::string AbsentDrive() {
     return {};
 }
 
-void CheckList(const char* what, const std::optional<ValueMap>& expected, const std::optional<ValueMap>& actual) {
-    CHECK_MESSAGE(actual == expected, what << ": expected\n" << Describe(expected) << "got\n" << Describe(actual));
+void CheckList(const char* what, const std::optional<ValueMap>& expected,
+               const std::optional<ValueMap>& actual) {
+    CHECK_MESSAGE(actual == expected, what << ": expected\n"
+                                           << Describe(expected) << "got\n"
+                                           << Describe(actual));
 }
 
 }  // namespace
@@ -51,36 +56,35 @@ TEST_CASE("cleaning drops dead entries and renumbers the survivors in order") {
     const std::string absentDrive = AbsentDrive();
 
     const CleanCase cases[] = {
-        {"no entry at position 1: nothing read or changed",
-         ValueMap{{"File2", f.Entry("gone.txt")}}, std::nullopt,
-         ValueMap{{"File2", f.Entry("gone.txt")}}, std::nullopt},
+        {"no entry at position 1: nothing read or changed", ValueMap{{"File2", f.Entry("gone.txt")}},
+         std::nullopt, ValueMap{{"File2", f.Entry("gone.txt")}}, std::nullopt},
         {"an empty key stays empty", ValueMap{}, ValueMap{}, ValueMap{}, ValueMap{}},
         {"every entry dead: all removed, the key stays",
-         Numbered({f.Entry("gone1.txt"), f.Entry("gone2.txt"), f.Entry("gonedir")}), std::nullopt,
-         ValueMap{}, std::nullopt},
+         Numbered({f.Entry("gone1.txt"), f.Entry("gone2.txt"), f.Entry("gonedir")}), std::nullopt, ValueMap{},
+         std::nullopt},
         {"three entries, the second missing",
          Numbered({f.Entry("a.txt"), f.Entry("gone.txt"), f.Entry("c.txt")}), std::nullopt,
          Numbered({f.Entry("a.txt"), f.Entry("c.txt")}), std::nullopt},
         {"order kept and gaps closed",
          Numbered({f.Entry("gone1.txt"), f.Entry("c.txt"), f.Entry("gone2.txt"), f.Entry("a.txt"),
-                   f.Entry("b.txt")}), std::nullopt,
-         Numbered({f.Entry("c.txt"), f.Entry("a.txt"), f.Entry("b.txt")}), std::nullopt},
+                   f.Entry("b.txt")}),
+         std::nullopt, Numbered({f.Entry("c.txt"), f.Entry("a.txt"), f.Entry("b.txt")}), std::nullopt},
         {"a missing position ends the list; later values are left alone",
-         ValueMap{{"File1", f.Entry("a.txt")}, {"File2", f.Entry("gone.txt")}, {"File4", f.Entry("gone4.txt")}},
-         std::nullopt,
-         ValueMap{{"File1", f.Entry("a.txt")}, {"File4", f.Entry("gone4.txt")}}, std::nullopt},
+         ValueMap{
+             {"File1", f.Entry("a.txt")}, {"File2", f.Entry("gone.txt")}, {"File4", f.Entry("gone4.txt")}},
+         std::nullopt, ValueMap{{"File1", f.Entry("a.txt")}, {"File4", f.Entry("gone4.txt")}}, std::nullopt},
         {"a zero-length value ends the list like a missing one",
          ValueMap{{"File1", f.Entry("gone1.txt")}, {"File2", zeroLength}, {"File3", f.Entry("gone3.txt")}},
          std::nullopt, untouchedTail, std::nullopt},
-        {"an empty text is read and dropped, and the pass goes on",
-         Numbered({emptyText, f.Entry("a.txt")}), std::nullopt, Numbered({f.Entry("a.txt")}), std::nullopt},
-        {"a folder in the file list is kept",
-         Numbered({f.Entry("d1"), f.Entry("gonedir")}), std::nullopt, Numbered({f.Entry("d1")}), std::nullopt},
-        {"the folder list keeps only existing folders",
-         std::nullopt, Numbered({f.Entry("a.txt"), f.Entry("d1"), f.Entry("gonedir"), f.Entry("d2")}),
-         std::nullopt, Numbered({f.Entry("d1"), f.Entry("d2")})},
-        {"file list missing: the folder list is still cleaned",
-         std::nullopt, Numbered({f.Entry("gonedir"), f.Entry("d2")}), std::nullopt, Numbered({f.Entry("d2")})},
+        {"an empty text is read and dropped, and the pass goes on", Numbered({emptyText, f.Entry("a.txt")}),
+         std::nullopt, Numbered({f.Entry("a.txt")}), std::nullopt},
+        {"a folder in the file list is kept", Numbered({f.Entry("d1"), f.Entry("gonedir")}), std::nullopt,
+         Numbered({f.Entry("d1")}), std::nullopt},
+        {"the folder list keeps only existing folders", std::nullopt,
+         Numbered({f.Entry("a.txt"), f.Entry("d1"), f.Entry("gonedir"), f.Entry("d2")}), std::nullopt,
+         Numbered({f.Entry("d1"), f.Entry("d2")})},
+        {"file list missing: the folder list is still cleaned", std::nullopt,
+         Numbered({f.Entry("gonedir"), f.Entry("d2")}), std::nullopt, Numbered({f.Entry("d2")})},
         {"both lists cleaned, each by its own rule",
          Numbered({f.Entry("d1"), f.Entry("a.txt"), f.Entry("gone.txt")}),
          Numbered({f.Entry("d1"), f.Entry("a.txt"), f.Entry("d2")}),
@@ -104,10 +108,13 @@ TEST_CASE("cleaning drops dead entries and renumbers the survivors in order") {
                   {"File3", Raw(REG_SZ, f.At("b.txt") + std::string("\0tail\0", 6))}},
          std::nullopt, Numbered({f.Entry("a.txt"), f.Entry("b.txt")}), std::nullopt},
         {"other values in the key are left alone",
-         ValueMap{{"File1", f.Entry("gone.txt")}, {"File2", f.Entry("c.txt")},
-                  {"MaxCount", Raw(REG_DWORD, std::string("\x10\0\0\0", 4))}, {"Other", StringValue("x")}},
+         ValueMap{{"File1", f.Entry("gone.txt")},
+                  {"File2", f.Entry("c.txt")},
+                  {"MaxCount", Raw(REG_DWORD, std::string("\x10\0\0\0", 4))},
+                  {"Other", StringValue("x")}},
          std::nullopt,
-         ValueMap{{"File1", f.Entry("c.txt")}, {"MaxCount", Raw(REG_DWORD, std::string("\x10\0\0\0", 4))},
+         ValueMap{{"File1", f.Entry("c.txt")},
+                  {"MaxCount", Raw(REG_DWORD, std::string("\x10\0\0\0", 4))},
                   {"Other", StringValue("x")}},
          std::nullopt},
         {"no keys: nothing is created", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
@@ -174,7 +181,8 @@ TEST_CASE("a long list of repeats keeps each surviving path once, at its first p
     }
     f.SetList(kRecentFileListKey, Numbered(entries));
     CleanRecentLists();
-    CheckList("file list", Numbered({f.Entry("a.txt"), f.Entry("d1\\..\\b.txt")}), f.GetList(kRecentFileListKey));
+    CheckList("file list", Numbered({f.Entry("a.txt"), f.Entry("d1\\..\\b.txt")}),
+              f.GetList(kRecentFileListKey));
 }
 
 namespace {
@@ -182,7 +190,8 @@ namespace {
 std::vector<std::wstring>* g_written;
 decltype(&RegSetValueExW) g_realSetValue;
 
-LSTATUS WINAPI RecordingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+LSTATUS WINAPI RecordingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                                 DWORD size) {
     g_written->push_back(name);
     return g_realSetValue(key, name, reserved, type, data, size);
 }
@@ -198,12 +207,15 @@ TEST_CASE("a survivor already at its place as it would be written is not written
     };
     const Case cases[] = {
         {"all in place", Numbered({f.Entry("a.txt"), f.Entry("b.txt"), f.Entry("gone.txt")}), {}},
-        {"survivors that move are written", Numbered({f.Entry("a.txt"), f.Entry("gone.txt"), f.Entry("b.txt"),
-                                                      f.Entry("c.txt")}),
+        {"survivors that move are written",
+         Numbered({f.Entry("a.txt"), f.Entry("gone.txt"), f.Entry("b.txt"), f.Entry("c.txt")}),
          {L"File2", L"File3"}},
         {"in place but not a plain string", Numbered({Raw(REG_EXPAND_SZ, f.At("a.txt") + '\0')}), {L"File1"}},
-        {"in place with two terminators", Numbered({Raw(REG_SZ, f.At("a.txt") + std::string(2, '\0'))}), {L"File1"}},
-        {"in place with bytes after the text", Numbered({Raw(REG_SZ, f.At("a.txt") + std::string("\0x\0", 3))}),
+        {"in place with two terminators",
+         Numbered({Raw(REG_SZ, f.At("a.txt") + std::string(2, '\0'))}),
+         {L"File1"}},
+        {"in place with bytes after the text",
+         Numbered({Raw(REG_SZ, f.At("a.txt") + std::string("\0x\0", 3))}),
          {L"File1"}},
     };
     for (const Case& c : cases) {
@@ -218,10 +230,12 @@ TEST_CASE("a survivor already at its place as it would be written is not written
             g_realSetValue = reinterpret_cast<decltype(&RegSetValueExW)>(patch.Original());
             CleanRecentLists();
         }
-        CHECK_MESSAGE(written == c.writes, "expected " << c.writes.size() << " writes, got " << written.size());
+        CHECK_MESSAGE(written == c.writes,
+                      "expected " << c.writes.size() << " writes, got " << written.size());
         // Whatever was written or left, the list reads as its survivors, plainly stored.
         std::vector<RegistryValue> survivors;
-        for (const std::string& text : f.ReadableEntries(kRecentFileListKey)) survivors.push_back(StringValue(text));
+        for (const std::string& text : f.ReadableEntries(kRecentFileListKey))
+            survivors.push_back(StringValue(text));
         CheckList("file list", Numbered(survivors), f.GetList(kRecentFileListKey));
     }
 
@@ -234,9 +248,10 @@ TEST_CASE("a survivor already at its place as it would be written is not written
         std::wstring text(path.begin(), path.end());  // the temporary folder's path is plain ASCII
         const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
         text += L'X';
-        REQUIRE(RegSetValueExW(list.Handle(), L"File1", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                               bytes) == ERROR_SUCCESS);
-        REQUIRE(testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey).at("File1").bytes.size() == bytes);
+        REQUIRE(RegSetValueExW(list.Handle(), L"File1", 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS);
+        REQUIRE(testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey).at("File1").bytes.size() ==
+                bytes);
         std::vector<std::wstring> written;
         g_written = &written;
         {
@@ -245,7 +260,8 @@ TEST_CASE("a survivor already at its place as it would be written is not written
             g_realSetValue = reinterpret_cast<decltype(&RegSetValueExW)>(patch.Original());
             CleanRecentLists();
         }
-        CHECK_MESSAGE(written == std::vector<std::wstring>{L"File1"}, "expected 1 write, got " << written.size());
+        CHECK_MESSAGE(written == std::vector<std::wstring>{L"File1"},
+                      "expected 1 write, got " << written.size());
         CheckList("file list", Numbered({f.Entry("a.txt")}), f.GetList(kRecentFileListKey));
     }
 }
@@ -256,7 +272,8 @@ int g_readToFail;
 int g_reads;
 decltype(&RegQueryValueExW) g_realQuery;
 
-LSTATUS WINAPI FailingQuery(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count) {
+LSTATUS WINAPI FailingQuery(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                            LPDWORD count) {
     if (++g_reads == g_readToFail) return ERROR_ACCESS_DENIED;
     return g_realQuery(key, name, reserved, type, data, count);
 }
@@ -266,7 +283,8 @@ LSTATUS WINAPI FailingQuery(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD ty
 TEST_CASE("a value that cannot be read leaves its list exactly as it was") {
     ListFixture f;
     // Reads: File1..File5 of the file list (File5 is its end), then File1..File4 of the folder list.
-    const ValueMap files = Numbered({f.Entry("gone1.txt"), f.Entry("a.txt"), f.Entry("gone2.txt"), f.Entry("b.txt")});
+    const ValueMap files =
+        Numbered({f.Entry("gone1.txt"), f.Entry("a.txt"), f.Entry("gone2.txt"), f.Entry("b.txt")});
     const ValueMap folders = Numbered({f.Entry("d1"), f.Entry("gonedir"), f.Entry("d2")});
     const ValueMap cleanFiles = Numbered({f.Entry("a.txt"), f.Entry("b.txt")});
     const ValueMap cleanFolders = Numbered({f.Entry("d1"), f.Entry("d2")});

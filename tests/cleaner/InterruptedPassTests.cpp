@@ -35,9 +35,11 @@ void AfterChange() {
     if (g_fault == Fault::StopAfterChange && ++g_changes == g_stopAfter) throw Interrupted{};
 }
 
-LSTATUS WINAPI CountingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+LSTATUS WINAPI CountingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                                DWORD size) {
     if (g_fault == Fault::FailWrite && ++g_writes == g_stopAfter) return ERROR_ACCESS_DENIED;
-    const LSTATUS status = reinterpret_cast<SetValueFn>(g_realSetValue)(key, name, reserved, type, data, size);
+    const LSTATUS status =
+        reinterpret_cast<SetValueFn>(g_realSetValue)(key, name, reserved, type, data, size);
     AfterChange();
     return status;
 }
@@ -57,7 +59,8 @@ bool RunPatched(int stopAfter, Fault fault) {
     g_stopAfter = stopAfter;
     g_fault = fault;
     const HMODULE self = GetModuleHandleA(nullptr);
-    testing::ScopedImportPatch setValue(self, "ADVAPI32.dll", "RegSetValueExW", reinterpret_cast<void*>(&CountingSetValue));
+    testing::ScopedImportPatch setValue(self, "ADVAPI32.dll", "RegSetValueExW",
+                                        reinterpret_cast<void*>(&CountingSetValue));
     testing::ScopedImportPatch deleteValue(self, "ADVAPI32.dll", "RegDeleteValueW",
                                            reinterpret_cast<void*>(&CountingDeleteValue));
     g_realSetValue = setValue.Original();
@@ -70,9 +73,12 @@ bool RunPatched(int stopAfter, Fault fault) {
     return false;
 }
 
-std::string Text(const RegistryValue& value) { return value.bytes.substr(0, value.bytes.find('\0')); }
+std::string Text(const RegistryValue& value) {
+    return value.bytes.substr(0, value.bytes.find('\0'));
+}
 
-void CheckSurvivorsReadable(const ListFixture& f, const char* list, const std::vector<RegistryValue>& survivors) {
+void CheckSurvivorsReadable(const ListFixture& f, const char* list,
+                            const std::vector<RegistryValue>& survivors) {
     const std::vector<std::string> readable = f.ReadableEntries(list);
     for (const RegistryValue& survivor : survivors) {
         CHECK_MESSAGE(std::find(readable.begin(), readable.end(), Text(survivor)) != readable.end(),
@@ -86,11 +92,12 @@ void CheckSurvivorsReadable(const ListFixture& f, const char* list, const std::v
 TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
     ListFixture f;
     const std::vector<RegistryValue> files = {f.Entry("gone1.txt"), f.Entry("a.txt"), f.Entry("gone2.txt"),
-                                              f.Entry("b.txt"), f.Entry("a.txt"), f.Entry("d1"),
+                                              f.Entry("b.txt"),     f.Entry("a.txt"), f.Entry("d1"),
                                               f.Entry("gone3.txt"), f.Entry("c.txt")};
     const std::vector<RegistryValue> fileSurvivors = {f.Entry("a.txt"), f.Entry("b.txt"), f.Entry("d1"),
                                                       f.Entry("c.txt")};
-    const std::vector<RegistryValue> folders = {f.Entry("b.txt"), f.Entry("d2"), f.Entry("gonedir"), f.Entry("d1")};
+    const std::vector<RegistryValue> folders = {f.Entry("b.txt"), f.Entry("d2"), f.Entry("gonedir"),
+                                                f.Entry("d1")};
     const std::vector<RegistryValue> folderSurvivors = {f.Entry("d2"), f.Entry("d1")};
 
     // Writes of the survivors, then the deletes of the tail, in both lists.

@@ -21,13 +21,13 @@ namespace {
 class UnicodeFixture {
 public:
     UnicodeFixture() {
-        for (const wchar_t* file : {L"\uD55C\uAD6D.txt",         // Korean
-                                    L"\uBD81\uD55C.txt",         // Korean: the same "??.txt" in both pages
-                                    L"caf\u00E9.txt", L"cafe.txt",  // é: best fit gives "cafe.txt" under 932
-                                    L"tilde\u301C.txt",          // U+301C: 932 gives its look-alike U+FF5E
-                                    L"emoji\U0001F600.txt", L"\u041F\u0440\u0438\u0432\u0435\u0442.txt",
-                                    L"resume.txt", L"tilde\uFF5E.txt",
-                                    L"\u65E5\u672C\u8A9E\u30D5\u30A9\u30EB\u30C0\\\u30E1\u30E2.txt"}) {
+        for (const wchar_t* file :
+             {L"\uD55C\uAD6D.txt",            // Korean
+              L"\uBD81\uD55C.txt",            // Korean: the same "??.txt" in both pages
+              L"caf\u00E9.txt", L"cafe.txt",  // é: best fit gives "cafe.txt" under 932
+              L"tilde\u301C.txt",             // U+301C: 932 gives its look-alike U+FF5E
+              L"emoji\U0001F600.txt", L"\u041F\u0440\u0438\u0432\u0435\u0442.txt", L"resume.txt",
+              L"tilde\uFF5E.txt", L"\u65E5\u672C\u8A9E\u30D5\u30A9\u30EB\u30C0\\\u30E1\u30E2.txt"}) {
             _folder.MakeFile(std::wstring(file));
         }
         _folder.MakeFolder(std::wstring(L"\uD55C\uAD6D\uD3F4\uB354"));
@@ -56,8 +56,8 @@ std::string Describe(const UnicodeFixture& f, const std::optional<ValueMap>& val
     if (!values) return "(no key)\n";
     std::ostringstream out;
     for (const auto& [name, value] : *values) {
-        out << "  " << name << " type " << value.type << " = \"" << testing::InCodePage(f.Short(value), CP_UTF8)
-            << "\" (" << value.bytes.size() << " bytes)\n";
+        out << "  " << name << " type " << value.type << " = \""
+            << testing::InCodePage(f.Short(value), CP_UTF8) << "\" (" << value.bytes.size() << " bytes)\n";
     }
     return out.str();
 }
@@ -84,22 +84,30 @@ TEST_CASE("names outside the code page are judged, compared and written as store
         std::vector<std::wstring> survivors;
     };
     const Case cases[] = {
-        {"existing names survive and move, stored exactly", kRecentFileListKey,
+        {"existing names survive and move, stored exactly",
+         kRecentFileListKey,
          {L"gone.txt", korean, L"caf\u00E9.txt", L"tilde\u301C.txt", L"emoji\U0001F600.txt",
           L"\u041F\u0440\u0438\u0432\u0435\u0442.txt", japaneseFolder + L"\\\u30E1\u30E2.txt"},
          {korean, L"caf\u00E9.txt", L"tilde\u301C.txt", L"emoji\U0001F600.txt",
           L"\u041F\u0440\u0438\u0432\u0435\u0442.txt", japaneseFolder + L"\\\u30E1\u30E2.txt"}},
-        {"in place, they stay as they are", kRecentFileListKey,
-         {korean, L"emoji\U0001F600.txt", L"gone.txt"}, {korean, L"emoji\U0001F600.txt"}},
-        {"missing names outside the code page are dropped", kRecentFileListKey,
-         {L"gone\uD55C.txt", L"gone\u00E9.txt", L"gone\U0001F600.txt", korean}, {korean}},
-        {"a look-alike that exists decides nothing", kRecentFileListKey,
+        {"in place, they stay as they are",
+         kRecentFileListKey,
+         {korean, L"emoji\U0001F600.txt", L"gone.txt"},
+         {korean, L"emoji\U0001F600.txt"}},
+        {"missing names outside the code page are dropped",
+         kRecentFileListKey,
+         {L"gone\uD55C.txt", L"gone\u00E9.txt", L"gone\U0001F600.txt", korean},
+         {korean}},
+        {"a look-alike that exists decides nothing",
+         kRecentFileListKey,
          {L"r\u00E9sum\u00E9.txt", L"tilde\u301C\u301C.txt", L"tilde\uFF5E.txt", L"caf\u00E9\u00E9.txt"},
          {L"tilde\uFF5E.txt"}},
-        {"different names with one narrow copy are not repeats", kRecentFileListKey,
+        {"different names with one narrow copy are not repeats",
+         kRecentFileListKey,
          {korean, L"\uBD81\uD55C.txt", L"caf\u00E9.txt", L"cafe.txt", korean},
          {korean, L"\uBD81\uD55C.txt", L"caf\u00E9.txt", L"cafe.txt"}},
-        {"the folder list keeps folders whatever their names", kRecentFolderListKey,
+        {"the folder list keeps folders whatever their names",
+         kRecentFolderListKey,
          {korean, japaneseFolder, L"\uD55C\uAD6D\uD3F4\uB354", L"gone\uD3F4\uB354"},
          {japaneseFolder, L"\uD55C\uAD6D\uD3F4\uB354"}},
     };
@@ -114,8 +122,9 @@ TEST_CASE("names outside the code page are judged, compared and written as store
 
         CleanRecentLists();
         const std::optional<ValueMap> after = Stored(c.list);
-        CHECK_MESSAGE(after == Numbered(expected),
-                      "expected\n" << Describe(f, Numbered(expected)) << "got\n" << Describe(f, after));
+        CHECK_MESSAGE(after == Numbered(expected), "expected\n"
+                                                       << Describe(f, Numbered(expected)) << "got\n"
+                                                       << Describe(f, after));
         RegDeleteKeyA(HKEY_CURRENT_USER, c.list);
     }
 }
@@ -126,9 +135,11 @@ TEST_CASE("an entry on an unreachable share keeps its exact name") {
     // error of the network family. Either way the entry stays, byte for byte.
     UnicodeFixture f;
     const RegistryValue offline = Utf16Value(L"\\\\nonexistent\\share\\\u0141ukasz.txt");
-    testing::WriteStoredValues(HKEY_CURRENT_USER, kRecentFileListKey, Numbered({f.Entry(L"gone.txt"), offline}));
+    testing::WriteStoredValues(HKEY_CURRENT_USER, kRecentFileListKey,
+                               Numbered({f.Entry(L"gone.txt"), offline}));
     CleanRecentLists();
     const std::optional<ValueMap> after = Stored(kRecentFileListKey);
-    CHECK_MESSAGE(after == Numbered({offline}),
-                  "expected\n" << Describe(f, Numbered({offline})) << "got\n" << Describe(f, after));
+    CHECK_MESSAGE(after == Numbered({offline}), "expected\n"
+                                                    << Describe(f, Numbered({offline})) << "got\n"
+                                                    << Describe(f, after));
 }

@@ -38,9 +38,8 @@ const std::wstring kFolderKey = L"[HKEY_CURRENT_USER\\" + std::wstring(kRecentFo
 std::wstring BackupWithFileLine(const std::wstring& valueLine) {
     return L"Windows Registry Editor Version 5.00\r\n\r\n"
            L"; Lumvane backup of the recent lists, format 1\r\n\r\n" +
-           kFileKey + L"\r\n" + valueLine + L"\r\n\r\n" +
-           L"[-HKEY_CURRENT_USER\\" + kRecentFolderListKeyW + L"]\r\n\r\n" +
-           L"; end of Lumvane backup\r\n";
+           kFileKey + L"\r\n" + valueLine + L"\r\n\r\n" + L"[-HKEY_CURRENT_USER\\" + kRecentFolderListKeyW +
+           L"]\r\n\r\n" + L"; end of Lumvane backup\r\n";
 }
 
 }  // namespace

@@ -15,16 +15,25 @@ extern "C" {
 void WINAPI OnCommand(HWND) {
     const char* doomed = ++g_calls == 1 ? "File1" : "File2";
     HKEY list = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRecentFileListKey, 0, KEY_SET_VALUE,
-                      &list) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRecentFileListKey, 0, KEY_SET_VALUE, &list) == ERROR_SUCCESS) {
         RegDeleteValueA(list, doomed);
         RegCloseKey(list);
     }
 }
-BOOL WINAPI QueryStatus(HWND, LPBOOL) { return TRUE; }
+BOOL WINAPI QueryStatus(HWND, LPBOOL) {
+    return TRUE;
+}
 void WINAPI OnEvents(HWND, UINT, LPARAM) {}
-UINT WINAPI GetMenuTextID() { return 1; }
-UINT WINAPI GetStatusMessageID() { return 2; }
-UINT WINAPI GetBitmapID() { return 101; }
-LRESULT WINAPI PlugInProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+UINT WINAPI GetMenuTextID() {
+    return 1;
+}
+UINT WINAPI GetStatusMessageID() {
+    return 2;
+}
+UINT WINAPI GetBitmapID() {
+    return 101;
+}
+LRESULT WINAPI PlugInProc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 }

@@ -193,7 +193,8 @@ TEST_CASE("list gives the module's own reasons: names outside the code page, rel
     const Case cases[] = {
         {korean, "keep"},
         {emoji, "keep"},
-        {folder.Join(std::wstring(L"r\u00E9sum\u00E9.txt")), "remove (missing)"},  // resume.txt decides nothing
+        {folder.Join(std::wstring(L"r\u00E9sum\u00E9.txt")),
+         "remove (missing)"},  // resume.txt decides nothing
         {folder.Join(std::wstring(L"gone\uD55C.txt")), "remove (missing)"},
         {L"notes.txt", "keep (relative)"},
         {L"C:notes.txt", "keep (relative)"},
@@ -201,7 +202,8 @@ TEST_CASE("list gives the module's own reasons: names outside the code page, rel
         {absentDrive + L"\\stick\\x.txt", "keep (unreachable)"},
     };
     std::vector<RegValue> values;
-    for (const Case& c : cases) values.push_back(Text(EntryName(static_cast<int>(values.size()) + 1), c.path));
+    for (const Case& c : cases)
+        values.push_back(Text(EntryName(static_cast<int>(values.size()) + 1), c.path));
     SetList(kRecentFileListKeyW, values);
 
     const ToolResult listed = RunTool({"list"});
@@ -210,10 +212,12 @@ TEST_CASE("list gives the module's own reasons: names outside the code page, rel
     REQUIRE(shown.count("files") == 1);
     const std::vector<ListedEntry>& lines = shown.at("files");
     REQUIRE_MESSAGE(lines.size() == std::size(cases), "expected " << std::size(cases) << " entry lines, got "
-                                                                    << lines.size() << "\n" << listed.out);
+                                                                  << lines.size() << "\n"
+                                                                  << listed.out);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         CAPTURE(Utf8(cases[i].path));
-        CHECK_MESSAGE(lines[i].path == Utf8(cases[i].path), "expected " << Utf8(cases[i].path) << ", got " << lines[i].path);
+        CHECK_MESSAGE(lines[i].path == Utf8(cases[i].path),
+                      "expected " << Utf8(cases[i].path) << ", got " << lines[i].path);
         CHECK_MESSAGE(lines[i].verdict == cases[i].verdict,
                       "expected \"" << cases[i].verdict << "\", got \"" << lines[i].verdict << "\"");
     }
@@ -255,14 +259,18 @@ TEST_CASE("run says where the real run did other than its preview predicted") {
 
     const ToolResult ran = RunTool({"--plugin", fickle, "run", "--backups", folder.Join("backups")});
     REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
-    CHECK_MESSAGE(ran.out.find("The command did not do what list predicted a moment before:\n") != std::string::npos,
-                  "expected the prediction named as missed, got\n" << ran.out);
+    CHECK_MESSAGE(
+        ran.out.find("The command did not do what list predicted a moment before:\n") != std::string::npos,
+        "expected the prediction named as missed, got\n"
+            << ran.out);
     // The preview removed File1, which left File2 beyond the list's new end:
     // both removed. The real run removed only File2, so File1 alone fared otherwise.
-    const std::string miss = "  recent file list, File1: list said removed, the run kept as File1  " + Utf8(a) + "\n";
+    const std::string miss =
+        "  recent file list, File1: list said removed, the run kept as File1  " + Utf8(a) + "\n";
     CHECK_MESSAGE(ran.out.find(miss) != std::string::npos, "expected \"" << miss << "\", got\n" << ran.out);
     CHECK_MESSAGE(ran.out.find("recent file list, File2:") == std::string::npos,
-                  "expected File2 to fare as predicted, got\n" << ran.out);
+                  "expected File2 to fare as predicted, got\n"
+                      << ran.out);
 }
 
 TEST_CASE("run reports what really changed: entries past the end are not judged, a no-op keeps no backup") {

@@ -36,28 +36,28 @@ void PlantAwkwardLists(const testing::TempFolder& folder) {
     const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
     const std::wstring keptFolder = AnsiToWide(folder.MakeFolder(Ansi("残すフォルダ")));
     SetList(kRecentFileListKeyW, {
-                                    Text(L"File1", kept),
-                                    Text(L"File2", AnsiToWide(folder.Join("gone.txt"))),
-                                    // Not in the ANSI code page: the module sees '?' and drops it,
-                                    // and only an exact backup brings the real name back.
-                                    Text(L"File3", L"C:\\\xd55c\xad6d\\\xd30c\xc77c.txt"),
-                                    Text(L"File4", kept),
-                                    Text(L"File6", L"C:\\after\\the gap.txt"),
-                                    Dword(L"MaxCount", 16),
-                                    Text(L"", L"default value"),
-                                    Text(L"odd \\ \"name\"", L"value with \"quotes\" and \\"),
-                                    Raw(L"Expandable", REG_EXPAND_SZ, Utf16(L"%TEMP%\\x", true)),
-                                    Raw(L"Binary", REG_BINARY, std::string("\x00\x01\xfe\xff", 4)),
-                                    Raw(L"Multi", REG_MULTI_SZ, Utf16(std::wstring(L"one\0two\0", 8), true)),
-                                    Raw(L"Unterminated", REG_SZ, Utf16(L"no end", false)),
-                                    Raw(L"Nothing", REG_NONE, ""),
-                                    Text(L"Broken", L"line\r\nbreak"),
-                                });
+                                     Text(L"File1", kept),
+                                     Text(L"File2", AnsiToWide(folder.Join("gone.txt"))),
+                                     // Not in the ANSI code page: the module sees '?' and drops it,
+                                     // and only an exact backup brings the real name back.
+                                     Text(L"File3", L"C:\\\xd55c\xad6d\\\xd30c\xc77c.txt"),
+                                     Text(L"File4", kept),
+                                     Text(L"File6", L"C:\\after\\the gap.txt"),
+                                     Dword(L"MaxCount", 16),
+                                     Text(L"", L"default value"),
+                                     Text(L"odd \\ \"name\"", L"value with \"quotes\" and \\"),
+                                     Raw(L"Expandable", REG_EXPAND_SZ, Utf16(L"%TEMP%\\x", true)),
+                                     Raw(L"Binary", REG_BINARY, std::string("\x00\x01\xfe\xff", 4)),
+                                     Raw(L"Multi", REG_MULTI_SZ, Utf16(std::wstring(L"one\0two\0", 8), true)),
+                                     Raw(L"Unterminated", REG_SZ, Utf16(L"no end", false)),
+                                     Raw(L"Nothing", REG_NONE, ""),
+                                     Text(L"Broken", L"line\r\nbreak"),
+                                 });
     SetList(kRecentFolderListKeyW, {
-                                      Text(L"File1", keptFolder),
-                                      Text(L"File2", kept),
-                                      Text(L"File3", AnsiToWide(folder.Join("gone-folder"))),
-                                  });
+                                       Text(L"File1", keptFolder),
+                                       Text(L"File2", kept),
+                                       Text(L"File3", AnsiToWide(folder.Join("gone-folder"))),
+                                   });
 }
 
 /// The first line of `text` that begins with `start`; empty when none.

@@ -19,7 +19,6 @@ using testing::ValueMap;
 
 namespace {
 
-
 /// Two simple lists: live and dead entries mixed, paths long enough that the
 /// command's strings need the heap.
 struct SimpleLists {
@@ -89,10 +88,10 @@ TEST_CASE("OnCommand cleans both recent lists of the current user") {
 
     const ValueMap files = testing::ReadValues(HKEY_CURRENT_USER, kRecentFileListKey);
     const ValueMap folders = testing::ReadValues(HKEY_CURRENT_USER, kRecentFolderListKey);
-    CHECK_MESSAGE(files == lists.CleanFileList(), "expected File1, File2 = the two live documents, got "
-                                                      << files.size() << " values");
-    CHECK_MESSAGE(folders == lists.CleanFolderList(), "expected File1 = the live folder, got "
-                                                          << folders.size() << " values");
+    CHECK_MESSAGE(files == lists.CleanFileList(),
+                  "expected File1, File2 = the two live documents, got " << files.size() << " values");
+    CHECK_MESSAGE(folders == lists.CleanFolderList(),
+                  "expected File1 = the live folder, got " << folders.size() << " values");
 }
 
 // The fault is a single failed allocation, not every allocation from some
@@ -134,7 +133,8 @@ TEST_CASE("OnCommand returns to the host when an allocation fails, losing no sur
             CHECK_MESSAGE(files.contains(path), "expected the file list to keep " << path << ", got it lost");
         }
         for (const std::string& path : folderSurvivors) {
-            CHECK_MESSAGE(folders.contains(path), "expected the folder list to keep " << path << ", got it lost");
+            CHECK_MESSAGE(folders.contains(path),
+                          "expected the folder list to keep " << path << ", got it lost");
         }
         for (const std::string& path : files) {
             CHECK_MESSAGE(fileEntries.contains(path), "expected only original entries, got " << path);
@@ -145,7 +145,8 @@ TEST_CASE("OnCommand returns to the host when an allocation fails, losing no sur
     }
     CHECK_MESSAGE(faultedRuns > 0, "expected the command to allocate, got no allocation to fail");
     // The failures did stop the command midway (the exception was raised and caught at the export).
-    CHECK_MESSAGE(interruptedRuns > 0, "expected some failed allocation to stop the command, got every run complete");
+    CHECK_MESSAGE(interruptedRuns > 0,
+                  "expected some failed allocation to stop the command, got every run complete");
     CHECK_MESSAGE(fault.failures == 0, "expected a run to finish within 1000 allocations, got none");
 
     // After the failures the module is sound: the next command cleans the lists.

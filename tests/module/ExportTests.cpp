@@ -95,7 +95,8 @@ TEST_CASE("PlugInProc answers its fixed codes and 0 to every other code") {
         // A buffer offered with every code: no code but 0x902/0x904 may write it.
         std::array<char, 64> buffer;
         buffer.fill('\x5A');
-        const LRESULT got = module.PlugInProc(nullptr, c.code, c.wParam, reinterpret_cast<LPARAM>(buffer.data()));
+        const LRESULT got =
+            module.PlugInProc(nullptr, c.code, c.wParam, reinterpret_cast<LPARAM>(buffer.data()));
         CHECK_MESSAGE(got == c.expected, "expected " << c.expected << ", got " << got);
         CHECK_MESSAGE(std::count(buffer.begin(), buffer.end(), '\x5A') == 64,
                       "expected the offered buffer untouched, got it written");

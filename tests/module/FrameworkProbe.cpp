@@ -52,9 +52,7 @@ struct Witness {
 
 class CProbeApp : public CWinApp {
 public:
-    CProbeApp() {
-        Record(AfxGetApp() == this && AppName() == nullptr ? "app+" : "app+:not-registered");
-    }
+    CProbeApp() { Record(AfxGetApp() == this && AppName() == nullptr ? "app+" : "app+:not-registered"); }
     ~CProbeApp() override { Record("app-"); }
 
     BOOL InitInstance() override {
@@ -76,9 +74,13 @@ CProbeApp probeApp;
 }  // namespace
 
 /// The framework's thread slot, for the test to see it given back at unload.
-extern "C" DWORD WINAPI ProbeStateSlot() { return afx_internal::StateSlotIndex(); }
+extern "C" DWORD WINAPI ProbeStateSlot() {
+    return afx_internal::StateSlotIndex();
+}
 
-extern "C" HINSTANCE WINAPI ProbeCurrentInstance() { return AfxGetModuleState()->_hCurrentInstanceHandle; }
+extern "C" HINSTANCE WINAPI ProbeCurrentInstance() {
+    return AfxGetModuleState()->_hCurrentInstanceHandle;
+}
 
 /// Nests guards, leaves one by an exception, and reports the first step at
 /// which the current state was not the expected one; null when all were.

@@ -14,7 +14,9 @@ namespace {
 constexpr char kLogVariable[] = "FRAMEWORK_PROBE_LOG";
 constexpr char kInitVariable[] = "FRAMEWORK_PROBE_INIT";
 
-std::string ProbePath() { return testing::ProgramFolder() + "\\FrameworkProbe.dll"; }
+std::string ProbePath() {
+    return testing::ProgramFolder() + "\\FrameworkProbe.dll";
+}
 
 std::string TakeLog() {
     char value[1024];
@@ -129,7 +131,8 @@ TEST_CASE("a module whose InitInstance fails: ExitInstance once, statics destroy
     // The failed attach left nothing behind: the next load works normally.
     ProbeRun run("");
     HMODULE module = LoadLibraryA(ProbePath().c_str());
-    REQUIRE_MESSAGE(module != nullptr, "expected a load after failed ones to succeed, got error " << GetLastError());
+    REQUIRE_MESSAGE(module != nullptr,
+                    "expected a load after failed ones to succeed, got error " << GetLastError());
     FreeLibrary(module);
     const std::string log = TakeLog();
     CHECK_MESSAGE(log == "static+ app+ init exit app- static-",

@@ -22,7 +22,8 @@ TEST_CASE("the module loads from beside the host and its texts come from the mod
         char text[80] = {};
         LoadStringA(GetModuleHandleA(nullptr), s.id, text, sizeof text);
         REQUIRE_MESSAGE(std::string(text) == s.text, "expected the host's string " << s.id << " \"" << s.text
-                                                                                   << "\", got \"" << text << "\"");
+                                                                                   << "\", got \"" << text
+                                                                                   << "\"");
     }
 
     LumvaneModule module;

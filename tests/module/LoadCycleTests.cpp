@@ -14,10 +14,10 @@ namespace {
 constexpr int kCycles = 200;
 
 struct ProcessCounts {
-    DWORD handles = 0;        // GetProcessHandleCount; Wine 8 answers 0
+    DWORD handles = 0;            // GetProcessHandleCount; Wine 8 answers 0
     HANDLE nextHandle = nullptr;  // the value a new handle gets: leaked handles push it up under Wine
-    SIZE_T privateBytes = 0;  // committed private memory, summed over the address space
-    DWORD freeTlsSlot = 0;    // the lowest free thread slot: leaked slots push it up
+    SIZE_T privateBytes = 0;      // committed private memory, summed over the address space
+    DWORD freeTlsSlot = 0;        // the lowest free thread slot: leaked slots push it up
 };
 
 // Wine 8 reports neither GetProcessHandleCount (0) nor PrivateUsage (0), so
@@ -60,7 +60,8 @@ CycleCost MeasureCycles(const std::string& path, const char* name, Use use) {
     const std::string fileName = path.substr(path.rfind('\\') + 1);
     const auto cycle = [&] {
         HMODULE module = LoadLibraryA(path.c_str());
-        REQUIRE_MESSAGE(module != nullptr, "expected " << fileName << " to load, got error " << GetLastError());
+        REQUIRE_MESSAGE(module != nullptr,
+                        "expected " << fileName << " to load, got error " << GetLastError());
         FARPROC function = GetProcAddress(module, name);
         const bool found = function != nullptr;
         REQUIRE_MESSAGE(found, "expected " << fileName << " to export " << std::string(name) << ", got none");
@@ -77,7 +78,8 @@ CycleCost MeasureCycles(const std::string& path, const char* name, Use use) {
     CycleCost cost;
     cost.handles = static_cast<long>(after.handles) - static_cast<long>(before.handles);
     cost.handleValues = (static_cast<long>(reinterpret_cast<UINT_PTR>(after.nextHandle)) -
-                         static_cast<long>(reinterpret_cast<UINT_PTR>(before.nextHandle))) / 4;
+                         static_cast<long>(reinterpret_cast<UINT_PTR>(before.nextHandle))) /
+                        4;
     cost.privateBytes = static_cast<long>(after.privateBytes) - static_cast<long>(before.privateBytes);
     cost.tlsSlots = static_cast<long>(after.freeTlsSlot) - static_cast<long>(before.freeTlsSlot);
     MESSAGE(fileName << ", " << kCycles << " cycles: handles " << cost.handles << " (next handle value moved "
@@ -95,10 +97,11 @@ CycleCost MeasureCycles(const std::string& path, const char* name, Use use) {
 // may cost no more. Neither may keep a thread slot: a process has only about
 // 1,088, and a host that loads and unloads plug-ins would run out.
 TEST_CASE("200 load and unload cycles cost no more than the runtime's own, and no memory") {
-    REQUIRE_MESSAGE(GetModuleHandleA("Lumvane.dll") == nullptr, "expected the module not loaded yet, got it loaded");
+    REQUIRE_MESSAGE(GetModuleHandleA("Lumvane.dll") == nullptr,
+                    "expected the module not loaded yet, got it loaded");
 
-    const CycleCost baseline =
-        MeasureCycles(testing::ProgramFolder() + "\\FrameworkProbe.dll", "ProbeCurrentInstance", [](FARPROC function) {
+    const CycleCost baseline = MeasureCycles(
+        testing::ProgramFolder() + "\\FrameworkProbe.dll", "ProbeCurrentInstance", [](FARPROC function) {
             REQUIRE(reinterpret_cast<HINSTANCE(WINAPI*)()>(reinterpret_cast<void*>(function))() != nullptr);
             SetEnvironmentVariableA("FRAMEWORK_PROBE_LOG", nullptr);
         });
@@ -126,7 +129,7 @@ TEST_CASE("200 load and unload cycles cost no more than the runtime's own, and n
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
-        CHECK_MESSAGE(c.got <= c.allowed, "expected " << c.what << " to grow by at most " << c.allowed << ", got "
-                                                      << c.got);
+        CHECK_MESSAGE(c.got <= c.allowed,
+                      "expected " << c.what << " to grow by at most " << c.allowed << ", got " << c.got);
     }
 }

@@ -40,8 +40,8 @@ TEST_CASE("the module imports from the system's own DLLs only") {
                   "expected each DLL once in the import table, got a repeat");
 
     const IMAGE_DATA_DIRECTORY& delayed = Directory(module.Handle(), IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT);
-    CHECK_MESSAGE(delayed.VirtualAddress == 0, "expected no delay-loaded imports, got a table at "
-                                                   << delayed.VirtualAddress);
+    CHECK_MESSAGE(delayed.VirtualAddress == 0,
+                  "expected no delay-loaded imports, got a table at " << delayed.VirtualAddress);
 }
 
 TEST_CASE("the module exports exactly the seven functions, by plain name, ordinals 1 to 7") {
@@ -53,7 +53,8 @@ TEST_CASE("the module exports exactly the seven functions, by plain name, ordina
     const char* const expected[] = {"OnCommand",          "QueryStatus", "OnEvents",  "GetMenuTextID",
                                     "GetStatusMessageID", "GetBitmapID", "PlugInProc"};
     CHECK_MESSAGE(exports->Base == 1u, "expected ordinal base 1, got " << exports->Base);
-    CHECK_MESSAGE(exports->NumberOfFunctions == 7u, "expected 7 functions, got " << exports->NumberOfFunctions);
+    CHECK_MESSAGE(exports->NumberOfFunctions == 7u,
+                  "expected 7 functions, got " << exports->NumberOfFunctions);
     REQUIRE_MESSAGE(exports->NumberOfNames == 7u, "expected 7 names, got " << exports->NumberOfNames);
 
     const auto* names = At<DWORD>(module.Handle(), exports->AddressOfNames);
@@ -74,8 +75,9 @@ TEST_CASE("the module exports exactly the seven functions, by plain name, ordina
         CHECK_MESSAGE(known, "expected one of the seven names, got " << name);
         // Code, not a forwarder into another DLL (whose address would lie inside the export directory).
         const DWORD address = functions[ordinals[i]];
-        CHECK_MESSAGE((address < directory.VirtualAddress || address >= directory.VirtualAddress + directory.Size),
-                      "expected code, got a forwarder");
+        CHECK_MESSAGE(
+            (address < directory.VirtualAddress || address >= directory.VirtualAddress + directory.Size),
+            "expected code, got a forwarder");
     }
     CHECK_MESSAGE(seen.size() == 7u, "expected seven different names, got " << seen.size());
 }

@@ -78,17 +78,19 @@ TEST_CASE("the text queries give the whole size and copy at most WPARAM bytes, t
         for (const Case& c : cases) {
             CAPTURE(c.what);
             std::vector<char> buffer(kBufferSize, kSentinel);
-            const LRESULT got = module.PlugInProc(nullptr, query.code, c.size, reinterpret_cast<LPARAM>(buffer.data()));
+            const LRESULT got =
+                module.PlugInProc(nullptr, query.code, c.size, reinterpret_cast<LPARAM>(buffer.data()));
             CHECK_MESSAGE(got == whole, "expected " << whole << ", got " << got);
 
             const std::string written(buffer.data(), c.copied);
             const std::string wanted = expected.substr(0, c.copied);
-            CHECK_MESSAGE(written == wanted, "expected \"" << Printable(wanted) << "\", got \"" << Printable(written) << "\"");
-            CHECK_MESSAGE(buffer[c.copied] == '\0',
-                          "expected the terminator at " << c.copied << ", got 0x" << std::hex
+            CHECK_MESSAGE(written == wanted,
+                          "expected \"" << Printable(wanted) << "\", got \"" << Printable(written) << "\"");
+            CHECK_MESSAGE(buffer[c.copied] == '\0', "expected the terminator at "
+                                                        << c.copied << ", got 0x" << std::hex
                                                         << (static_cast<unsigned>(buffer[c.copied]) & 0xFF));
-            const auto untouched = static_cast<size_t>(
-                std::count(buffer.begin() + static_cast<std::ptrdiff_t>(c.copied) + 1, buffer.end(), kSentinel));
+            const auto untouched = static_cast<size_t>(std::count(
+                buffer.begin() + static_cast<std::ptrdiff_t>(c.copied) + 1, buffer.end(), kSentinel));
             CHECK_MESSAGE(untouched == kBufferSize - c.copied - 1,
                           "expected every byte after the terminator untouched, got "
                               << kBufferSize - c.copied - 1 - untouched << " written");
@@ -100,17 +102,20 @@ TEST_CASE("the text queries write nothing without a buffer or with a size of 0")
     LumvaneModule module;
     for (const TextQuery& query : kQueries) {
         CAPTURE(query.what);
-        const LRESULT whole = static_cast<LRESULT>(testing::InCodePage(testing::Wide(query.text), CP_ACP).size() + 1);
+        const LRESULT whole =
+            static_cast<LRESULT>(testing::InCodePage(testing::Wide(query.text), CP_ACP).size() + 1);
 
         // The host first asks for the size with no buffer, then fetches.
         const LRESULT sized = module.PlugInProc(nullptr, query.code, 80, 0);
         CHECK_MESSAGE(sized == whole, "expected " << whole << " without a buffer, got " << sized);
 
         std::vector<char> buffer(kBufferSize, kSentinel);
-        const LRESULT got = module.PlugInProc(nullptr, query.code, 0, reinterpret_cast<LPARAM>(buffer.data()));
+        const LRESULT got =
+            module.PlugInProc(nullptr, query.code, 0, reinterpret_cast<LPARAM>(buffer.data()));
         CHECK_MESSAGE(got == whole, "expected " << whole << " with size 0, got " << got);
         const auto untouched = std::count(buffer.begin(), buffer.end(), kSentinel);
-        CHECK_MESSAGE(untouched == static_cast<std::ptrdiff_t>(kBufferSize),
-                      "expected the buffer untouched with size 0, got " << kBufferSize - untouched << " bytes written");
+        CHECK_MESSAGE(
+            untouched == static_cast<std::ptrdiff_t>(kBufferSize),
+            "expected the buffer untouched with size 0, got " << kBufferSize - untouched << " bytes written");
     }
 }

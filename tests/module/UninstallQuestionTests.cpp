@@ -140,16 +140,19 @@ TEST_CASE("the uninstall question is asked in a box owned by the host and answer
         CHECK_MESSAGE(!watch.timedOut, "expected the hook to answer, got the safety timer");
         CHECK_MESSAGE(got == c.expected, "expected " << c.expected << ", got " << got);
         CHECK_MESSAGE((watch.caption == L"EmEditor"), "expected the caption \"EmEditor\", got another");
-        CHECK_MESSAGE((watch.text == testing::Wide(testing::kUninstallQuestion)), "expected the uninstall question as the text, got another");
-        CHECK_MESSAGE(watch.owner == host.Handle(), "expected owner " << host.Handle() << ", got " << watch.owner);
+        CHECK_MESSAGE((watch.text == testing::Wide(testing::kUninstallQuestion)),
+                      "expected the uninstall question as the text, got another");
+        CHECK_MESSAGE(watch.owner == host.Handle(),
+                      "expected owner " << host.Handle() << ", got " << watch.owner);
         CHECK_MESSAGE((watch.hasYes && watch.hasNo && !watch.hasOk),
-                      "expected the buttons Yes and No only, got yes=" << watch.hasYes << " no=" << watch.hasNo
-                                                                        << " ok=" << watch.hasOk);
+                      "expected the buttons Yes and No only, got yes="
+                          << watch.hasYes << " no=" << watch.hasNo << " ok=" << watch.hasOk);
 
         CHECK_MESSAGE(lastCall.calls == 1, "expected one MessageBoxA call, got " << lastCall.calls);
         CHECK_MESSAGE(lastCall.style == (MB_YESNO | MB_ICONQUESTION),
                       "expected style 0x24, got 0x" << std::hex << lastCall.style);
-        CHECK_MESSAGE(lastCall.caption == "EmEditor", "expected \"EmEditor\", got \"" << lastCall.caption << "\"");
+        CHECK_MESSAGE(lastCall.caption == "EmEditor",
+                      "expected \"EmEditor\", got \"" << lastCall.caption << "\"");
         CHECK_MESSAGE(lastCall.owner == host.Handle(),
                       "expected owner " << host.Handle() << ", got " << lastCall.owner);
     }

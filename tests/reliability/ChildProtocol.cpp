@@ -103,15 +103,15 @@ bool Parse(const std::string& text, CallCounts& counts) {
             ++fields;
             continue;
         }
-        int* field = name == "changes"            ? &counts.changes
-                     : name == "writes"           ? &counts.writes
-                     : name == "deletes"          ? &counts.deletes
-                     : name == "reads"            ? &counts.reads
-                     : name == "allocations"      ? &counts.allocations
-                     : name == "queries"          ? &counts.queries
-                     : name == "offline-queries"  ? &counts.offlineQueries
+        int* field = name == "changes"             ? &counts.changes
+                     : name == "writes"            ? &counts.writes
+                     : name == "deletes"           ? &counts.deletes
+                     : name == "reads"             ? &counts.reads
+                     : name == "allocations"       ? &counts.allocations
+                     : name == "queries"           ? &counts.queries
+                     : name == "offline-queries"   ? &counts.offlineQueries
                      : name == "faulted-read-list" ? &counts.faultedReadList
-                                                  : nullptr;
+                                                   : nullptr;
         if (!field || !ParseCount(value, *field)) return false;
         ++fields;
     }
@@ -120,8 +120,8 @@ bool Parse(const std::string& text, CallCounts& counts) {
 
 bool IsBelowRoot(const std::wstring& path, const std::wstring& root) {
     const auto equalIgnoringCase = [](const std::wstring& a, std::size_t length, const std::wstring& b) {
-        return CompareStringOrdinal(a.c_str(), static_cast<int>(length), b.c_str(), static_cast<int>(b.size()),
-                                    TRUE) == CSTR_EQUAL;
+        return CompareStringOrdinal(a.c_str(), static_cast<int>(length), b.c_str(),
+                                    static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
     };
     std::wstring unc = path;
     const std::wstring longUnc = L"\\\\?\\UNC\\";

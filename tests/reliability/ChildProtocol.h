@@ -30,17 +30,17 @@ enum ChildExit : unsigned {
 /// Calls are numbered from 1 while OnCommand runs.
 /// The module's cleaning pass uses the wide functions only; those are the ones replaced.
 struct FaultPlan {
-    int killAtChange = 0;    ///< RegSetValueExW/RegDeleteValueW call k ends the process instead of running
-    int failWrite = 0;       ///< RegSetValueExW call k fails without writing
-    int failDelete = 0;      ///< RegDeleteValueW call k fails without deleting
-    int failRead = 0;        ///< RegQueryValueExW call k fails without reading
+    int killAtChange = 0;  ///< RegSetValueExW/RegDeleteValueW call k ends the process instead of running
+    int failWrite = 0;     ///< RegSetValueExW call k fails without writing
+    int failDelete = 0;    ///< RegDeleteValueW call k fails without deleting
+    int failRead = 0;      ///< RegQueryValueExW call k fails without reading
     /// Before RegQueryValueExW call k runs, its value (when it exists) is
     /// replaced through the real RegSetValueExW by a REG_SZ of `growTo`, longer
     /// than the caller's buffer: as if the editor wrote it between the query
     /// that reported the old size and this one.
     int growAtRead = 0;
-    std::string growTo;      ///< plain ASCII, so that it passes the command line unchanged
-    int failAllocation = 0;  ///< malloc call k returns null
+    std::string growTo;           ///< plain ASCII, so that it passes the command line unchanged
+    int failAllocation = 0;       ///< malloc call k returns null
     int dropFileListAtQuery = 0;  ///< the file list key is deleted at GetFileAttributesW call k
     int dropFileListAtWrite = 0;  ///< ... or at RegSetValueExW call k, before the write
     std::string offlineRoot;      ///< "\\server\share": attribute queries below it answer ERROR_BAD_NETPATH

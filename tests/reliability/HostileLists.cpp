@@ -106,12 +106,12 @@ public:
 private:
     static ListExpectation Framed(const std::string& first, const OddValue& odd, const std::string& third) {
         switch (odd.fate) {
-            case Fate::Kept:
-                return NetEffect({first, TextOf(odd.value), third});
-            case Fate::Dropped:
-                return NetEffect({first, third});
-            case Fate::EndsList:
-                break;
+        case Fate::Kept:
+            return NetEffect({first, TextOf(odd.value), third});
+        case Fate::Dropped:
+            return NetEffect({first, third});
+        case Fate::EndsList:
+            break;
         }
         return NetEffect({first});  // File1 is the whole list; File2 and after stay as they are
     }
@@ -183,7 +183,8 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         {"REG_DWORD whose bytes spell the relative name \"ab\"", Raw(REG_DWORD, "ab\0\0"s), Fate::Kept},
         {"REG_DWORD 0: an empty text", Raw(REG_DWORD, "\0\0\0\0"s), Fate::Dropped},
         {"REG_BINARY path, no terminator", Raw(REG_BINARY, c), Fate::Kept},
-        {"REG_MULTI_SZ whose first string exists", Narrow(REG_MULTI_SZ, c + "\0"s + gone + "\0\0"s), Fate::Kept},
+        {"REG_MULTI_SZ whose first string exists", Narrow(REG_MULTI_SZ, c + "\0"s + gone + "\0\0"s),
+         Fate::Kept},
         {"REG_MULTI_SZ whose first string is dead", Narrow(REG_MULTI_SZ, gone + "\0"s + c + "\0\0"s),
          Fate::Dropped},
         {"REG_EXPAND_SZ holding a plain path", Narrow(REG_EXPAND_SZ, c + '\0'), Fate::Kept},
@@ -198,7 +199,8 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         // Data shapes.
         {"REG_SZ data without terminator", Narrow(REG_SZ, c), Fate::Kept},
         {"a zero inside: a live path, then more", Narrow(REG_SZ, c + "\0tail\0"s), Fate::Kept},
-        {"a zero inside: a dead path, then a live one", Narrow(REG_SZ, gone + "\0"s + c + '\0'), Fate::Dropped},
+        {"a zero inside: a dead path, then a live one", Narrow(REG_SZ, gone + "\0"s + c + '\0'),
+         Fate::Dropped},
         // Written narrow, one byte becomes one UTF-16 character.
         {"one narrow byte: a lone terminator, an empty entry", Narrow(REG_SZ, "\0"s), Fate::Dropped},
         {"one narrow byte without terminator: the relative name \"e\"", Narrow(REG_SZ, "e"), Fate::Kept},
@@ -217,7 +219,8 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         // Code page 932 (the test checks that it is the ANSI code page).
         // Written narrow, the system converts them; in a value of another type
         // the command converts them itself.
-        {"a lead byte without its trail byte at the end", Narrow(REG_SZ, ansiGone + "\x82\0"s), Fate::Dropped},
+        {"a lead byte without its trail byte at the end", Narrow(REG_SZ, ansiGone + "\x82\0"s),
+         Fate::Dropped},
         {"a lead byte before a byte that is no trail byte", Narrow(REG_SZ, ansiGone + "\x82 x\0"s),
          Fate::Dropped},
         {"REG_BINARY: a lead byte without its trail byte", Raw(REG_BINARY, ansiGone + "\x82"), Fate::Dropped},
@@ -417,21 +420,24 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         // tilde for a repeat of the other, or write back a different name.
         const std::string korean = "\xED\x95\x9C\xEA\xB5\xAD";            // 한국
         const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2";  // Прив
-        const std::string emoji = "\xF0\x9F\x98\x80";                      // U+1F600
+        const std::string emoji = "\xF0\x9F\x98\x80";                     // U+1F600
         const std::string cafe = "caf\xC3\xA9", resume = "r\xC3\xA9sum\xC3\xA9";
         const std::string waveDash = "tilde\xE3\x80\x9C.txt", fullwidthTilde = "tilde\xEF\xBD\x9E.txt";
-        const std::string koreanFile = bench.MakeFile(korean + ".txt"), emojiFile = bench.MakeFile(emoji + ".txt");
+        const std::string koreanFile = bench.MakeFile(korean + ".txt"),
+                          emojiFile = bench.MakeFile(emoji + ".txt");
         const std::string wave = bench.MakeFile(waveDash), fullwidth = bench.MakeFile(fullwidthTilde);
         bench.MakeFile("resume.txt");
         bench.MakeFolder("resume");
         const std::string koreanDir = bench.MakeFolder(korean), cyrillicDir = bench.MakeFolder(cyrillic);
         const std::string emojiDir = bench.MakeFolder(emoji + " dir");
 
-        HostileCase h = make.PlainLists("names outside the ANSI code page, existing and missing, moved and in place");
+        HostileCase h =
+            make.PlainLists("names outside the ANSI code page, existing and missing, moved and in place");
         h.files = Numbered({koreanFile, bench.At(cafe + ".txt"), wave, bench.At(resume + ".txt"), emojiFile,
                             fullwidth, bench.At(cyrillic + ".txt"), koreanFile});
         h.filesAfter = NetEffect({koreanFile, wave, emojiFile, fullwidth});
-        h.folders = Numbered({cyrillicDir, bench.At(resume), koreanFile, emojiDir, bench.At(cafe), koreanDir});
+        h.folders =
+            Numbered({cyrillicDir, bench.At(resume), koreanFile, emojiDir, bench.At(cafe), koreanDir});
         h.foldersAfter = NetEffect({cyrillicDir, emojiDir, koreanDir});
         cases.push_back(h);
 

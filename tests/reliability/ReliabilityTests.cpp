@@ -125,15 +125,15 @@ public:
         ++Totals().scenarios;
 
         // Every position is written or deleted once, but a survivor already in place.
-        const int changes = static_cast<int>(_files.size() + _folders.size() - InPlace(_files) - InPlace(_folders));
+        const int changes =
+            static_cast<int>(_files.size() + _folders.size() - InPlace(_files) - InPlace(_folders));
         CHECK_MESSAGE(outcome.counts.changes == changes,
                       "expected one write or delete per position not in place, " << changes << ", got "
-                                                                                   << outcome.counts.changes);
+                                                                                 << outcome.counts.changes);
         // One value query per position and one for the end of each list.
         const int reads = static_cast<int>(_files.size() + _folders.size() + 2);
-        CHECK_MESSAGE(outcome.counts.reads == reads,
-                      "expected one value query per position and list end, " << reads << ", got "
-                                                                             << outcome.counts.reads);
+        CHECK_MESSAGE(outcome.counts.reads == reads, "expected one value query per position and list end, "
+                                                         << reads << ", got " << outcome.counts.reads);
         return outcome.counts;
     }
 
@@ -256,13 +256,13 @@ TEST_CASE("the module exports OnCommand and imports every function the faults re
 
 TEST_CASE("a host killed at any registry change of a pass loses no survivor") {
     const FaultLists lists;
-    InjectAtEach(lists, {.occurrences = lists.CountPass().changes,
-                         .describe = [](int, const std::string& ofAll) {
-                             return "killed before registry change " + ofAll;
-                         },
-                         .arm = [](FaultPlan& plan, int k) { plan.killAtChange = k; },
-                         .exit = kKilled,
-                         .effect = KeepingSurvivors(lists)});
+    InjectAtEach(
+        lists,
+        {.occurrences = lists.CountPass().changes,
+         .describe = [](int, const std::string& ofAll) { return "killed before registry change " + ofAll; },
+         .arm = [](FaultPlan& plan, int k) { plan.killAtChange = k; },
+         .exit = kKilled,
+         .effect = KeepingSurvivors(lists)});
 }
 
 TEST_CASE("a failed write stops that list's pass there, with no further write and no delete") {
@@ -281,24 +281,22 @@ TEST_CASE("a failed write stops that list's pass there, with no further write an
                                       StoppedAtWrite(lists.Folders(), failed - fileWrites), false};
         return FaultEffect{files, folders, lists.Files(), lists.Folders()};
     };
-    InjectAtEach(lists, {.occurrences = lists.CountPass().writes,
-                         .describe = [](int, const std::string& ofAll) {
-                             return "write " + ofAll + " failed";
-                         },
-                         .arm = [](FaultPlan& plan, int k) { plan.failWrite = k; },
-                         .exit = kReturned,
-                         .effect = effect});
+    InjectAtEach(lists,
+                 {.occurrences = lists.CountPass().writes,
+                  .describe = [](int, const std::string& ofAll) { return "write " + ofAll + " failed"; },
+                  .arm = [](FaultPlan& plan, int k) { plan.failWrite = k; },
+                  .exit = kReturned,
+                  .effect = effect});
 }
 
 TEST_CASE("a failed delete loses no survivor and leaves a list the next pass finishes") {
     const FaultLists lists;
-    InjectAtEach(lists, {.occurrences = lists.CountPass().deletes,
-                         .describe = [](int, const std::string& ofAll) {
-                             return "delete " + ofAll + " failed";
-                         },
-                         .arm = [](FaultPlan& plan, int k) { plan.failDelete = k; },
-                         .exit = kReturned,
-                         .effect = KeepingSurvivors(lists)});
+    InjectAtEach(lists,
+                 {.occurrences = lists.CountPass().deletes,
+                  .describe = [](int, const std::string& ofAll) { return "delete " + ofAll + " failed"; },
+                  .arm = [](FaultPlan& plan, int k) { plan.failDelete = k; },
+                  .exit = kReturned,
+                  .effect = KeepingSurvivors(lists)});
 }
 
 TEST_CASE("a failed read ends that list's pass with nothing in it changed; the other list is cleaned") {
@@ -335,8 +333,9 @@ TEST_CASE("a value that grows while it is read is judged and kept as it now stan
     // Longer than any buffer the first query offers (MAX_PATH + 1 characters):
     // an existing file, so the file list keeps it and the folder list drops it.
     const std::string grown = lists.Bench().MakeFile(std::string(200, 'g') + "\\" + std::string(100, 'x'));
-    REQUIRE_MESSAGE(std::all_of(grown.begin(), grown.end(), [](char c) { return c > 0 && c < 0x7F; }),
-                    "expected the temporary folder's path in plain ASCII, got \"" << Printable(grown) << "\"");
+    REQUIRE_MESSAGE(
+        std::all_of(grown.begin(), grown.end(), [](char c) { return c > 0 && c < 0x7F; }),
+        "expected the temporary folder's path in plain ASCII, got \"" << Printable(grown) << "\"");
     const auto describe = [&](int k, const std::string& ofAll) {
         return "value query " + ofAll + " (" + QueriedAt(lists, k).Where() + ") found the value grown";
     };
@@ -350,11 +349,11 @@ TEST_CASE("a value that grows while it is read is judged and kept as it now stan
         const QueriedPosition queried = QueriedAt(lists, k);
         const int expectedList = queried.exists ? queried.list : 0;
         const std::string expectedName = queried.exists ? queried.Name() : "";
-        REQUIRE_MESSAGE(
-            (outcome.counts.faultedReadList == expectedList && outcome.counts.faultedReadName == expectedName),
-            context << ": expected the grown value to be \"" << expectedName << "\" of list " << expectedList
-                    << ", got \"" << outcome.counts.faultedReadName << "\" of list "
-                    << outcome.counts.faultedReadList);
+        REQUIRE_MESSAGE((outcome.counts.faultedReadList == expectedList &&
+                         outcome.counts.faultedReadName == expectedName),
+                        context << ": expected the grown value to be \"" << expectedName << "\" of list "
+                                << expectedList << ", got \"" << outcome.counts.faultedReadName
+                                << "\" of list " << outcome.counts.faultedReadList);
 
         EntryList files = lists.Files(), folders = lists.Folders();
         if (queried.exists) {
@@ -363,11 +362,9 @@ TEST_CASE("a value that grows while it is read is judged and kept as it now stan
         }
         return FaultEffect{NetEffect(Survivors(files)), NetEffect(Survivors(folders)), files, folders};
     };
-    InjectAtEach(lists, {.occurrences = counts.reads,
-                         .describe = describe,
-                         .arm = arm,
-                         .exit = kReturned,
-                         .effect = effect});
+    InjectAtEach(
+        lists,
+        {.occurrences = counts.reads, .describe = describe, .arm = arm, .exit = kReturned, .effect = effect});
 }
 
 TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no survivor is lost") {
@@ -375,14 +372,13 @@ TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no
     const CallCounts counts = lists.CountPass();
     REQUIRE_MESSAGE(counts.allocations > 0, "expected the command to allocate through msvcrt's malloc, got "
                                                 << counts.allocations << " calls");
-    InjectAtEach(lists, {.occurrences = counts.allocations,
-                         .describe = [](int, const std::string& ofAll) {
-                             return "allocation " + ofAll + " failed";
-                         },
-                         .arm = [](FaultPlan& plan, int k) { plan.failAllocation = k; },
-                         // An exception escaping the module would end the host (exit code 3).
-                         .exit = kReturned,
-                         .effect = KeepingSurvivors(lists)});
+    InjectAtEach(lists,
+                 {.occurrences = counts.allocations,
+                  .describe = [](int, const std::string& ofAll) { return "allocation " + ofAll + " failed"; },
+                  .arm = [](FaultPlan& plan, int k) { plan.failAllocation = k; },
+                  // An exception escaping the module would end the host (exit code 3).
+                  .exit = kReturned,
+                  .effect = KeepingSurvivors(lists)});
 }
 
 TEST_CASE("entries on an offline share stay, and the share is asked once per pass") {

@@ -11,8 +11,8 @@ namespace {
 std::wstring Converted(UINT codePage, const std::string& bytes) {
     if (bytes.empty()) return {};
     const int size = static_cast<int>(bytes.size());
-    std::wstring text(static_cast<std::size_t>(MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0)),
-                      L'\0');
+    std::wstring text(
+        static_cast<std::size_t>(MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0)), L'\0');
     MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), static_cast<int>(text.size()));
     return text;
 }
@@ -20,9 +20,9 @@ std::wstring Converted(UINT codePage, const std::string& bytes) {
 std::string Converted(UINT codePage, const std::wstring& text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
-    std::string bytes(
-        static_cast<std::size_t>(WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
-        '\0');
+    std::string bytes(static_cast<std::size_t>(
+                          WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
+                      '\0');
     WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), static_cast<int>(bytes.size()), nullptr,
                         nullptr);
     return bytes;
@@ -68,12 +68,22 @@ void ReadKey(HKEY key, const std::string& prefix, ValueMap& into) {
 
 }  // namespace
 
-std::wstring FromUtf8(const std::string& utf8) { return Converted(CP_UTF8, utf8); }
-std::string ToUtf8(const std::wstring& text) { return Converted(CP_UTF8, text); }
-std::string ToAnsi(const std::string& utf8) { return Converted(CP_ACP, FromUtf8(utf8)); }
-std::string AnsiToUtf8(const std::string& ansi) { return ToUtf8(Converted(CP_ACP, ansi)); }
+std::wstring FromUtf8(const std::string& utf8) {
+    return Converted(CP_UTF8, utf8);
+}
+std::string ToUtf8(const std::wstring& text) {
+    return Converted(CP_UTF8, text);
+}
+std::string ToAnsi(const std::string& utf8) {
+    return Converted(CP_ACP, FromUtf8(utf8));
+}
+std::string AnsiToUtf8(const std::string& ansi) {
+    return ToUtf8(Converted(CP_ACP, ansi));
+}
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 RegistryValue TextValue(const std::string& utf8) {
     return {REG_SZ, BytesOf(FromUtf8(utf8) + L'\0')};

@@ -39,9 +39,10 @@ std::string Workbench::MakeFile(const std::string& relative) {
     std::string path = At(relative);
     MakeParents(path);
     const std::wstring longForm = LongForm(path);
-    HANDLE file =
-        CreateFileW(longForm.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    REQUIRE_MESSAGE(file != INVALID_HANDLE_VALUE, "creating " << Printable(path) << ": error " << GetLastError());
+    HANDLE file = CreateFileW(longForm.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE_MESSAGE(file != INVALID_HANDLE_VALUE,
+                    "creating " << Printable(path) << ": error " << GetLastError());
     CloseHandle(file);
     _made.push_back(longForm);
     return path;

@@ -52,5 +52,4 @@ std::string Shown(std::wstring_view text) {
     return shown;
 }
 
-
 }  // namespace testing

@@ -44,8 +44,8 @@ TEST_CASE("strings 1 to 5 hold the module's texts exactly") {
     for (const StoredString& string : kStrings) {
         const std::wstring expected = Wide(string.text);
         const std::wstring stored = StoredText(module.Handle(), string.id);
-        CHECK_MESSAGE(stored == expected, "string " << string.id << ": expected \"" << Shown(expected) << "\" ("
-                                                    << expected.size() << " UTF-16 units), got \""
+        CHECK_MESSAGE(stored == expected, "string " << string.id << ": expected \"" << Shown(expected)
+                                                    << "\" (" << expected.size() << " UTF-16 units), got \""
                                                     << Shown(stored) << "\" (" << stored.size() << ")");
     }
 }

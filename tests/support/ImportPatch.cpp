@@ -15,6 +15,8 @@ ScopedImportPatch::ScopedImportPatch(HMODULE module, const char* importedDll, co
                     "patching " << function << ": VirtualProtect failed with " << GetLastError());
 }
 
-ScopedImportPatch::~ScopedImportPatch() { WriteImportSlot(_slot, _original); }
+ScopedImportPatch::~ScopedImportPatch() {
+    WriteImportSlot(_slot, _original);
+}
 
 }  // namespace testing

@@ -7,11 +7,11 @@ namespace testing {
 
 RedirectedCurrentUser::RedirectedCurrentUser() {
     static std::atomic<int> serial{0};
-    _path = "Software\\LumvaneTests\\" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++serial);
+    _path =
+        "Software\\LumvaneTests\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
     HKEY scratch = nullptr;
-    const LSTATUS created = RegCreateKeyExA(HKEY_CURRENT_USER, _path.c_str(), 0, nullptr,
-                                            REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &scratch, nullptr);
+    const LSTATUS created = RegCreateKeyExA(HKEY_CURRENT_USER, _path.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                            KEY_ALL_ACCESS, nullptr, &scratch, nullptr);
     if (created != ERROR_SUCCESS) {
         throw std::runtime_error("creating the scratch key: expected 0, got " + std::to_string(created));
     }

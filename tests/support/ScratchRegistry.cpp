@@ -31,10 +31,9 @@ void WriteValues(HKEY root, const std::string& path, const ValueMap& values) {
         RegDeleteValueA(key.Handle(), entry.first.c_str());
     }
     for (const auto& [name, value] : values) {
-        const LSTATUS status =
-            RegSetValueExA(key.Handle(), name.c_str(), 0, value.type,
-                           reinterpret_cast<const BYTE*>(value.bytes.data()),
-                           static_cast<DWORD>(value.bytes.size()));
+        const LSTATUS status = RegSetValueExA(key.Handle(), name.c_str(), 0, value.type,
+                                              reinterpret_cast<const BYTE*>(value.bytes.data()),
+                                              static_cast<DWORD>(value.bytes.size()));
         // Through a reference: clang 14, which the analysis runs, cannot
         // capture a structured binding in doctest's message lambda.
         const std::string& written = name;
@@ -43,7 +42,8 @@ void WriteValues(HKEY root, const std::string& path, const ValueMap& values) {
 }
 
 RegistryValue Utf16Value(const std::wstring& text) {
-    return {REG_SZ, std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
+    return {REG_SZ,
+            std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
 }
 
 namespace {
@@ -57,9 +57,9 @@ std::wstring WideName(const std::string& utf8) {
 
 std::string Utf8Name(const wchar_t* name, DWORD length) {
     std::string utf8(length * 3, '\0');
-    utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(length),
-                                                             utf8.data(), static_cast<int>(utf8.size()),
-                                                             nullptr, nullptr)));
+    utf8.resize(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(length), utf8.data(),
+                                                     static_cast<int>(utf8.size()), nullptr, nullptr)));
     return utf8;
 }
 
@@ -72,9 +72,9 @@ void WriteStoredValues(HKEY root, const std::string& path, const ValueMap& value
     }
     for (const auto& entry : values) {
         const RegistryValue& value = entry.second;
-        const LSTATUS status =
-            RegSetValueExW(key.Handle(), WideName(entry.first).c_str(), 0, value.type,
-                           reinterpret_cast<const BYTE*>(value.bytes.data()), static_cast<DWORD>(value.bytes.size()));
+        const LSTATUS status = RegSetValueExW(key.Handle(), WideName(entry.first).c_str(), 0, value.type,
+                                              reinterpret_cast<const BYTE*>(value.bytes.data()),
+                                              static_cast<DWORD>(value.bytes.size()));
         REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << entry.first << ": expected 0, got " << status);
     }
 }
@@ -120,8 +120,8 @@ ValueMap ReadOpenKey(HKEY key, const std::string& prefix) {
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD dataLength = static_cast<DWORD>(data.size());
         DWORD type = 0;
-        if (RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &type, data.data(),
-                          &dataLength) != ERROR_SUCCESS) {
+        if (RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength) !=
+            ERROR_SUCCESS) {
             continue;
         }
         values[prefix + std::string(name.data(), nameLength)] =

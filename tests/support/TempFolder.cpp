@@ -22,8 +22,8 @@ void MakeParents(const std::wstring& path) {
 
 std::wstring Widened(const std::string& text) {
     std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                                             wide.data(), static_cast<int>(wide.size()))));
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()))));
     return wide;
 }
 
@@ -34,13 +34,15 @@ TempFolder::TempFolder() {
     char temp[MAX_PATH + 1];
     const DWORD length = GetTempPathA(sizeof temp, temp);
     if (length == 0 || length >= sizeof temp) Fail("GetTempPathA");
-    _path = std::string(temp, length) + "lumvane-test-" + std::to_string(GetCurrentProcessId()) +
-            "-" + std::to_string(++serial);
+    _path = std::string(temp, length) + "lumvane-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++serial);
     RemoveTree(_path);
     if (!CreateDirectoryA(_path.c_str(), nullptr)) Fail("creating " + _path);
 }
 
-TempFolder::~TempFolder() { RemoveTree(_path); }
+TempFolder::~TempFolder() {
+    RemoveTree(_path);
+}
 
 std::string TempFolder::MakeFile(const std::string& relative) const {
     MakeFile(Widened(relative));
@@ -52,12 +54,15 @@ std::string TempFolder::MakeFolder(const std::string& relative) const {
     return Join(relative);
 }
 
-std::wstring TempFolder::Join(const std::wstring& relative) const { return Widened(_path) + L"\\" + relative; }
+std::wstring TempFolder::Join(const std::wstring& relative) const {
+    return Widened(_path) + L"\\" + relative;
+}
 
 std::wstring TempFolder::MakeFile(const std::wstring& relative) const {
     std::wstring path = Join(relative);
     MakeParents(path);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) Fail("creating a file in " + _path);
     DWORD written = 0;
     WriteFile(file, "test", 4, &written, nullptr);
@@ -72,7 +77,9 @@ std::wstring TempFolder::MakeFolder(const std::wstring& relative) const {
     return path;
 }
 
-bool RemoveTree(const std::string& path) { return RemoveTree(Widened(path)); }
+bool RemoveTree(const std::string& path) {
+    return RemoveTree(Widened(path));
+}
 
 bool RemoveTree(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());

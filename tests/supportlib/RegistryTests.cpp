@@ -132,7 +132,8 @@ TEST_CASE("ReadString takes the stored bytes up to the first zero, whatever the 
         {"multi-string: first string", REG_MULTI_SZ, std::string("one\0two\0\0", 9), true, "one"},
         {"expandable string, not expanded", REG_EXPAND_SZ, std::string("%TEMP%\\x\0", 9), true, "%TEMP%\\x"},
         // 0x95 0x5C is one double-byte character of code page 932 whose trail is '\'.
-        {"code page 932 text", REG_SZ, std::string("C:\\\x95\x5C\x8E\xA6\0", 8), true, "C:\\\x95\x5C\x8E\xA6"},
+        {"code page 932 text", REG_SZ, std::string("C:\\\x95\x5C\x8E\xA6\0", 8), true,
+         "C:\\\x95\x5C\x8E\xA6"},
         {"one byte", REG_BINARY, "x", true, "x"},
     };
     Fixture fixture;
@@ -178,7 +179,8 @@ TEST_CASE("WriteString stores REG_SZ with its terminator counted") {
         CHECK(key.WriteString("Value", c.text));
         const RegistryValue stored = testing::ReadValues(HKEY_CURRENT_USER, kFixture).at("Value");
         const RegistryValue expected = testing::StringValue(c.text);
-        CHECK_MESSAGE(stored.type == expected.type, "expected type " << expected.type << ", got " << stored.type);
+        CHECK_MESSAGE(stored.type == expected.type,
+                      "expected type " << expected.type << ", got " << stored.type);
         CHECK_MESSAGE(stored.bytes == expected.bytes,
                       "expected " << expected.bytes.size() << " bytes, got " << stored.bytes.size());
     }
@@ -203,8 +205,10 @@ TEST_CASE("reading or writing without a key raises, naming this unit and the lin
         const char* operation;
         int line;
     };
-    const Case cases[] = {{"ReadString", lines[0]}, {"WriteString", lines[1]},
-                          {"ReadValue", lines[2]}, {"wide WriteString", lines[3]}};
+    const Case cases[] = {{"ReadString", lines[0]},
+                          {"WriteString", lines[1]},
+                          {"ReadValue", lines[2]},
+                          {"wide WriteString", lines[3]}};
     for (const Case& c : cases) {
         CAPTURE(c.operation);
         ZRegistry empty;

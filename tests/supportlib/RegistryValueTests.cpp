@@ -27,18 +27,27 @@ struct Fixture {
                                static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS);
     }
     ZRegistry Open() const { return ZRegistry(HKEY_CURRENT_USER).OpenKey(kFixture); }
-    RegistryValue Stored(const char* name) const { return testing::ReadStoredValues(HKEY_CURRENT_USER, kFixture).at(name); }
+    RegistryValue Stored(const char* name) const {
+        return testing::ReadStoredValues(HKEY_CURRENT_USER, kFixture).at(name);
+    }
 };
 
-std::string Bytes(const std::vector<BYTE>& data) { return {data.begin(), data.end()}; }
+std::string Bytes(const std::vector<BYTE>& data) {
+    return {data.begin(), data.end()};
+}
 
-ZRegistryValue Sentinel() { return {REG_DWORD, {0xEE, 0xEE}}; }
+ZRegistryValue Sentinel() {
+    return {REG_DWORD, {0xEE, 0xEE}};
+}
 
 const char* ResultName(ZReadResult result) {
     switch (result) {
-    case ZReadResult::Read: return "Read";
-    case ZReadResult::Absent: return "Absent";
-    case ZReadResult::Failed: return "Failed";
+    case ZReadResult::Read:
+        return "Read";
+    case ZReadResult::Absent:
+        return "Absent";
+    case ZReadResult::Failed:
+        return "Failed";
     }
     return "?";
 }
@@ -56,10 +65,12 @@ TEST_CASE("ReadValue gives the stored type and bytes, and tells absent from fail
         {"missing value", false, REG_SZ, ""},
         {"zero-length string", true, REG_SZ, ""},
         {"a path", true, REG_SZ, testing::Utf16Value(L"C:\\a.txt").bytes},
-        {"text the ANSI code page lacks", true, REG_SZ, testing::Utf16Value(L"C:\\\uD55C\uAD6D \U0001F600.txt").bytes},
+        {"text the ANSI code page lacks", true, REG_SZ,
+         testing::Utf16Value(L"C:\\\uD55C\uAD6D \U0001F600.txt").bytes},
         {"one odd byte", true, REG_SZ, "x"},
         {"binary with zeros", true, REG_BINARY, std::string("a\0b\0", 4)},
-        {"a path longer than the first guess", true, REG_SZ, testing::Utf16Value(std::wstring(2000, L'p')).bytes},
+        {"a path longer than the first guess", true, REG_SZ,
+         testing::Utf16Value(std::wstring(2000, L'p')).bytes},
         {"1 MiB", true, REG_BINARY, std::string(1 << 20, 'q')},
     };
     Fixture fixture;
@@ -72,8 +83,10 @@ TEST_CASE("ReadValue gives the stored type and bytes, and tells absent from fail
         ZRegistryValue value = Sentinel();
         const ZReadResult result = fixture.Open().ReadValue(L"Value", value);
         const ZReadResult expected = c.present ? ZReadResult::Read : ZReadResult::Absent;
-        CHECK_MESSAGE(result == expected, "expected " << ResultName(expected) << ", got " << ResultName(result));
-        const ZRegistryValue wanted = c.present ? ZRegistryValue{c.type, {c.stored.begin(), c.stored.end()}} : Sentinel();
+        CHECK_MESSAGE(result == expected,
+                      "expected " << ResultName(expected) << ", got " << ResultName(result));
+        const ZRegistryValue wanted =
+            c.present ? ZRegistryValue{c.type, {c.stored.begin(), c.stored.end()}} : Sentinel();
         CHECK_MESSAGE(value.type == wanted.type, "expected type " << wanted.type << ", got " << value.type);
         CHECK_MESSAGE(value.data == wanted.data,
                       "expected " << wanted.data.size() << " bytes, got " << value.data.size());
@@ -89,9 +102,12 @@ int g_queries;
 LSTATUS g_forcedStatus;
 decltype(&RegQueryValueExW) g_realQuery;
 
-std::string Grown(int length) { return testing::Utf16Value(std::wstring(static_cast<std::size_t>(length), L'g')).bytes; }
+std::string Grown(int length) {
+    return testing::Utf16Value(std::wstring(static_cast<std::size_t>(length), L'g')).bytes;
+}
 
-LSTATUS WINAPI GrowingQuery(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count) {
+LSTATUS WINAPI GrowingQuery(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                            LPDWORD count) {
     ++g_queries;
     if (g_forcedStatus != ERROR_SUCCESS) return g_forcedStatus;
     if (g_growthsLeft > 0) {
@@ -138,12 +154,14 @@ TEST_CASE("ReadValue reads a value that grows meanwhile again; other failures le
             g_realQuery = reinterpret_cast<decltype(&RegQueryValueExW)>(patch.Original());
             result = key.ReadValue(L"Value", value);
         }
-        CHECK_MESSAGE(result == c.expected, "expected " << ResultName(c.expected) << ", got " << ResultName(result));
+        CHECK_MESSAGE(result == c.expected,
+                      "expected " << ResultName(c.expected) << ", got " << ResultName(result));
         CHECK_MESSAGE(g_queries == c.queries, "expected " << c.queries << " queries, got " << g_queries);
         if (c.expected == ZReadResult::Read) {
             const std::string now = fixture.Stored("Value").bytes;
-            CHECK_MESSAGE(Bytes(value.data) == now, "expected the value as it stands now (" << now.size()
-                                                        << " bytes), got " << value.data.size() << " bytes");
+            CHECK_MESSAGE(Bytes(value.data) == now, "expected the value as it stands now ("
+                                                        << now.size() << " bytes), got " << value.data.size()
+                                                        << " bytes");
         } else {
             CHECK_MESSAGE(value.data == Sentinel().data, "expected the receiving value untouched");
         }
@@ -184,7 +202,7 @@ TEST_CASE("a wrapper never closes a predefined root, and closes every other key"
     // Wine ignores a close of a root, so what the wrapper asks for is
     // recorded instead: on Windows closing HKEY_CURRENT_USER can end a
     // redirection of it that the whole process relies on.
-    const HKEY roots[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
+    const HKEY roots[] = {HKEY_CLASSES_ROOT,     HKEY_CURRENT_USER,   HKEY_LOCAL_MACHINE, HKEY_USERS,
                           HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG, HKEY_DYN_DATA};
     const HKEY ordinary = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(0x1234));
     const HKEY beyondRoots = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(0x80000008));

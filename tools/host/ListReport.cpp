@@ -48,16 +48,16 @@ void PrintHeading(const char* title, const wchar_t* keyPath) {
 
 const char* ReasonText(Verdict verdict) {
     switch (verdict) {
-        case Verdict::RemovedMissing:
-            return "missing";
-        case Verdict::RemovedNotFolder:
-            return "not a folder";
-        case Verdict::RemovedRepeat:
-            return "repeat";
-        case Verdict::RemovedEmpty:
-            return "empty";
-        default:
-            return "removed";
+    case Verdict::RemovedMissing:
+        return "missing";
+    case Verdict::RemovedNotFolder:
+        return "not a folder";
+    case Verdict::RemovedRepeat:
+        return "repeat";
+    case Verdict::RemovedEmpty:
+        return "empty";
+    default:
+        return "removed";
     }
 }
 

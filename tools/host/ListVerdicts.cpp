@@ -36,14 +36,14 @@ Verdict WhyRemoved(PathProbe& probe, const std::wstring& path, bool foldersOnly)
 
 Verdict HowKept(PathProbe& probe, const std::wstring& path) {
     switch (probe.Query(path)) {
-        case PathPresence::RootUnreachable:
-            return Verdict::KeptUnreachable;
-        case PathPresence::NotAbsolute:
-            return Verdict::KeptNotAbsolute;
-        case PathPresence::CannotTell:
-            return Verdict::KeptCannotTell;
-        default:
-            return Verdict::Kept;
+    case PathPresence::RootUnreachable:
+        return Verdict::KeptUnreachable;
+    case PathPresence::NotAbsolute:
+        return Verdict::KeptNotAbsolute;
+    case PathPresence::CannotTell:
+        return Verdict::KeptCannotTell;
+    default:
+        return Verdict::Kept;
     }
 }
 
@@ -61,28 +61,28 @@ bool IsRemoval(Verdict verdict) {
 
 const char* VerdictText(Verdict verdict) {
     switch (verdict) {
-        case Verdict::Kept:
-            return "keep";
-        case Verdict::KeptUnreachable:
-            return "keep (unreachable)";
-        case Verdict::KeptNotAbsolute:
-            return "keep (relative)";
-        case Verdict::KeptCannotTell:
-            return "keep (cannot tell)";
-        case Verdict::RemovedMissing:
-            return "remove (missing)";
-        case Verdict::RemovedNotFolder:
-            return "remove (not a folder)";
-        case Verdict::RemovedRepeat:
-            return "remove (repeat)";
-        case Verdict::RemovedEmpty:
-            return "remove (empty)";
-        case Verdict::Removed:
-            return "remove";
-        case Verdict::NotJudged:
-            return "not judged";
-        case Verdict::OutsideChanged:
-            return "changed (not judged)";
+    case Verdict::Kept:
+        return "keep";
+    case Verdict::KeptUnreachable:
+        return "keep (unreachable)";
+    case Verdict::KeptNotAbsolute:
+        return "keep (relative)";
+    case Verdict::KeptCannotTell:
+        return "keep (cannot tell)";
+    case Verdict::RemovedMissing:
+        return "remove (missing)";
+    case Verdict::RemovedNotFolder:
+        return "remove (not a folder)";
+    case Verdict::RemovedRepeat:
+        return "remove (repeat)";
+    case Verdict::RemovedEmpty:
+        return "remove (empty)";
+    case Verdict::Removed:
+        return "remove";
+    case Verdict::NotJudged:
+        return "not judged";
+    case Verdict::OutsideChanged:
+        return "changed (not judged)";
     }
     return "?";
 }
@@ -106,7 +106,9 @@ std::wstring EntryText(const RegValue& value) {
     return entry ? entry->path : std::wstring();
 }
 
-bool HoldsEntry(const RegValue* value) { return value && ModuleEntry(*value).has_value(); }
+bool HoldsEntry(const RegValue* value) {
+    return value && ModuleEntry(*value).has_value();
+}
 
 JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly) {
     JudgedList judged;
@@ -140,7 +142,8 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
         if (repeat) {
             entry.verdict = Verdict::RemovedRepeat;
         } else {
-            entry.verdict = entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(probe, entry.path, foldersOnly);
+            entry.verdict =
+                entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(probe, entry.path, foldersOnly);
         }
     }
 
