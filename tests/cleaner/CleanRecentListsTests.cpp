@@ -196,6 +196,17 @@ LSTATUS WINAPI RecordingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD t
     return g_realSetValue(key, name, reserved, type, data, size);
 }
 
+/// Runs the command once; the names of the values it wrote, in order.
+std::vector<std::wstring> ValuesWrittenByOneRun() {
+    std::vector<std::wstring> written;
+    g_written = &written;
+    testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
+                                     reinterpret_cast<void*>(&RecordingSetValue));
+    g_realSetValue = reinterpret_cast<decltype(&RegSetValueExW)>(patch.Original());
+    CleanRecentLists();
+    return written;
+}
+
 }  // namespace
 
 TEST_CASE("a survivor already at its place as it would be written is not written again") {
@@ -218,25 +229,20 @@ TEST_CASE("a survivor already at its place as it would be written is not written
          Numbered({Raw(REG_SZ, f.At("a.txt") + std::string("\0x\0", 3))}),
          {L"File1"}},
     };
-    for (const Case& c : cases) {
-        const std::string caseName = c.name;
-        CAPTURE(caseName);
-        f.SetList(kRecentFileListKey, c.before);
-        std::vector<std::wstring> written;
-        g_written = &written;
-        {
-            testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
-                                             reinterpret_cast<void*>(&RecordingSetValue));
-            g_realSetValue = reinterpret_cast<decltype(&RegSetValueExW)>(patch.Original());
-            CleanRecentLists();
+    SUBCASE("stored as REG_SZ values of narrow text") {
+        for (const Case& c : cases) {
+            const std::string caseName = c.name;
+            CAPTURE(caseName);
+            f.SetList(kRecentFileListKey, c.before);
+            const std::vector<std::wstring> written = ValuesWrittenByOneRun();
+            CHECK_MESSAGE(written == c.writes,
+                          "expected " << c.writes.size() << " writes, got " << written.size());
+            // Whatever was written or left, the list reads as its survivors, plainly stored.
+            std::vector<RegistryValue> survivors;
+            for (const std::string& text : f.ReadableEntries(kRecentFileListKey))
+                survivors.push_back(StringValue(text));
+            CheckList("file list", Numbered(survivors), f.GetList(kRecentFileListKey));
         }
-        CHECK_MESSAGE(written == c.writes,
-                      "expected " << c.writes.size() << " writes, got " << written.size());
-        // Whatever was written or left, the list reads as its survivors, plainly stored.
-        std::vector<RegistryValue> survivors;
-        for (const std::string& text : f.ReadableEntries(kRecentFileListKey))
-            survivors.push_back(StringValue(text));
-        CheckList("file list", Numbered(survivors), f.GetList(kRecentFileListKey));
     }
 
     SUBCASE("in place without a terminator") {
@@ -252,14 +258,7 @@ TEST_CASE("a survivor already at its place as it would be written is not written
                                reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS);
         REQUIRE(testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey).at("File1").bytes.size() ==
                 bytes);
-        std::vector<std::wstring> written;
-        g_written = &written;
-        {
-            testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
-                                             reinterpret_cast<void*>(&RecordingSetValue));
-            g_realSetValue = reinterpret_cast<decltype(&RegSetValueExW)>(patch.Original());
-            CleanRecentLists();
-        }
+        const std::vector<std::wstring> written = ValuesWrittenByOneRun();
         CHECK_MESSAGE(written == std::vector<std::wstring>{L"File1"},
                       "expected 1 write, got " << written.size());
         CheckList("file list", Numbered({f.Entry("a.txt")}), f.GetList(kRecentFileListKey));

@@ -16,19 +16,6 @@ void WINAPI OnCommand(HWND) {
         RegCloseKey(list);
     }
 }
-BOOL WINAPI QueryStatus(HWND, LPBOOL) {
-    return TRUE;
-}
-void WINAPI OnEvents(HWND, UINT, LPARAM) {}
-UINT WINAPI GetMenuTextID() {
-    return 1;
-}
-UINT WINAPI GetStatusMessageID() {
-    return 2;
-}
-UINT WINAPI GetBitmapID() {
-    return 101;
-}
 LRESULT WINAPI PlugInProc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
 }
