@@ -5,9 +5,17 @@
 
 extern "C" {
 
-BOOL WINAPI QueryStatus(HWND, LPBOOL) { return TRUE; }
+BOOL WINAPI QueryStatus(HWND, LPBOOL) {
+    return TRUE;
+}
 void WINAPI OnEvents(HWND, UINT, LPARAM) {}
-UINT WINAPI GetMenuTextID() { return 1; }
-UINT WINAPI GetStatusMessageID() { return 2; }
-UINT WINAPI GetBitmapID() { return 101; }
+UINT WINAPI GetMenuTextID() {
+    return 1;
+}
+UINT WINAPI GetStatusMessageID() {
+    return 2;
+}
+UINT WINAPI GetBitmapID() {
+    return 101;
+}
 }
