@@ -44,9 +44,10 @@ std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value) {
     }
     if (value.data.size() < sizeof(wchar_t)) return std::nullopt;
     RecentEntry entry{UnicodeText(value.data), false};
-    const std::size_t writtenBytes = (entry.path.size() + 1) * sizeof(wchar_t);
-    entry.storedAsWritten = value.type == REG_SZ && value.data.size() == writtenBytes &&
-                            value.data[writtenBytes - 1] == 0 && value.data[writtenBytes - 2] == 0;
+    // The path ends at the first zero, so data of exactly its size plus one
+    // character ends in that zero and holds nothing after it.
+    entry.storedAsWritten =
+        value.type == REG_SZ && value.data.size() == (entry.path.size() + 1) * sizeof(wchar_t);
     return entry;
 }
 

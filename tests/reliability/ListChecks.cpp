@@ -224,7 +224,7 @@ void Scratch::SetList(const char* key, const ListValues& values) const {
 }
 
 ValueMap Scratch::Snapshot() const {
-    return StoredTree(HKEY_CURRENT_USER, "");
+    return testing::ReadStoredTree(HKEY_CURRENT_USER, "");
 }
 
 std::vector<std::string> ReadableRun(const ValueMap& snapshot, const char* key) {

@@ -36,8 +36,4 @@ std::string TextOf(const RegistryValue& value);
 /// True when the value holds no data: the end of a list.
 bool HoldsNoData(const RegistryValue& value);
 
-/// Every value of every key below `path` of `root`, as stored, keyed
-/// "\\subkey\\value" in UTF-8 (a key itself as "\\subkey\\<key>").
-ValueMap StoredTree(HKEY root, const std::string& path);
-
 }  // namespace reliability

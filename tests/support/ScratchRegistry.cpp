@@ -1,7 +1,10 @@
 #include "ScratchRegistry.h"
 
+#include "TextConversion.h"
+
 #include <doctest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace testing {
@@ -48,19 +51,53 @@ RegistryValue Utf16Value(const std::wstring& text) {
 
 namespace {
 
-std::wstring WideName(const std::string& utf8) {
-    std::wstring name(utf8.size(), L'\0');
-    name.resize(static_cast<std::size_t>(MultiByteToWideChar(
-        CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), name.data(), static_cast<int>(name.size()))));
-    return name;
+std::wstring Utf16(const std::string& utf8) {
+    return FromCodePage(utf8, CP_UTF8);
 }
 
-std::string Utf8Name(const wchar_t* name, DWORD length) {
-    std::string utf8(length * 3, '\0');
-    utf8.resize(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, name, static_cast<int>(length), utf8.data(),
-                                                     static_cast<int>(utf8.size()), nullptr, nullptr)));
-    return utf8;
+// The values of an open key as stored, named "<prefix><name>" in UTF-8; with
+// `subkeys`, those of every key below too, as ReadTree names them.
+void ReadStoredKey(HKEY key, const std::string& prefix, bool subkeys, ValueMap& into) {
+    DWORD keys = 0, maxKey = 0, count = 0, maxName = 0, maxData = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &keys, &maxKey, nullptr, &count, &maxName, &maxData,
+                         nullptr, nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    std::vector<wchar_t> name(std::max(maxName, maxKey) + 2);
+    std::vector<BYTE> data(maxData + 1);
+    for (DWORD index = 0; index < count; ++index) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD dataLength = static_cast<DWORD>(data.size());
+        DWORD type = 0;
+        if (RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength) !=
+            ERROR_SUCCESS) {
+            continue;
+        }
+        into[prefix + InCodePage({name.data(), nameLength}, CP_UTF8)] =
+            RegistryValue{type, std::string(reinterpret_cast<char*>(data.data()), dataLength)};
+    }
+    for (DWORD index = 0; subkeys && index < keys; ++index) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExW(key, index, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
+            continue;
+        }
+        HKEY sub = nullptr;
+        if (RegOpenKeyExW(key, name.data(), 0, KEY_READ, &sub) != ERROR_SUCCESS) continue;
+        const zvk::ZRegistry owner(sub);
+        const std::string child = prefix + InCodePage({name.data(), nameLength}, CP_UTF8);
+        into[child + "\\<key>"] = RegistryValue{};
+        ReadStoredKey(sub, child + "\\", true, into);
+    }
+}
+
+ValueMap ReadStored(HKEY root, const std::string& path, const std::string& prefix, bool subkeys) {
+    ValueMap values;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, Utf16(path).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return values;
+    const zvk::ZRegistry key(opened);
+    ReadStoredKey(key.Handle(), prefix, subkeys, values);
+    return values;
 }
 
 }  // namespace
@@ -68,11 +105,11 @@ std::string Utf8Name(const wchar_t* name, DWORD length) {
 void WriteStoredValues(HKEY root, const std::string& path, const ValueMap& values) {
     const zvk::ZRegistry key = CreateKey(root, path);
     for (const ValueMap::value_type& entry : ReadStoredValues(root, path)) {
-        RegDeleteValueW(key.Handle(), WideName(entry.first).c_str());
+        RegDeleteValueW(key.Handle(), Utf16(entry.first).c_str());
     }
     for (const auto& entry : values) {
         const RegistryValue& value = entry.second;
-        const LSTATUS status = RegSetValueExW(key.Handle(), WideName(entry.first).c_str(), 0, value.type,
+        const LSTATUS status = RegSetValueExW(key.Handle(), Utf16(entry.first).c_str(), 0, value.type,
                                               reinterpret_cast<const BYTE*>(value.bytes.data()),
                                               static_cast<DWORD>(value.bytes.size()));
         REQUIRE_MESSAGE(status == ERROR_SUCCESS, "writing " << entry.first << ": expected 0, got " << status);
@@ -80,29 +117,11 @@ void WriteStoredValues(HKEY root, const std::string& path, const ValueMap& value
 }
 
 ValueMap ReadStoredValues(HKEY root, const std::string& path) {
-    ValueMap values;
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return values;
-    const zvk::ZRegistry key(opened);
-    DWORD count = 0, maxName = 0, maxData = 0;
-    if (RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName,
-                         &maxData, nullptr, nullptr) != ERROR_SUCCESS) {
-        return values;
-    }
-    std::vector<wchar_t> name(maxName + 2);
-    std::vector<BYTE> data(maxData + 1);
-    for (DWORD index = 0; index < count; ++index) {
-        DWORD nameLength = static_cast<DWORD>(name.size());
-        DWORD dataLength = static_cast<DWORD>(data.size());
-        DWORD type = 0;
-        if (RegEnumValueW(key.Handle(), index, name.data(), &nameLength, nullptr, &type, data.data(),
-                          &dataLength) != ERROR_SUCCESS) {
-            continue;
-        }
-        values[Utf8Name(name.data(), nameLength)] =
-            RegistryValue{type, std::string(reinterpret_cast<char*>(data.data()), dataLength)};
-    }
-    return values;
+    return ReadStored(root, path, "", false);
+}
+
+ValueMap ReadStoredTree(HKEY root, const std::string& path) {
+    return ReadStored(root, path, "\\", true);
 }
 
 namespace {

@@ -42,5 +42,7 @@ RegistryValue Utf16Value(const std::wstring& text);
 /// Every value of every key below `root`\`path`, keyed "subkey\\value" (the
 /// key's own values under "\\value"); for proving nothing else changed.
 ValueMap ReadTree(HKEY root, const std::string& path);
+/// The same as stored, names in UTF-8.
+ValueMap ReadStoredTree(HKEY root, const std::string& path);
 
 }  // namespace testing

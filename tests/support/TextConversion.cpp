@@ -11,6 +11,15 @@ std::wstring Wide(std::u8string_view text) {
     return wide;
 }
 
+std::wstring FromCodePage(std::string_view text, UINT codePage) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
 std::string InCodePage(std::wstring_view text, UINT codePage, bool* lossy) {
     const int size = static_cast<int>(text.size());
     // CP_UTF8 takes no default-character arguments.
