@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsStringType(DWORD type) {
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
-
 std::wstring UnicodeText(const std::vector<BYTE>& data) {
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
@@ -38,7 +34,7 @@ std::wstring NarrowText(const std::vector<BYTE>& data) {
 }  // namespace
 
 std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value) {
-    if (!IsStringType(value.type)) {
+    if (!zvk::IsStringType(value.type)) {
         if (value.data.empty()) return std::nullopt;
         return RecentEntry{NarrowText(value.data), false};
     }

@@ -66,10 +66,14 @@ void CleanRecentList(zvk::ZRegistry& listKey, bool foldersOnly) {
 }
 
 void CleanRecentLists() {
-    zvk::ZRegistry currentUser(HKEY_CURRENT_USER);
-    zvk::ZRegistry fileList = currentUser.OpenKey(kRecentFileListKey);
+    // Reading, writing and deleting values is all a pass does to a list key.
+    constexpr REGSAM kListAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
+    const zvk::ZRegistry currentUser(HKEY_CURRENT_USER);
+    zvk::ZRegistry fileList;
+    currentUser.OpenSubKey(kRecentFileListKeyW, kListAccess, fileList);
     if (fileList.Handle()) CleanRecentList(fileList, false);
-    zvk::ZRegistry folderList = currentUser.OpenKey(kRecentFolderListKey);
+    zvk::ZRegistry folderList;
+    currentUser.OpenSubKey(kRecentFolderListKeyW, kListAccess, folderList);
     if (folderList.Handle()) CleanRecentList(folderList, true);
     // Released in reverse order: folder list, file list, then the
     // HKEY_CURRENT_USER wrapper, which lets that shared root go without closing it.

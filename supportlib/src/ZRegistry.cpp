@@ -1,44 +1,14 @@
+// The narrow operations, in the ANSI code page. Kept apart from the wide ones
+// so that a program using only those imports no narrow registry call.
 #include "ZRegistry.h"
 
 #include "ZException.h"
 
 #include <limits>
 #include <new>
-#include <utility>
 #include <vector>
 
 namespace zvk {
-
-ZRegistry::ZRegistry(HKEY hKey) noexcept : _hKey(hKey) {}
-
-ZRegistry::~ZRegistry() {
-    Close();
-}
-
-ZRegistry::ZRegistry(ZRegistry&& other) noexcept : _hKey(std::exchange(other._hKey, nullptr)) {}
-
-ZRegistry& ZRegistry::operator=(ZRegistry&& other) noexcept {
-    if (this != &other) {
-        Close();
-        _hKey = std::exchange(other._hKey, nullptr);
-    }
-    return *this;
-}
-
-bool IsPredefinedKey(HKEY hKey) noexcept {
-    // The roots are the handle values 0x80000000 to 0x80000007, sign-extended
-    // where handles are 64 bits wide.
-    const auto value = static_cast<LONG>(reinterpret_cast<LONG_PTR>(hKey));
-    return reinterpret_cast<LONG_PTR>(hKey) == value && static_cast<DWORD>(value) >= 0x80000000u &&
-           static_cast<DWORD>(value) <= 0x80000007u;
-}
-
-void ZRegistry::Close() noexcept {
-    if (_hKey) {
-        if (!IsPredefinedKey(_hKey)) RegCloseKey(_hKey);
-        _hKey = nullptr;
-    }
-}
 
 ZRegistry ZRegistry::OpenKey(const std::string& subKey) const {
     HKEY opened = nullptr;
@@ -77,49 +47,8 @@ bool ZRegistry::WriteString(const char* valueName, const std::string& text) {
                           static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
-ZReadResult ZRegistry::ReadValue(const wchar_t* valueName, ZRegistryValue& value) const {
-    ZASSERT(_hKey);
-
-    // Room for a path of MAX_PATH characters and its terminator, so an
-    // ordinary entry takes one query.
-    constexpr std::size_t kOrdinaryBytes = (MAX_PATH + 1) * sizeof(wchar_t);
-    // The value may grow between the query that reports its size and the one
-    // that reads it (its owner writing it meanwhile); after this many rounds
-    // the read counts as failed.
-    constexpr int kTries = 4;
-
-    std::vector<BYTE> data(kOrdinaryBytes);
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        DWORD type = REG_NONE;
-        DWORD byteCount = static_cast<DWORD>(data.size());
-        const LSTATUS status = RegQueryValueExW(_hKey, valueName, nullptr, &type, data.data(), &byteCount);
-        if (status == ERROR_SUCCESS) {
-            data.resize(byteCount);
-            value.type = type;
-            value.data = std::move(data);
-            return ZReadResult::Read;
-        }
-        if (status == ERROR_FILE_NOT_FOUND) return ZReadResult::Absent;
-        if (status != ERROR_MORE_DATA || byteCount <= data.size()) return ZReadResult::Failed;
-        data.resize(byteCount);
-    }
-    return ZReadResult::Failed;
-}
-
-bool ZRegistry::WriteString(const wchar_t* valueName, const std::wstring& text) {
-    ZASSERT(_hKey);
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (bytes > std::numeric_limits<DWORD>::max()) return false;
-    return RegSetValueExW(_hKey, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
-}
-
 bool ZRegistry::DeleteValue(const char* valueName) {
     return RegDeleteValueA(_hKey, valueName) == ERROR_SUCCESS;
-}
-
-bool ZRegistry::DeleteValue(const wchar_t* valueName) {
-    return RegDeleteValueW(_hKey, valueName) == ERROR_SUCCESS;
 }
 
 }  // namespace zvk

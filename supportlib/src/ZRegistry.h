@@ -7,10 +7,29 @@
 
 namespace zvk {
 
-/// One registry value as stored: its type and its raw bytes.
+/// One registry value as stored: its type and its raw bytes (text types in
+/// UTF-16, as the registry keeps them).
 struct ZRegistryValue {
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
+    bool operator==(const ZRegistryValue&) const = default;
+};
+
+/// A value with its name, as a key's enumeration hands it over.
+struct ZNamedValue {
+    std::wstring name;
+    ZRegistryValue value;
+    bool operator==(const ZNamedValue&) const = default;
+};
+
+/// True for the types whose data the registry keeps as UTF-16 text:
+/// REG_SZ, REG_EXPAND_SZ and REG_MULTI_SZ.
+bool IsStringType(DWORD type) noexcept;
+
+/// Whether CreateSubKey found its key there or made it.
+enum class ZKeyDisposition {
+    Opened,   ///< the key existed
+    Created,  ///< the key was made by this call
 };
 
 /// How a value read ended. A value that does not exist is a normal outcome,
@@ -26,11 +45,17 @@ enum class ZReadResult {
 ///
 /// Its text operations come in two widths: the narrow ones hand over a copy in
 /// the ANSI code page, which can stand in for the stored UTF-16 only where that
-/// page holds it exactly; the wide ones give and take what is stored.
+/// page holds it exactly; the wide ones give and take what is stored. The
+/// narrow ones live in an object file of their own, so a program that uses
+/// only the wide ones imports no narrow registry call.
 ///
-/// Platform failures are normal outcomes here: OpenKey gives a wrapper holding
-/// null, the value operations give false. Only reading or writing through a
-/// wrapper that holds no key is a broken precondition (ZAssertionFailedException).
+/// Platform failures are normal outcomes here. The narrow operations and the
+/// wide value operations that mirror them report a plain success flag
+/// (OpenKey: a wrapper holding null); the other wide operations give the
+/// platform's status code, so that a caller can name the reason, and treat
+/// ERROR_FILE_NOT_FOUND as the ordinary "not there". Only reading or writing
+/// through a wrapper that holds no key is a broken precondition
+/// (ZAssertionFailedException).
 class ZRegistry {
 public:
     /// Takes ownership of `hKey`, which may be null or a predefined root such
@@ -82,6 +107,47 @@ public:
     bool DeleteValue(const char* valueName);
     /// The same with RegDeleteValueW.
     bool DeleteValue(const wchar_t* valueName);
+
+    /// Stores `value` with RegSetValueExW, exactly its type and bytes: a text
+    /// value stored without a terminator stays without one (the platform adds
+    /// a "forgotten" terminator when the memory after the data holds a zero).
+    /// Precondition: a key is held.
+    LSTATUS WriteValue(const wchar_t* valueName, const ZRegistryValue& value);
+
+    /// Every value of the key, name, type and bytes as stored, in the
+    /// registry's order, with RegQueryInfoKeyW and RegEnumValueW. A value
+    /// that grows meanwhile is read again at its new size. `values` is left
+    /// as it was unless the result is ERROR_SUCCESS.
+    /// Precondition: a key is held.
+    LSTATUS ReadValues(std::vector<ZNamedValue>& values) const;
+
+    /// The names of the key's direct subkeys, with RegEnumKeyExW. `names` is
+    /// left as it was unless the result is ERROR_SUCCESS.
+    /// Precondition: a key is held.
+    LSTATUS ReadSubKeyNames(std::vector<std::wstring>& names) const;
+
+    /// Opens `subKey` (UTF-16; empty for a second handle to this key) with
+    /// RegOpenKeyExW for `access`, and only that. ERROR_SUCCESS with the key
+    /// in `opened`; otherwise the platform's status (ERROR_FILE_NOT_FOUND for
+    /// a key that is not there) with `opened` untouched.
+    LSTATUS OpenSubKey(const wchar_t* subKey, REGSAM access, ZRegistry& opened) const;
+
+    /// Opens `subKey` for `access` with RegCreateKeyExW, making it first when
+    /// it is not there, with any missing parents. `options` as that call
+    /// takes them (REG_OPTION_VOLATILE: the key lasts until the hive is
+    /// unloaded). `disposition`, when given, tells whether this call made the
+    /// key. On failure `created` and `disposition` are untouched.
+    LSTATUS CreateSubKey(const wchar_t* subKey, REGSAM access, ZRegistry& created,
+                         ZKeyDisposition* disposition = nullptr,
+                         DWORD options = REG_OPTION_NON_VOLATILE) const;
+
+    /// Removes the subkey `subKey`, which must have no subkeys of its own,
+    /// with RegDeleteKeyW.
+    LSTATUS DeleteSubKey(const wchar_t* subKey) const;
+
+    /// Removes `subKey` and everything below it with RegDeleteTreeW; null
+    /// removes this key's own values and subkeys and keeps the key.
+    LSTATUS DeleteTree(const wchar_t* subKey) const;
 
     /// The held key; null when none.
     HKEY Handle() const noexcept { return _hKey; }

@@ -44,6 +44,35 @@ TEST_CASE("the module imports from the system's own DLLs only") {
                   "expected no delay-loaded imports, got a table at " << delayed.VirtualAddress);
 }
 
+TEST_CASE("the module imports exactly the registry and window calls its code makes") {
+    // The command works on the lists in UTF-16 and opens them for values
+    // only; the exports answer the editor with narrow texts. A call beyond
+    // these (a narrow registry call, a key made or enumerated) is code the
+    // module carries without needing it. Kernel32 is left out: the C and C++
+    // runtimes linked in import from it for their own ends.
+    LumvaneModule module;
+    struct Case {
+        const char* dll;
+        std::set<std::string> functions;
+    };
+    const Case cases[] = {
+        {"ADVAPI32.dll",
+         {"RegCloseKey", "RegDeleteValueW", "RegOpenKeyExW", "RegQueryValueExW", "RegSetValueExW"}},
+        {"USER32.dll", {"LoadStringA", "MessageBoxA", "SendMessageA"}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.dll);
+        const std::vector<std::string> imported = testing::ImportedFunctionNames(module.Handle(), c.dll);
+        const std::set<std::string> functions(imported.begin(), imported.end());
+        for (const std::string& function : functions) {
+            CHECK_MESSAGE(c.functions.contains(function), "expected no import of " << function);
+        }
+        for (const std::string& function : c.functions) {
+            CHECK_MESSAGE(functions.contains(function), "expected an import of " << function << ", got none");
+        }
+    }
+}
+
 TEST_CASE("the module exports exactly the seven functions, by plain name, ordinals 1 to 7") {
     LumvaneModule module;
     const IMAGE_DATA_DIRECTORY& directory = Directory(module.Handle(), IMAGE_DIRECTORY_ENTRY_EXPORT);

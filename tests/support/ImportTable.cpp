@@ -29,6 +29,21 @@ std::vector<std::string> ImportedModuleNames(HMODULE module) {
     return names;
 }
 
+std::vector<std::string> ImportedFunctionNames(HMODULE module, const char* importedDll) {
+    std::vector<std::string> functions;
+    for (const auto* descriptor = FirstImport(module); descriptor && descriptor->Name != 0; ++descriptor) {
+        if (lstrcmpiA(At<const char>(module, descriptor->Name), importedDll) != 0) continue;
+        const auto* names = At<const IMAGE_THUNK_DATA>(
+            module, descriptor->OriginalFirstThunk ? descriptor->OriginalFirstThunk : descriptor->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const auto* byName = At<const IMAGE_IMPORT_BY_NAME>(module, names->u1.AddressOfData);
+            functions.emplace_back(reinterpret_cast<const char*>(byName->Name));
+        }
+    }
+    return functions;
+}
+
 void** FindImportSlot(HMODULE module, const char* importedDll, const char* function) {
     for (const auto* descriptor = FirstImport(module); descriptor && descriptor->Name != 0; ++descriptor) {
         if (importedDll && lstrcmpiA(At<const char>(module, descriptor->Name), importedDll) != 0) continue;

@@ -12,6 +12,10 @@ namespace testing {
 /// The DLLs `module` imports from directly, spelled as its import table has them.
 std::vector<std::string> ImportedModuleNames(HMODULE module);
 
+/// The functions `module` imports by name from `importedDll` (compared
+/// without regard to case), in table order; empty when it imports nothing from it.
+std::vector<std::string> ImportedFunctionNames(HMODULE module, const char* importedDll);
+
 /// The import address table slot through which `module` calls `function`
 /// imported by name from `importedDll` (any DLL when null), or null when the
 /// module does not import it so.

@@ -41,10 +41,12 @@ HKEY OpenRawFixture() {
     return raw;
 }
 
-/// Lines of the registry unit that hold the precondition check, in order.
-std::vector<int> AssertionLines() {
-    std::ifstream source(ZREGISTRY_SOURCE);
-    REQUIRE_MESSAGE(source.good(), "cannot read " << ZREGISTRY_SOURCE);
+/// Lines of `unit` (a source of the library) that hold the precondition
+/// check, in order.
+std::vector<int> AssertionLines(const std::string& unit) {
+    const std::string path = std::string(ZVK_SOURCE_ROOT) + unit;
+    std::ifstream source(path);
+    REQUIRE_MESSAGE(source.good(), "cannot read " << path);
     std::vector<int> lines;
     std::string text;
     for (int line = 1; std::getline(source, text); ++line) {
@@ -196,24 +198,37 @@ TEST_CASE("DeleteValue reports whether a value went") {
     CHECK_NOTHROW(CHECK_FALSE(ZRegistry().DeleteValue("Doomed")));
 }
 
-TEST_CASE("reading or writing without a key raises, naming this unit and the line of the check") {
-    const std::vector<int> lines = AssertionLines();
-    REQUIRE_MESSAGE(lines.size() == 4, "expected four checks in the unit, got " << lines.size());
-    const std::string unit = "supportlib/src/ZRegistry.cpp";
+TEST_CASE("reading or writing without a key raises, naming the unit and the line of the check") {
+    const std::string narrowUnit = "supportlib/src/ZRegistry.cpp";
+    const std::string valuesUnit = "supportlib/src/ZRegistryValues.cpp";
+    const std::string listingUnit = "supportlib/src/ZRegistryEnumeration.cpp";
+    const std::vector<int> narrowLines = AssertionLines(narrowUnit);
+    const std::vector<int> valuesLines = AssertionLines(valuesUnit);
+    const std::vector<int> listingLines = AssertionLines(listingUnit);
+    REQUIRE_MESSAGE(narrowLines.size() == 2,
+                    "expected two checks in " << narrowUnit << ", got " << narrowLines.size());
+    REQUIRE_MESSAGE(valuesLines.size() == 3,
+                    "expected three checks in " << valuesUnit << ", got " << valuesLines.size());
+    REQUIRE_MESSAGE(listingLines.size() == 2,
+                    "expected two checks in " << listingUnit << ", got " << listingLines.size());
 
     struct Case {
         const char* operation;
+        const std::string& unit;
         int line;
     };
-    const Case cases[] = {{"ReadString", lines[0]},
-                          {"WriteString", lines[1]},
-                          {"ReadValue", lines[2]},
-                          {"wide WriteString", lines[3]}};
+    const Case cases[] = {
+        {"ReadString", narrowUnit, narrowLines[0]},       {"WriteString", narrowUnit, narrowLines[1]},
+        {"ReadValue", valuesUnit, valuesLines[0]},        {"wide WriteString", valuesUnit, valuesLines[1]},
+        {"WriteValue", valuesUnit, valuesLines[2]},       {"ReadValues", listingUnit, listingLines[0]},
+        {"ReadSubKeyNames", listingUnit, listingLines[1]}};
     for (const Case& c : cases) {
         CAPTURE(c.operation);
         ZRegistry empty;
         std::string text = kSentinel;
         zvk::ZRegistryValue value{REG_DWORD, {0xEE}};
+        std::vector<zvk::ZNamedValue> values{{L"sentinel", value}};
+        std::vector<std::wstring> names{L"sentinel"};
         try {
             const std::string operation = c.operation;
             if (operation == "ReadString") {
@@ -222,12 +237,18 @@ TEST_CASE("reading or writing without a key raises, naming this unit and the lin
                 empty.WriteString("File1", "x");
             } else if (operation == "ReadValue") {
                 empty.ReadValue(L"File1", value);
-            } else {
+            } else if (operation == "wide WriteString") {
                 empty.WriteString(L"File1", L"x");
+            } else if (operation == "WriteValue") {
+                empty.WriteValue(L"File1", value);
+            } else if (operation == "ReadValues") {
+                empty.ReadValues(values);
+            } else {
+                empty.ReadSubKeyNames(names);
             }
             FAIL("expected ZAssertionFailedException, got no exception");
         } catch (const zvk::ZAssertionFailedException& failure) {
-            const std::string expected = unit + "(" + std::to_string(c.line) + "):  AssertionFailed";
+            const std::string expected = c.unit + "(" + std::to_string(c.line) + "):  AssertionFailed";
             CHECK_MESSAGE(failure.GetDescription() == expected,
                           "expected '" << expected << "', got '" << failure.GetDescription() << "'");
             CHECK(failure.Text() == "_hKey");
@@ -235,6 +256,8 @@ TEST_CASE("reading or writing without a key raises, naming this unit and the lin
         CHECK(text == kSentinel);
         CHECK(value.type == REG_DWORD);
         CHECK(value.data == std::vector<BYTE>{0xEE});
+        CHECK(values.size() == 1);
+        CHECK(names == std::vector<std::wstring>{L"sentinel"});
         CHECK(empty.Handle() == nullptr);
     }
 }
