@@ -70,10 +70,10 @@ void CleanRecentLists() {
     constexpr REGSAM kListAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
     const zvk::ZRegistry currentUser(HKEY_CURRENT_USER);
     zvk::ZRegistry fileList;
-    currentUser.OpenSubKey(kRecentFileListKeyW, kListAccess, fileList);
+    zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFileListKeyW, kListAccess, fileList);
     if (fileList.Handle()) CleanRecentList(fileList, false);
     zvk::ZRegistry folderList;
-    currentUser.OpenSubKey(kRecentFolderListKeyW, kListAccess, folderList);
+    zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFolderListKeyW, kListAccess, folderList);
     if (folderList.Handle()) CleanRecentList(folderList, true);
     // Released in reverse order: folder list, file list, then the
     // HKEY_CURRENT_USER wrapper, which lets that shared root go without closing it.

@@ -126,28 +126,34 @@ public:
     /// Precondition: a key is held.
     LSTATUS ReadSubKeyNames(std::vector<std::wstring>& names) const;
 
-    /// Opens `subKey` (UTF-16; empty for a second handle to this key) with
-    /// RegOpenKeyExW for `access`, and only that. ERROR_SUCCESS with the key
-    /// in `opened`; otherwise the platform's status (ERROR_FILE_NOT_FOUND for
-    /// a key that is not there) with `opened` untouched.
-    LSTATUS OpenSubKey(const wchar_t* subKey, REGSAM access, ZRegistry& opened) const;
+    // Keys are opened, made and removed below a parent passed as a plain
+    // HKEY, which may be a predefined root, a wrapper's Handle() or a key the
+    // caller borrows: none of these calls takes the parent over.
 
-    /// Opens `subKey` for `access` with RegCreateKeyExW, making it first when
-    /// it is not there, with any missing parents. `options` as that call
-    /// takes them (REG_OPTION_VOLATILE: the key lasts until the hive is
-    /// unloaded). `disposition`, when given, tells whether this call made the
-    /// key. On failure `created` and `disposition` are untouched.
-    LSTATUS CreateSubKey(const wchar_t* subKey, REGSAM access, ZRegistry& created,
-                         ZKeyDisposition* disposition = nullptr,
-                         DWORD options = REG_OPTION_NON_VOLATILE) const;
+    /// Opens `subKey` of `parent` (UTF-16; empty for a second handle to
+    /// `parent`) with RegOpenKeyExW for `access`, and only that.
+    /// ERROR_SUCCESS with the key in `opened`; otherwise the platform's status
+    /// (ERROR_FILE_NOT_FOUND for a key that is not there) with `opened`
+    /// untouched.
+    static LSTATUS OpenSubKey(HKEY parent, const wchar_t* subKey, REGSAM access, ZRegistry& opened);
 
-    /// Removes the subkey `subKey`, which must have no subkeys of its own,
+    /// Opens `subKey` of `parent` for `access` with RegCreateKeyExW, making
+    /// it first when it is not there, with any missing parents. `options` as
+    /// that call takes them (REG_OPTION_VOLATILE: the key lasts until the
+    /// hive is unloaded). `disposition`, when given, tells whether this call
+    /// made the key. On failure `created` and `disposition` are untouched.
+    static LSTATUS CreateSubKey(HKEY parent, const wchar_t* subKey, REGSAM access, ZRegistry& created,
+                                ZKeyDisposition* disposition = nullptr,
+                                DWORD options = REG_OPTION_NON_VOLATILE);
+
+    /// Removes `subKey` of `parent`, which must have no subkeys of its own,
     /// with RegDeleteKeyW.
-    LSTATUS DeleteSubKey(const wchar_t* subKey) const;
+    static LSTATUS DeleteSubKey(HKEY parent, const wchar_t* subKey);
 
-    /// Removes `subKey` and everything below it with RegDeleteTreeW; null
-    /// removes this key's own values and subkeys and keeps the key.
-    LSTATUS DeleteTree(const wchar_t* subKey) const;
+    /// Removes `subKey` of `parent` and everything below it with
+    /// RegDeleteTreeW; a null `subKey` removes the values and subkeys of
+    /// `parent` itself and keeps the key.
+    static LSTATUS DeleteTree(HKEY parent, const wchar_t* subKey);
 
     /// The held key; null when none.
     HKEY Handle() const noexcept { return _hKey; }

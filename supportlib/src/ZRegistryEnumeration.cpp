@@ -26,7 +26,8 @@ LSTATUS ZRegistry::ReadValues(std::vector<ZNamedValue>& values) const {
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD dataLength = static_cast<DWORD>(data.size());
         DWORD type = REG_NONE;
-        status = RegEnumValueW(_hKey, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength);
+        status =
+            RegEnumValueW(_hKey, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength);
         if (status == ERROR_NO_MORE_ITEMS) break;
         if (status == ERROR_MORE_DATA) {
             // A value was added or grew since the key was measured; the
@@ -38,8 +39,9 @@ LSTATUS ZRegistry::ReadValues(std::vector<ZNamedValue>& values) const {
         }
         if (status != ERROR_SUCCESS) return status;
         ++index;
-        read.push_back(ZNamedValue{std::wstring(name.data(), nameLength),
-                                   ZRegistryValue{type, std::vector<BYTE>(data.data(), data.data() + dataLength)}});
+        read.push_back(
+            ZNamedValue{std::wstring(name.data(), nameLength),
+                        ZRegistryValue{type, std::vector<BYTE>(data.data(), data.data() + dataLength)}});
     }
     values = std::move(read);
     return ERROR_SUCCESS;

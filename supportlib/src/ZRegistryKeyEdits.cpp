@@ -3,11 +3,11 @@
 
 namespace zvk {
 
-LSTATUS ZRegistry::CreateSubKey(const wchar_t* subKey, REGSAM access, ZRegistry& created,
-                                ZKeyDisposition* disposition, DWORD options) const {
+LSTATUS ZRegistry::CreateSubKey(HKEY parent, const wchar_t* subKey, REGSAM access, ZRegistry& created,
+                                ZKeyDisposition* disposition, DWORD options) {
     HKEY key = nullptr;
     DWORD made = 0;
-    const LSTATUS status = RegCreateKeyExW(_hKey, subKey, 0, nullptr, options, access, nullptr, &key, &made);
+    const LSTATUS status = RegCreateKeyExW(parent, subKey, 0, nullptr, options, access, nullptr, &key, &made);
     if (status != ERROR_SUCCESS) return status;
     created = ZRegistry(key);
     if (disposition) {
@@ -16,12 +16,12 @@ LSTATUS ZRegistry::CreateSubKey(const wchar_t* subKey, REGSAM access, ZRegistry&
     return ERROR_SUCCESS;
 }
 
-LSTATUS ZRegistry::DeleteSubKey(const wchar_t* subKey) const {
-    return RegDeleteKeyW(_hKey, subKey);
+LSTATUS ZRegistry::DeleteSubKey(HKEY parent, const wchar_t* subKey) {
+    return RegDeleteKeyW(parent, subKey);
 }
 
-LSTATUS ZRegistry::DeleteTree(const wchar_t* subKey) const {
-    return RegDeleteTreeW(_hKey, subKey);
+LSTATUS ZRegistry::DeleteTree(HKEY parent, const wchar_t* subKey) {
+    return RegDeleteTreeW(parent, subKey);
 }
 
 }  // namespace zvk

@@ -3,9 +3,9 @@
 
 namespace zvk {
 
-LSTATUS ZRegistry::OpenSubKey(const wchar_t* subKey, REGSAM access, ZRegistry& opened) const {
+LSTATUS ZRegistry::OpenSubKey(HKEY parent, const wchar_t* subKey, REGSAM access, ZRegistry& opened) {
     HKEY key = nullptr;
-    const LSTATUS status = RegOpenKeyExW(_hKey, subKey, 0, access, &key);
+    const LSTATUS status = RegOpenKeyExW(parent, subKey, 0, access, &key);
     // On failure whatever the platform left in the out argument is not ours to close.
     if (status == ERROR_SUCCESS) opened = ZRegistry(key);
     return status;

@@ -63,7 +63,8 @@ LSTATUS ZRegistry::WriteValue(const wchar_t* valueName, const ZRegistryValue& va
     // non-zero character there keeps the bytes exactly as given.
     std::vector<BYTE> data(value.data.size() + 2 * sizeof(wchar_t), 0xFF);
     std::copy(value.data.begin(), value.data.end(), data.begin());
-    return RegSetValueExW(_hKey, valueName, 0, value.type, data.data(), static_cast<DWORD>(value.data.size()));
+    return RegSetValueExW(_hKey, valueName, 0, value.type, data.data(),
+                          static_cast<DWORD>(value.data.size()));
 }
 
 }  // namespace zvk

@@ -9,27 +9,30 @@ RedirectedCurrentUser::RedirectedCurrentUser() {
     static std::atomic<int> serial{0};
     _path =
         "Software\\LumvaneTests\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
-    HKEY scratch = nullptr;
-    const LSTATUS created = RegCreateKeyExA(HKEY_CURRENT_USER, _path.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                                            KEY_ALL_ACCESS, nullptr, &scratch, nullptr);
+    const LSTATUS created = zvk::ZRegistry::CreateSubKey(
+        HKEY_CURRENT_USER, WidePath().c_str(), KEY_ALL_ACCESS, _scratch, nullptr, REG_OPTION_VOLATILE);
     if (created != ERROR_SUCCESS) {
         throw std::runtime_error("creating the scratch key: expected 0, got " + std::to_string(created));
     }
-    _scratch = zvk::ZRegistry(scratch);
     try {
         Redirect();
     } catch (...) {
         _scratch.Close();
-        RegDeleteKeyA(HKEY_CURRENT_USER, _path.c_str());
+        zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, WidePath().c_str());
         throw;
     }
 }
 
 RedirectedCurrentUser::~RedirectedCurrentUser() {
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegDeleteTreeA(_scratch.Handle(), nullptr);
+    zvk::ZRegistry::DeleteTree(_scratch.Handle(), nullptr);
     _scratch.Close();
-    RegDeleteKeyA(HKEY_CURRENT_USER, _path.c_str());
+    zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, WidePath().c_str());
+}
+
+std::wstring RedirectedCurrentUser::WidePath() const {
+    // The path is ASCII: digits and backslashes below a fixed name.
+    return {_path.begin(), _path.end()};
 }
 
 void RedirectedCurrentUser::Redirect() const {

@@ -25,12 +25,15 @@ public:
     /// The scratch key: what HKEY_CURRENT_USER stands for while redirected.
     HKEY Key() const noexcept { return _scratch.Handle(); }
 
-    /// Points HKEY_CURRENT_USER at the scratch key again. The command closes its
-    /// HKEY_CURRENT_USER wrapper on every run; on Windows that may end the
-    /// redirection, so a caller running the command many times redirects anew.
+    /// Points HKEY_CURRENT_USER at the scratch key again. On Windows a
+    /// RegCloseKey of HKEY_CURRENT_USER ends the redirection; the command never
+    /// makes one, but a caller that must be sure before each of many runs of
+    /// code it does not own redirects anew.
     void Redirect() const;
 
 private:
+    std::wstring WidePath() const;
+
     std::string _path;
     zvk::ZRegistry _scratch;
 };

@@ -77,10 +77,8 @@ const HKEY kSentinelKey = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(0x8000000
 
 TEST_CASE("OpenSubKey opens for the access asked, and leaves its output untouched when it cannot") {
     Fixture fixture;
-    const ZRegistry root(HKEY_CURRENT_USER);
-
     ZRegistry readOnly;
-    REQUIRE(root.OpenSubKey(kFixture, KEY_QUERY_VALUE, readOnly) == ERROR_SUCCESS);
+    REQUIRE(ZRegistry::OpenSubKey(HKEY_CURRENT_USER, kFixture, KEY_QUERY_VALUE, readOnly) == ERROR_SUCCESS);
     REQUIRE(readOnly.Handle() != nullptr);
     const std::vector<BYTE> bytes = Utf16Bytes(L"x");
     const LSTATUS written =
@@ -89,24 +87,24 @@ TEST_CASE("OpenSubKey opens for the access asked, and leaves its output untouche
                   "expected a key opened for reading to refuse a write (5), got " << written);
 
     ZRegistry writable;
-    REQUIRE(root.OpenSubKey(kFixture, KEY_QUERY_VALUE | KEY_SET_VALUE, writable) == ERROR_SUCCESS);
+    REQUIRE(ZRegistry::OpenSubKey(HKEY_CURRENT_USER, kFixture, KEY_QUERY_VALUE | KEY_SET_VALUE, writable) ==
+            ERROR_SUCCESS);
     CHECK(writable.WriteString(L"V", L"x"));
 
     struct Case {
         const char* name;
-        const ZRegistry& parent;
+        HKEY parent;
         const wchar_t* subKey;
         LSTATUS expected;
     };
-    const ZRegistry none;
     const Case failures[] = {
-        {"missing subkey", root, L"Software\\ZvkRegistryKeyTest\\Missing", ERROR_FILE_NOT_FOUND},
-        {"no parent key", none, kFixture, ERROR_INVALID_HANDLE},
+        {"missing subkey", HKEY_CURRENT_USER, L"Software\\ZvkRegistryKeyTest\\Missing", ERROR_FILE_NOT_FOUND},
+        {"no parent key", nullptr, kFixture, ERROR_INVALID_HANDLE},
     };
     for (const Case& c : failures) {
         CAPTURE(c.name);
         ZRegistry untouched(kSentinelKey);
-        const LSTATUS status = c.parent.OpenSubKey(c.subKey, KEY_READ, untouched);
+        const LSTATUS status = ZRegistry::OpenSubKey(c.parent, c.subKey, KEY_READ, untouched);
         CHECK_MESSAGE(status == c.expected, "expected " << c.expected << ", got " << status);
         CHECK_MESSAGE(untouched.Handle() == kSentinelKey, "expected the output wrapper untouched");
     }
@@ -118,20 +116,22 @@ TEST_CASE("CreateSubKey makes a missing key with its parents, opens an existing 
 
     ZRegistry made;
     ZKeyDisposition disposition = ZKeyDisposition::Opened;
-    REQUIRE(key.CreateSubKey(L"Parent\\Child", KEY_ALL_ACCESS, made, &disposition, REG_OPTION_VOLATILE) ==
-            ERROR_SUCCESS);
+    REQUIRE(ZRegistry::CreateSubKey(key.Handle(), L"Parent\\Child", KEY_ALL_ACCESS, made, &disposition,
+                                    REG_OPTION_VOLATILE) == ERROR_SUCCESS);
     CHECK(made.Handle() != nullptr);
     CHECK(disposition == ZKeyDisposition::Created);
     CHECK(fixture.HasSubKey(L"Parent\\Child"));
 
     ZRegistry again;
-    REQUIRE(key.CreateSubKey(L"Parent\\Child", KEY_QUERY_VALUE, again, &disposition) == ERROR_SUCCESS);
+    REQUIRE(ZRegistry::CreateSubKey(key.Handle(), L"Parent\\Child", KEY_QUERY_VALUE, again, &disposition) ==
+            ERROR_SUCCESS);
     CHECK(disposition == ZKeyDisposition::Opened);
 
     // A volatile key cannot hold a lasting one; the failure leaves both outputs be.
     ZRegistry untouched(kSentinelKey);
     disposition = ZKeyDisposition::Created;
-    const LSTATUS status = key.CreateSubKey(L"Parent\\Child\\Lasting", KEY_READ, untouched, &disposition);
+    const LSTATUS status =
+        ZRegistry::CreateSubKey(key.Handle(), L"Parent\\Child\\Lasting", KEY_READ, untouched, &disposition);
     CHECK_MESSAGE(status == ERROR_CHILD_MUST_BE_VOLATILE, "expected 1021, got " << status);
     CHECK(untouched.Handle() == kSentinelKey);
     CHECK(disposition == ZKeyDisposition::Created);
@@ -144,17 +144,18 @@ TEST_CASE("DeleteSubKey removes only a key without subkeys; DeleteTree removes w
     fixture.Set(L"Kept", REG_SZ, Utf16Bytes(L"value"));
     const ZRegistry key = fixture.Open();
 
-    CHECK(key.DeleteSubKey(L"Leaf") == ERROR_SUCCESS);
+    CHECK(ZRegistry::DeleteSubKey(key.Handle(), L"Leaf") == ERROR_SUCCESS);
     CHECK_FALSE(fixture.HasSubKey(L"Leaf"));
-    CHECK(key.DeleteSubKey(L"Leaf") == ERROR_FILE_NOT_FOUND);
-    CHECK_MESSAGE(key.DeleteSubKey(L"Branch") != ERROR_SUCCESS, "expected a key with subkeys to stay");
+    CHECK(ZRegistry::DeleteSubKey(key.Handle(), L"Leaf") == ERROR_FILE_NOT_FOUND);
+    CHECK_MESSAGE(ZRegistry::DeleteSubKey(key.Handle(), L"Branch") != ERROR_SUCCESS,
+                  "expected a key with subkeys to stay");
     CHECK(fixture.HasSubKey(L"Branch\\Twig"));
 
-    CHECK(key.DeleteTree(L"Branch") == ERROR_SUCCESS);
+    CHECK(ZRegistry::DeleteTree(key.Handle(), L"Branch") == ERROR_SUCCESS);
     CHECK_FALSE(fixture.HasSubKey(L"Branch"));
 
     fixture.AddSubKey(L"Again\\Below");
-    CHECK(key.DeleteTree(nullptr) == ERROR_SUCCESS);
+    CHECK(ZRegistry::DeleteTree(key.Handle(), nullptr) == ERROR_SUCCESS);
     CHECK_FALSE(fixture.HasSubKey(L"Again"));
     std::vector<ZNamedValue> values{{L"sentinel", {}}};
     REQUIRE(key.ReadValues(values) == ERROR_SUCCESS);
@@ -174,12 +175,14 @@ TEST_CASE("ReadValues gives every value's name, type and bytes as stored") {
         {std::wstring(300, L'n'), {REG_DWORD, {1, 2, 3, 4}}},
         {L"Big", {REG_BINARY, std::vector<BYTE>(1 << 20, 0x5A)}},
     };
-    for (const ZNamedValue& value : stored) fixture.Set(value.name.c_str(), value.value.type, value.value.data);
+    for (const ZNamedValue& value : stored)
+        fixture.Set(value.name.c_str(), value.value.type, value.value.data);
     fixture.AddSubKey(L"NotAValue");
 
     std::vector<ZNamedValue> values;
     REQUIRE(fixture.Open().ReadValues(values) == ERROR_SUCCESS);
-    REQUIRE_MESSAGE(values.size() == stored.size(), "expected " << stored.size() << " values, got " << values.size());
+    REQUIRE_MESSAGE(values.size() == stored.size(),
+                    "expected " << stored.size() << " values, got " << values.size());
     for (const ZNamedValue& expected : stored) {
         const std::string name(expected.name.begin(), expected.name.end());  // for the message only
         CAPTURE(name);
@@ -196,7 +199,8 @@ TEST_CASE("ReadValues gives every value's name, type and bytes as stored") {
     }
 }
 
-TEST_CASE("ReadSubKeyNames lists the direct subkeys; both enumerations of a missing key leave their output be") {
+TEST_CASE(
+    "ReadSubKeyNames lists the direct subkeys; both enumerations of a missing key leave their output be") {
     Fixture fixture;
     fixture.AddSubKey(L"One");
     fixture.AddSubKey(L"Two\\Deeper");
@@ -240,7 +244,8 @@ TEST_CASE("WriteValue stores exactly the type and bytes given, also text without
         CAPTURE(c.name);
         REQUIRE(key.WriteValue(L"Value", c.value) == ERROR_SUCCESS);
         const ZRegistryValue stored = RawValue(fixture.raw, L"Value");
-        CHECK_MESSAGE(stored.type == c.value.type, "expected type " << c.value.type << ", got " << stored.type);
+        CHECK_MESSAGE(stored.type == c.value.type,
+                      "expected type " << c.value.type << ", got " << stored.type);
         CHECK_MESSAGE(stored.data == c.value.data,
                       "expected " << c.value.data.size() << " bytes, got " << stored.data.size());
     }
@@ -251,8 +256,9 @@ TEST_CASE("IsStringType holds for the types the registry keeps as UTF-16") {
         DWORD type;
         bool expected;
     };
-    const Case cases[] = {{REG_SZ, true},     {REG_EXPAND_SZ, true}, {REG_MULTI_SZ, true}, {REG_NONE, false},
-                          {REG_BINARY, false}, {REG_DWORD, false},    {REG_LINK, false},    {REG_QWORD, false}};
+    const Case cases[] = {{REG_SZ, true},    {REG_EXPAND_SZ, true}, {REG_MULTI_SZ, true},
+                          {REG_NONE, false}, {REG_BINARY, false},   {REG_DWORD, false},
+                          {REG_LINK, false}, {REG_QWORD, false}};
     for (const Case& c : cases) {
         CAPTURE(c.type);
         CHECK(zvk::IsStringType(c.type) == c.expected);
