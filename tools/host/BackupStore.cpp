@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 #include "PathText.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 
 #include <windows.h>
@@ -147,7 +148,7 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         const DWORD error =
             created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : created;
-        throw HostFailure("cannot create the backup folder " + WideToUtf8(_folder) + ": " +
+        throw HostFailure("cannot create the backup folder " + ShownText(_folder) + ": " +
                           SystemErrorText(error));
     }
     const std::string stamp = TimeStamp();
@@ -163,11 +164,11 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
         const DWORD error = WriteFileBytes(path, CREATE_NEW, bytes);
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
         if (error != ERROR_SUCCESS) {
-            throw HostFailure("cannot write the backup " + WideToUtf8(path) + ": " + SystemErrorText(error));
+            throw HostFailure("cannot write the backup " + ShownText(path) + ": " + SystemErrorText(error));
         }
         return path;
     }
-    throw HostFailure("too many backups made in the same second in " + WideToUtf8(_folder));
+    throw HostFailure("too many backups made in the same second in " + ShownText(_folder));
 }
 
 std::optional<std::wstring> BackupStore::Newest(const std::string& kind) const {
@@ -196,7 +197,7 @@ void WriteRecord(const std::wstring& backup, const std::string& bytes) {
     const std::wstring path = RecordPathOf(backup);
     const DWORD error = WriteFileBytes(path, CREATE_ALWAYS, bytes);
     if (error != ERROR_SUCCESS) {
-        throw HostFailure("cannot write the record " + WideToUtf8(path) + ": " + SystemErrorText(error));
+        throw HostFailure("cannot write the record " + ShownText(path) + ": " + SystemErrorText(error));
     }
 }
 
@@ -213,19 +214,19 @@ bool IsFile(const std::wstring& path) {
 std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        throw HostFailure(WideToUtf8(path) + " is a folder, not a backup file");
+        throw HostFailure(ShownText(path) + " is a folder, not a backup file");
     }
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        throw HostFailure("cannot open " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+        throw HostFailure("cannot open " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) {
-        throw HostFailure("cannot read " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+        throw HostFailure("cannot read " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        throw HostFailure(WideToUtf8(path) +
+        throw HostFailure(ShownText(path) +
                           " is not a Lumvane backup: far larger than a backup of the lists");
     }
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
@@ -234,7 +235,7 @@ std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
         DWORD read = 0;
         if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
                       nullptr)) {
-            throw HostFailure("cannot read " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+            throw HostFailure("cannot read " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
         }
         if (read == 0) break;
         done += read;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "HostError.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 
 #include <windows.h>
@@ -70,7 +71,7 @@ Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
         }
         if (argument == L"--plugin" || argument == L"--backups") {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                throw UsageError(WideToUtf8(argument) + " needs a path");
+                throw UsageError(ShownText(argument) + " needs a path");
             }
             (argument == L"--plugin" ? options.plugin : options.backups) = arguments[++i];
             continue;
@@ -86,9 +87,9 @@ Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
             options.force = true;
             continue;
         }
-        if (argument.starts_with(L"-")) throw UsageError("unknown option " + WideToUtf8(argument));
+        if (argument.starts_with(L"-")) throw UsageError("unknown option " + ShownText(argument));
         if (options.command.empty()) {
-            if (!IsCommand(argument)) throw UsageError("unknown command \"" + WideToUtf8(argument) + "\"");
+            if (!IsCommand(argument)) throw UsageError("unknown command \"" + ShownText(argument) + "\"");
             options.command = WideToUtf8(argument);
             continue;
         }
@@ -97,7 +98,7 @@ Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
             fileGiven = true;
             continue;
         }
-        throw UsageError("unexpected argument \"" + WideToUtf8(argument) + "\" after " + options.command);
+        throw UsageError("unexpected argument \"" + ShownText(argument) + "\" after " + options.command);
     }
     if (options.command.empty()) throw UsageError("no command given");
     if (options.force && options.command != "restore") throw UsageError("--force is for restore only");

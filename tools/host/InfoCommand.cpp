@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "PluginModule.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
@@ -19,7 +20,7 @@ std::string ResourceText(HMODULE module, UINT id) {
     const wchar_t* text = nullptr;
     const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
     if (length <= 0 || !text) return "(no string " + std::to_string(id) + " in the module)";
-    return WideToUtf8(std::wstring_view(text, static_cast<std::size_t>(length)));
+    return ShownText(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
 
 /// A text the module hands out through PlugInProc: ask the size, then fetch.
@@ -28,7 +29,7 @@ std::string AskedText(const PluginModule& module, UINT code) {
     if (size <= 0 || size > 0x10000) return "(no text: the module answered " + std::to_string(size) + ")";
     std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
     module.PlugInProc(nullptr, code, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
-    return AnsiToUtf8(buffer.data());
+    return ShownText(AnsiToWide(buffer.data()));
 }
 
 std::string BitmapText(HMODULE module, UINT id) {
@@ -62,7 +63,7 @@ int InfoCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const HMODULE handle = module.Handle();
 
-    Line("Module", WideToUtf8(module.Path()));
+    Line("Module", ShownText(module.Path()));
     const UINT menuId = module.GetMenuTextID();
     Line("Menu text", ResourceText(handle, menuId) + "  (string " + std::to_string(menuId) + ")");
     const UINT statusId = module.GetStatusMessageID();

@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 #include "PathText.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 
 #include <vector>
@@ -11,7 +12,7 @@ PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
     // first, as they are when the editor loads it from its plug-in folder.
     _module = LoadLibraryExW(_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!_module) {
-        throw HostFailure("cannot load the plug-in module " + WideToUtf8(_path) + ": " +
+        throw HostFailure("cannot load the plug-in module " + ShownText(_path) + ": " +
                           SystemErrorText(GetLastError()));
     }
     try {
@@ -36,7 +37,7 @@ template <typename Func>
 Func PluginModule::Resolve(const char* name) const {
     FARPROC address = GetProcAddress(_module, name);
     if (!address) {
-        throw HostFailure("the plug-in module " + WideToUtf8(_path) + " does not export " + name +
+        throw HostFailure("the plug-in module " + ShownText(_path) + " does not export " + name +
                           ", so it is not a plug-in this tool can drive");
     }
     // Exports are declared without a type; the signatures are the editor's.

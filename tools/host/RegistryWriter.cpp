@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 #include "RecentLists.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "ZRegistry.h"
 
@@ -12,7 +13,7 @@ namespace {
 }
 
 std::string Quoted(const std::wstring& name) {
-    return name.empty() ? "the default value" : "\"" + WideToUtf8(name) + "\"";
+    return name.empty() ? "the default value" : "\"" + ShownText(name) + "\"";
 }
 
 void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, const KeySnapshot& wanted) {
@@ -27,7 +28,10 @@ void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, con
 
 }  // namespace
 
-void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime) {
+void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifetime lifetime) {
+    // Lookups in `wanted` need its values in order; a caller's list may not be.
+    KeySnapshot wanted = given;
+    SortValues(wanted);
     const KeySnapshot current = ReadKey(root, path);
     // A key that already holds what is wanted is not opened for writing, so
     // undoing a restore touches only what it changed.

@@ -8,6 +8,7 @@
 #include "RegFile.h"
 #include "RegistrySnapshot.h"
 #include "RegistryWriter.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
@@ -21,7 +22,7 @@ ListsSnapshot ReadBackup(const std::wstring& file, const char* what) {
     try {
         return ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
     } catch (const BackupFormatError& error) {
-        throw HostFailure(WideToUtf8(file) + " is not an intact Lumvane " + what + ": " + error.what() +
+        throw HostFailure(ShownText(file) + " is not an intact Lumvane " + what + ": " + error.what() +
                           "; nothing was changed");
     } catch (const HostFailure& error) {
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
@@ -32,7 +33,7 @@ std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
     if (!options.file.empty()) return FullPathOf(options.file);
     const std::optional<std::wstring> newest = store.Newest(kRunBackupKind);
     if (!newest) {
-        throw HostFailure("no backup in " + WideToUtf8(store.Folder()) +
+        throw HostFailure("no backup in " + ShownText(store.Folder()) +
                           " (\"lumvane-host run\" makes one); nothing was changed");
     }
     return *newest;
@@ -45,7 +46,7 @@ bool ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
     const std::wstring recordPath = RecordPathOf(file);
     if (!IsFile(recordPath)) {
         Out() << "There is no record beside the backup of how its command left the lists (" +
-                     WideToUtf8(recordPath) + "), so what changed since cannot be told.\n\n";
+                     ShownText(recordPath) + "), so what changed since cannot be told.\n\n";
         return true;
     }
     const ListsSnapshot left = ReadBackup(recordPath, "record");
@@ -66,7 +67,7 @@ int RestoreCommand(const Options& options) {
     const ListsSnapshot now = ReadLists(HKEY_CURRENT_USER);
     const ListsSnapshot target = WhatWritingLeaves(HKEY_CURRENT_USER, saved);
 
-    Out() << "Restoring both lists from " << WideToUtf8(file) << "\n\n";
+    Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
     int changes = PrintRestoreChanges(kFileListTitle, kRecentFileListKeyW, now.files, target.files,
                                       target.files != saved.files);
     Out() << "\n";
@@ -80,7 +81,7 @@ int RestoreCommand(const Options& options) {
     if (ChangedSince(file, now) && !options.force) {
         Err() << "lumvane-host: the lists changed since the backup was made; nothing was changed. To restore "
                  "anyway, discarding what changed:\n  lumvane-host restore --force \""
-              << WideToUtf8(file) << "\"\n";
+              << ShownText(file) << "\"\n";
         return kExitRefused;
     }
 
@@ -102,18 +103,18 @@ int RestoreCommand(const Options& options) {
             RemoveBackup(previous);
             throw HostFailure(message);
         }
-        throw HostFailure(message + "; the lists as they were before are in " + WideToUtf8(previous));
+        throw HostFailure(message + "; the lists as they were before are in " + ShownText(previous));
     }
     if (ReadLists(HKEY_CURRENT_USER) != target) {
         throw HostFailure(
             "the lists do not read back as the backup saved them (another program may have written "
             "to them meanwhile); the lists as they were before are in " +
-            WideToUtf8(previous));
+            ShownText(previous));
     }
     store.Prune(kRestoreBackupKind, options.keep);
     Out() << "Both lists now match the backup (" << std::to_string(changes)
           << (changes == 1 ? " change" : " changes") << ").\n"
-          << "The lists as they were just before: " << WideToUtf8(previous) << "\nTo undo:\n"
-          << "  lumvane-host restore \"" << WideToUtf8(previous) << "\"\n";
+          << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"
+          << "  lumvane-host restore \"" << ShownText(previous) << "\"\n";
     return kExitDone;
 }

@@ -9,6 +9,7 @@
 #include "RegFile.h"
 #include "RegistrySnapshot.h"
 #include "ScratchRedirect.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
@@ -33,7 +34,7 @@ std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& b
     }
     if (!readsBack) {
         RemoveBackup(backup);
-        throw HostFailure("the backup " + WideToUtf8(backup) +
+        throw HostFailure("the backup " + ShownText(backup) +
                           " did not read back as written; nothing was changed");
     }
     return backup;
@@ -53,7 +54,7 @@ int RunCommand(const Options& options) {
         throw HostFailure(
             "the real recent lists changed while the preview ran (the module, or another "
             "program, wrote to them); the command was not run, and the lists as they were are in " +
-            WideToUtf8(backup));
+            ShownText(backup));
     }
 
     module.OnCommand(nullptr);
@@ -65,7 +66,7 @@ int RunCommand(const Options& options) {
     }
     // The record of what the command left is what a restore compares the lists with.
     WriteRecord(backup, FormatBackupFile(after));
-    Out() << "Backup of both lists: " << WideToUtf8(backup) << "\n\n";
+    Out() << "Backup of both lists: " << ShownText(backup) << "\n\n";
 
     const JudgedList files = JudgeList(before.files, after.files, false);
     const JudgedList folders = JudgeList(before.folders, after.folders, true);
@@ -94,6 +95,6 @@ int RunCommand(const Options& options) {
     }
     const int removed = files.Removed() + folders.Removed();
     Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ". To undo:\n"
-          << "  lumvane-host restore \"" << WideToUtf8(backup) << "\"\n";
+          << "  lumvane-host restore \"" << ShownText(backup) << "\"\n";
     return kExitDone;
 }
