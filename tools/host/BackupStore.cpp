@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 #include "PathText.h"
+#include "RegFile.h"
 #include "ShownText.h"
 #include "TextConversion.h"
 
@@ -125,6 +126,18 @@ DWORD WriteFileBytes(const std::wstring& path, DWORD disposition, const std::str
     return error;
 }
 
+/// Whether the file at `path` is one this tool wrote, by its first bytes.
+bool WrittenByUs(const std::wstring& path) {
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return false;
+    std::string start(BackupStartSize(), '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.get(), start.data(), static_cast<DWORD>(start.size()), &read, nullptr)) return false;
+    start.resize(read);
+    return StartsAsBackup(start);
+}
+
 }  // namespace
 
 BackupStore::BackupStore(const std::wstring& folder)
@@ -173,16 +186,26 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
 
 std::optional<std::wstring> BackupStore::Newest(const std::string& kind) const {
     const auto backups = BackupsOldestFirst(_folder, kind);
-    if (backups.empty()) return std::nullopt;
-    return backups.back().second;
+    for (auto backup = backups.rbegin(); backup != backups.rend(); ++backup) {
+        if (WrittenByUs(backup->second)) return backup->second;
+    }
+    return std::nullopt;
 }
 
 int BackupStore::Prune(const std::string& kind, int keep) const {
-    const auto backups = BackupsOldestFirst(_folder, kind);
+    // Only files this tool wrote count or go, each with its record; a file
+    // of the user's that merely looks like one by its name is left alone,
+    // and so is a backup whose record is not ours.
+    std::vector<std::wstring> ours;
+    for (const auto& [order, path] : BackupsOldestFirst(_folder, kind)) {
+        if (WrittenByUs(path)) ours.push_back(path);
+    }
     int removed = 0;
-    for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 0)) < backups.size(); ++i) {
-        RemoveBackup(backups[i].second);
-        removed += !IsFile(backups[i].second);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 0)) < ours.size(); ++i) {
+        const std::wstring record = RecordPathOf(ours[i]);
+        if (IsFile(record) && !WrittenByUs(record)) continue;
+        RemoveBackup(ours[i]);
+        removed += !IsFile(ours[i]);
     }
     return removed;
 }
@@ -204,6 +227,11 @@ void WriteRecord(const std::wstring& backup, const std::string& bytes) {
 void RemoveBackup(const std::wstring& backup) {
     DeleteFileW(RecordPathOf(backup).c_str());
     DeleteFileW(backup.c_str());
+}
+
+std::string UndoLine(const std::wstring& backup, bool force) {
+    return std::string("  lumvane-host restore ") + (force ? "--force " : "") + "\"" + ShownText(backup) +
+           "\"\n";
 }
 
 bool IsFile(const std::wstring& path) {

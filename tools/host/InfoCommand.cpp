@@ -20,7 +20,7 @@ std::string ResourceText(HMODULE module, UINT id) {
     const wchar_t* text = nullptr;
     const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
     if (length <= 0 || !text) return "(no string " + std::to_string(id) + " in the module)";
-    return ShownText(std::wstring_view(text, static_cast<std::size_t>(length)));
+    return WideToUtf8(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
 
 /// A text the module hands out through PlugInProc: ask the size, then fetch.
@@ -45,6 +45,11 @@ std::string BitmapText(HMODULE module, UINT id) {
            std::to_string(header->biBitCount) + " bits per pixel";
 }
 
+/// A text of the module's, as one row.
+std::string Escaped(const std::string& utf8) {
+    return ShownText(Utf8ToWide(utf8));
+}
+
 std::string BoolText(BOOL value) {
     if (value == TRUE) return "TRUE";
     if (value == FALSE) return "FALSE";
@@ -65,13 +70,13 @@ int InfoCommand(const Options& options) {
 
     Line("Module", ShownText(module.Path()));
     const UINT menuId = module.GetMenuTextID();
-    Line("Menu text", ResourceText(handle, menuId) + "  (string " + std::to_string(menuId) + ")");
+    Line("Menu text", Escaped(ResourceText(handle, menuId)) + "  (string " + std::to_string(menuId) + ")");
     const UINT statusId = module.GetStatusMessageID();
     const std::string status = ResourceText(handle, statusId);
     const std::size_t lineFeed = status.find('\n');
     Line("Status message", "(string " + std::to_string(statusId) + ")");
-    Line("  part 1", status.substr(0, lineFeed));
-    if (lineFeed != std::string::npos) Line("  part 2", status.substr(lineFeed + 1));
+    Line("  part 1", Escaped(status.substr(0, lineFeed)));
+    if (lineFeed != std::string::npos) Line("  part 2", Escaped(status.substr(lineFeed + 1)));
     Line("Name", AskedText(module, kAskName));
     Line("Version", AskedText(module, kAskVersion));
     Line("Bitmap", BitmapText(handle, module.GetBitmapID()));

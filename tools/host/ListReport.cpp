@@ -227,3 +227,9 @@ int PrintChangesSince(const char* title, const wchar_t* keyPath, const KeySnapsh
     }
     return changes + PrintValueDifferences(left, now, ChangeWords{"added", "removed", "changed"});
 }
+
+void PrintPrunedBackups(int pruned, int keep) {
+    if (!pruned) return;
+    Out() << "Removed " << std::to_string(pruned) << " older backup" << (pruned == 1 ? "" : "s")
+          << "; the newest " << std::to_string(keep) << " are kept (--keep N keeps more).\n";
+}

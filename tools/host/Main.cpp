@@ -23,6 +23,9 @@ int main() {
     } catch (const UsageError& error) {
         Err() << "lumvane-host: " << error.what() << "\n\n" << UsageText();
         return kExitUsage;
+    } catch (const ChangedThenFailed& error) {
+        Err() << "lumvane-host: " << error.what() << "\n";
+        return kExitChangedThenFailed;
     } catch (const HostFailure& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
         return kExitFailed;

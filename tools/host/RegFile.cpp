@@ -272,6 +272,25 @@ std::wstring FormatBackupText(const ListsSnapshot& lists) {
     return out;
 }
 
+namespace {
+
+std::string BackupStart() {
+    const std::wstring start = std::wstring(kHeader) + std::wstring(kLineEnd) + std::wstring(kLineEnd) +
+                               std::wstring(kMarker) + std::wstring(kLineEnd);
+    return "\xFF\xFE" +
+           std::string(reinterpret_cast<const char*>(start.data()), start.size() * sizeof(wchar_t));
+}
+
+}  // namespace
+
+bool StartsAsBackup(std::string_view bytes) {
+    return bytes.starts_with(BackupStart());
+}
+
+std::size_t BackupStartSize() {
+    return BackupStart().size();
+}
+
 std::string FormatBackupFile(const ListsSnapshot& lists) {
     const std::wstring text = FormatBackupText(lists);
     std::string bytes = "\xFF\xFE";

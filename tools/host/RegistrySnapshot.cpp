@@ -54,10 +54,9 @@ bool SameData(const RegValue& a, const RegValue& b) {
 
 const RegValue* KeySnapshot::Find(std::wstring_view name) const {
     // Names equal without regard to case are equivalent in ValueNameLess.
-    const auto found = std::lower_bound(values.begin(), values.end(), name,
-                                        [](const RegValue& value, std::wstring_view wanted) {
-                                            return ValueNameLess(value.name, wanted);
-                                        });
+    const auto found = std::lower_bound(
+        values.begin(), values.end(), name,
+        [](const RegValue& value, std::wstring_view wanted) { return ValueNameLess(value.name, wanted); });
     return found != values.end() && SameValueName(found->name, name) ? &*found : nullptr;
 }
 

@@ -26,9 +26,58 @@ void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, con
     }
 }
 
+/// Opens `path` below `root` for writing values, creating it and its absent
+/// parents one level at a time, so that each key this call made is known.
+/// The one place the writer creates keys.
+zvk::ZRegistry CreateKeyPath(HKEY root, const wchar_t* path, KeyLifetime lifetime, CreatedKeys* created) {
+    const DWORD options = lifetime == KeyLifetime::Volatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
+    const std::wstring full = path;
+    for (std::size_t end = full.find(L'\\');; end = full.find(L'\\', end + 1)) {
+        const bool last = end == std::wstring::npos;
+        const std::wstring level = last ? full : full.substr(0, end);
+        HKEY opened = nullptr;
+        DWORD disposition = 0;
+        const LSTATUS status = RegCreateKeyExW(root, level.c_str(), 0, nullptr, options,
+                                               last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_QUERY_VALUE,
+                                               nullptr, &opened, &disposition);
+        if (status != ERROR_SUCCESS) Fail("cannot create the key", level.c_str(), status);
+        zvk::ZRegistry key(opened);
+        if (created && disposition == REG_CREATED_NEW_KEY) created->push_back(level);
+        if (last) return key;
+    }
+}
+
+enum class KeyState { Gone, Empty, InUse };
+
+KeyState StateOf(HKEY root, const std::wstring& path) {
+    HKEY opened = nullptr;
+    const LSTATUS status = RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &opened);
+    if (status == ERROR_FILE_NOT_FOUND) return KeyState::Gone;
+    if (status != ERROR_SUCCESS) return KeyState::InUse;
+    const zvk::ZRegistry key(opened);
+    DWORD subkeys = 0, values = 0;
+    const bool empty = RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                        &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+                       subkeys == 0 && values == 0;
+    return empty ? KeyState::Empty : KeyState::InUse;
+}
+
 }  // namespace
 
-void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifetime lifetime) {
+std::vector<std::wstring> RemoveCreatedKeys(HKEY root, const CreatedKeys& created) {
+    std::vector<std::wstring> stayed;
+    for (auto key = created.rbegin(); key != created.rend(); ++key) {
+        // Only an empty key: whatever another program put in it meanwhile is not ours.
+        KeyState state = StateOf(root, *key);
+        if (state == KeyState::Empty && RegDeleteKeyW(root, key->c_str()) == ERROR_SUCCESS)
+            state = KeyState::Gone;
+        if (state != KeyState::Gone) stayed.push_back(*key);
+    }
+    return stayed;
+}
+
+void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifetime lifetime,
+              CreatedKeys* created) {
     // Lookups in `wanted` need its values in order; a caller's list may not be.
     KeySnapshot wanted = given;
     SortValues(wanted);
@@ -54,12 +103,8 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifet
         return;
     }
 
-    HKEY created = nullptr;
-    const DWORD options = lifetime == KeyLifetime::Volatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
-    LSTATUS status = RegCreateKeyExW(root, path, 0, nullptr, options, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                                     nullptr, &created, nullptr);
-    if (status != ERROR_SUCCESS) Fail("cannot create the key", path, status);
-    const zvk::ZRegistry key(created);
+    const zvk::ZRegistry key = CreateKeyPath(root, path, lifetime, created);
+    LSTATUS status = ERROR_SUCCESS;
     for (const RegValue& value : wanted.values) {
         // Given text without its terminator, RegSetValueExW adds one when the
         // character after the data is zero ("NT does this", as Wine notes):
@@ -98,19 +143,29 @@ ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
 
 void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted) {
     const char* step = "the recent file list";
+    CreatedKeys created;
     try {
-        WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent);
+        WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent, &created);
         step = "the recent folder list";
-        WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent);
+        WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent, &created);
     } catch (const HostFailure& failure) {
         const std::string stopped = std::string("restoring ") + step + " failed: " + failure.what();
         try {
             WriteLists(root, current, KeyLifetime::Persistent);
         } catch (const HostFailure& again) {
-            throw HostFailure(stopped + "; putting the lists back as they were failed too: " + again.what());
+            throw ChangedThenFailed(stopped +
+                                    "; putting the lists back as they were failed too: " + again.what());
         }
+        const std::vector<std::wstring> stayed = RemoveCreatedKeys(root, created);
         if (ReadLists(root) != current) {
-            throw HostFailure(stopped + "; the lists do not read back as they were before the restore");
+            throw ChangedThenFailed(stopped + "; the lists do not read back as they were before the restore");
+        }
+        if (!stayed.empty()) {
+            std::string keys;
+            for (const std::wstring& key : stayed)
+                keys += (keys.empty() ? "HKEY_CURRENT_USER\\" : ", HKEY_CURRENT_USER\\") + ShownText(key);
+            throw ChangedThenFailed(stopped + "; the lists were put back, but keys the restore created are " +
+                                    "no longer empty and stay: " + keys);
         }
         throw HostFailure(stopped + "; what had been changed was put back, so nothing was changed");
     }

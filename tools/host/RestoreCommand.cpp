@@ -39,23 +39,54 @@ std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
     return *newest;
 }
 
+/// What the backup's record says of the lists now.
+enum class SinceRecord { Unchanged, Changed, NoRecord, DamagedRecord };
+
 /// Whether the lists changed since the backup's command left them, with what
-/// would be discarded shown. Without a record that cannot be told, which
-/// counts as changed.
-bool ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
+/// would be discarded shown. Without an intact record that cannot be told.
+SinceRecord ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
     const std::wstring recordPath = RecordPathOf(file);
     if (!IsFile(recordPath)) {
         Out() << "There is no record beside the backup of how its command left the lists (" +
                      ShownText(recordPath) + "), so what changed since cannot be told.\n\n";
-        return true;
+        return SinceRecord::NoRecord;
     }
-    const ListsSnapshot left = ReadBackup(recordPath, "record");
-    if (left == now) return false;
+    ListsSnapshot left;
+    try {
+        left = ReadBackup(recordPath, "record");
+    } catch (const HostFailure& error) {
+        Out() << "The record beside the backup of how its command left the lists is damaged, so what changed "
+                 "since cannot be told: "
+              << error.what() << ".\n\n";
+        return SinceRecord::DamagedRecord;
+    }
+    if (left == now) return SinceRecord::Unchanged;
     Out() << "Changed since the backup's command left the lists; restoring discards this:\n";
     PrintChangesSince(kFileListTitle, kRecentFileListKeyW, left.files, now.files);
     PrintChangesSince(kFolderListTitle, kRecentFolderListKeyW, left.folders, now.folders);
     Out() << "\n";
-    return true;
+    return SinceRecord::Changed;
+}
+
+const char* RefusalReason(SinceRecord since) {
+    switch (since) {
+    case SinceRecord::NoRecord:
+        return "there is no record of how the backup's command left the lists, so whether they changed since "
+               "cannot be told";
+    case SinceRecord::DamagedRecord:
+        return "the record of how the backup's command left the lists is damaged, so whether they changed "
+               "since cannot be told";
+    default:
+        return "the lists changed since the backup's command left them";
+    }
+}
+
+/// Says that the lists were changed and then `what` failed, naming the lists
+/// as they were before the restore and the line that puts them back.
+[[noreturn]] void FailAfterChange(const std::string& what, const std::wstring& previous) {
+    throw ChangedThenFailed(
+        what + "; the recent lists are not as they were. The lists as they were before the " +
+        "restore are in " + ShownText(previous) + "; to put them back:\n" + UndoLine(previous, true));
 }
 
 }  // namespace
@@ -78,10 +109,11 @@ int RestoreCommand(const Options& options) {
         Out() << "Both lists already match the backup; nothing was changed.\n";
         return kExitDone;
     }
-    if (ChangedSince(file, now) && !options.force) {
-        Err() << "lumvane-host: the lists changed since the backup was made; nothing was changed. To restore "
-                 "anyway, discarding what changed:\n  lumvane-host restore --force \""
-              << ShownText(file) << "\"\n";
+    const SinceRecord since = ChangedSince(file, now);
+    if (since != SinceRecord::Unchanged && !options.force) {
+        Err() << "lumvane-host: " << RefusalReason(since)
+              << "; nothing was changed. To restore anyway, discarding what changed:\n"
+              << UndoLine(file, true);
         return kExitRefused;
     }
 
@@ -97,24 +129,33 @@ int RestoreCommand(const Options& options) {
     }
     try {
         ReplaceLists(HKEY_CURRENT_USER, now, target);
-    } catch (const HostFailure& error) {
-        const std::string message = error.what();
-        if (ReadLists(HKEY_CURRENT_USER) == now) {
-            RemoveBackup(previous);
-            throw HostFailure(message);
+    } catch (const ChangedThenFailed& error) {
+        FailAfterChange(error.what(), previous);
+    } catch (const HostFailure&) {
+        // Put back whole, keys included: the backup of an unchanged state is not kept.
+        RemoveBackup(previous);
+        throw;
+    } catch (const std::exception& error) {
+        FailAfterChange(std::string("restoring failed: ") + error.what(), previous);
+    }
+    // From here on the lists have changed: every way out says so.
+    try {
+        if (ReadLists(HKEY_CURRENT_USER) != target) {
+            FailAfterChange(
+                "the lists were written but do not read back as the backup saved them (another "
+                "program may have written to them meanwhile)",
+                previous);
         }
-        throw HostFailure(message + "; the lists as they were before are in " + ShownText(previous));
+        PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep), options.keep);
+        Out() << "Both lists now match the backup (" << std::to_string(changes)
+              << (changes == 1 ? " change" : " changes") << ").\n"
+              << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"
+              << UndoLine(previous, false);
+    } catch (const ChangedThenFailed&) {
+        throw;
+    } catch (const std::exception& error) {
+        FailAfterChange(std::string("the lists were restored, then the report failed: ") + error.what(),
+                        previous);
     }
-    if (ReadLists(HKEY_CURRENT_USER) != target) {
-        throw HostFailure(
-            "the lists do not read back as the backup saved them (another program may have written "
-            "to them meanwhile); the lists as they were before are in " +
-            ShownText(previous));
-    }
-    store.Prune(kRestoreBackupKind, options.keep);
-    Out() << "Both lists now match the backup (" << std::to_string(changes)
-          << (changes == 1 ? " change" : " changes") << ").\n"
-          << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"
-          << "  lumvane-host restore \"" << ShownText(previous) << "\"\n";
     return kExitDone;
 }

@@ -40,32 +40,33 @@ std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& b
     return backup;
 }
 
-}  // namespace
+/// Says that the lists were changed and then `what` failed: the backup of
+/// the lists as they were, and the line that undoes the change.
+[[noreturn]] void FailAfterChange(const std::string& what, const std::wstring& backup, bool force) {
+    throw ChangedThenFailed("the recent lists were changed, then " + what +
+                            ". The lists as they were are in " + ShownText(backup) + "; to undo:\n" +
+                            UndoLine(backup, force));
+}
 
-int RunCommand(const Options& options) {
-    const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
-    const BackupStore store(options.backups);
-    const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
-    const std::wstring backup = WriteCheckedBackup(store, before);
-
-    // What list would predict now, to tell afterwards whether the real run did the same.
-    const ListsSnapshot predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
-    if (ReadLists(HKEY_CURRENT_USER) != before) {
-        throw HostFailure(
-            "the real recent lists changed while the preview ran (the module, or another "
-            "program, wrote to them); the command was not run, and the lists as they were are in " +
-            ShownText(backup));
+/// The backup, still there after the command ran, or written anew when it
+/// was lost meanwhile (its folder removed); `note` says so.
+std::wstring BackupStillThere(const BackupStore& store, const std::wstring& backup,
+                              const ListsSnapshot& before, std::string& note) {
+    if (IsFile(backup)) return backup;
+    try {
+        const std::wstring again = WriteCheckedBackup(store, before);
+        note =
+            "The backup " + ShownText(backup) + " was gone when the command had run; it was written again.\n";
+        return again;
+    } catch (const std::exception& error) {
+        throw ChangedThenFailed("the recent lists were changed, but the backup " + ShownText(backup) +
+                                " was gone when the command had run, and writing it again failed (" +
+                                error.what() + "); this tool cannot undo the change");
     }
+}
 
-    module.OnCommand(nullptr);
-    const ListsSnapshot after = ReadLists(HKEY_CURRENT_USER);
-    if (after == before) {
-        RemoveBackup(backup);
-        Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
-        return kExitDone;
-    }
-    // The record of what the command left is what a restore compares the lists with.
-    WriteRecord(backup, FormatBackupFile(after));
+void PrintReport(const Options& options, const BackupStore& store, const std::wstring& backup,
+                 const ListsSnapshot& before, const ListsSnapshot& predicted, const ListsSnapshot& after) {
     Out() << "Backup of both lists: " << ShownText(backup) << "\n\n";
 
     const JudgedList files = JudgeList(before.files, after.files, false);
@@ -88,13 +89,68 @@ int RunCommand(const Options& options) {
         Out() << "\n";
     }
 
-    const int pruned = store.Prune(kRunBackupKind, options.keep);
-    if (pruned) {
-        Out() << "Removed " << std::to_string(pruned) << " older backup" << (pruned == 1 ? "" : "s")
-              << "; the newest " << std::to_string(options.keep) << " are kept (--keep N keeps more).\n";
-    }
+    PrintPrunedBackups(store.Prune(kRunBackupKind, options.keep), options.keep);
     const int removed = files.Removed() + folders.Removed();
-    Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ". To undo:\n"
-          << "  lumvane-host restore \"" << ShownText(backup) << "\"\n";
+    Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ".";
+}
+
+}  // namespace
+
+int RunCommand(const Options& options) {
+    const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
+    const BackupStore store(options.backups);
+    const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
+    std::wstring backup = WriteCheckedBackup(store, before);
+
+    // What list would predict now, to tell afterwards whether the real run did the same.
+    ListsSnapshot predicted;
+    try {
+        predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
+    } catch (const std::exception& error) {
+        RemoveBackup(backup);
+        throw HostFailure("the preview failed: " + std::string(error.what()) + "; nothing was changed");
+    }
+    if (ReadLists(HKEY_CURRENT_USER) != before) {
+        throw ChangedThenFailed(
+            "the real recent lists changed while the preview ran (the module, or another program, wrote to "
+            "them); the command was not run. The lists as they were are in " +
+            ShownText(backup) + "; to put them back:\n" + UndoLine(backup, true));
+    }
+
+    module.OnCommand(nullptr);
+    // From here on the lists may have changed: every way out says so.
+    ListsSnapshot after;
+    try {
+        after = ReadLists(HKEY_CURRENT_USER);
+    } catch (const std::exception& error) {
+        FailAfterChange("reading them back failed (" + std::string(error.what()) + ")", backup, true);
+    }
+    if (after == before) {
+        RemoveBackup(backup);
+        Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
+        return kExitDone;
+    }
+    std::string note;
+    backup = BackupStillThere(store, backup, before, note);
+    // The record of what the command left is what a restore compares the lists with.
+    std::string recordFailure;
+    try {
+        WriteRecord(backup, FormatBackupFile(after));
+    } catch (const std::exception& error) {
+        recordFailure = error.what();
+    }
+    try {
+        PrintReport(options, store, backup, before, predicted, after);
+    } catch (const std::exception& error) {
+        FailAfterChange("the report failed (" + std::string(error.what()) + ")", backup,
+                        !recordFailure.empty());
+    }
+    Out() << " To undo:\n" << UndoLine(backup, !recordFailure.empty());
+    Out() << note;
+    if (!recordFailure.empty()) {
+        FailAfterChange("the record of how the command left them could not be written (" + recordFailure +
+                            "), so a restore cannot tell whether they changed since and needs --force",
+                        backup, true);
+    }
     return kExitDone;
 }
