@@ -127,14 +127,17 @@ TEST_CASE("value names match without regard to case: restore, its read-back and 
         WriteRecord(AnsiToWide(backup), FormatBackupFile(record));
 
         const ToolResult restored = RunTool({"restore", "--backups", folder.Join("backups"), backup});
-        CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n" << restored.err);
+        CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
+                                                                      << restored.err);
         const ListsSnapshot after = ReadRealLists();
         CHECK_MESSAGE(after == c.backup, "expected the backup's values");
-        CHECK_MESSAGE(StoredNames(after.files) == c.storedFiles, "got " << Describe(StoredNames(after.files)));
-        CHECK_MESSAGE(StoredNames(after.folders) == c.storedFolders, "got " << Describe(StoredNames(after.folders)));
+        CHECK_MESSAGE(StoredNames(after.files) == c.storedFiles,
+                      "got " << Describe(StoredNames(after.files)));
+        CHECK_MESSAGE(StoredNames(after.folders) == c.storedFolders,
+                      "got " << Describe(StoredNames(after.folders)));
         const bool alreadyThere = c.live == c.backup;
-        const char* said =
-            alreadyThere ? "Both lists already match the backup; nothing was changed." : "Both lists now match the backup";
+        const char* said = alreadyThere ? "Both lists already match the backup; nothing was changed."
+                                        : "Both lists now match the backup";
         CHECK_MESSAGE(restored.out.find(said) != std::string::npos, "expected \"" << said << "\", got\n"
                                                                                   << restored.out);
         testing::RemoveTree(folder.Join("backups"));
@@ -161,7 +164,8 @@ TEST_CASE("a backup naming one value twice, in any case, is refused with its lin
         INFO(c.what);
         const std::string backup = folder.Join("twice.reg");
         WriteBytes(backup, FormatBackupFile(c.backup));
-        const ToolResult result = RunTool({"restore", "--force", "--backups", folder.Join("backups"), backup});
+        const ToolResult result =
+            RunTool({"restore", "--force", "--backups", folder.Join("backups"), backup});
         CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
         CHECK_MESSAGE(result.err.find(c.message) != std::string::npos, "expected " << c.message << ", got\n"
                                                                                    << result.err);
@@ -181,12 +185,17 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
         bool undoable;
     };
     const std::vector<Case> cases = {
-        {"block-record", 4,
+        {"block-record",
+         4,
          {"the recent lists were changed, then the record of how the command left them could not be written",
           "lumvane-host restore --force \""},
          true},
-        {"remove-folder", 0, {"was gone when the command had run; it was written again.", "To undo:\n"}, true},
-        {"file-for-folder", 4,
+        {"remove-folder",
+         0,
+         {"was gone when the command had run; it was written again.", "To undo:\n"},
+         true},
+        {"file-for-folder",
+         4,
          {"the recent lists were changed, but the backup ", "writing it again failed",
           "this tool cannot undo the change"},
          false},
@@ -199,15 +208,17 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
         const ListsSnapshot before = ReadRealLists();
         ToolResult ran;
         {
-            const ChildVariable meddle(L"LUMVANE_TEST_MEDDLE", AnsiToWide(std::string(c.meddle) + ":" + backups));
+            const ChildVariable meddle(L"LUMVANE_TEST_MEDDLE",
+                                       AnsiToWide(std::string(c.meddle) + ":" + backups));
             ran = RunTool({"--plugin", meddling, "run", "--backups", backups});
         }
         CHECK_MESSAGE(ran.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got " << ran.exitCode
                                                                    << "\n"
                                                                    << ran.out << ran.err);
         for (const char* text : c.said) {
-            CHECK_MESSAGE((ran.out + ran.err).find(text) != std::string::npos, "expected \"" << text << "\", got\n"
-                                                                                             << ran.out << ran.err);
+            CHECK_MESSAGE((ran.out + ran.err).find(text) != std::string::npos, "expected \""
+                                                                                   << text << "\", got\n"
+                                                                                   << ran.out << ran.err);
         }
         // What it said was changed was changed: File1 is gone.
         const ListsSnapshot after = ReadRealLists();
@@ -216,10 +227,12 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
         if (!c.undoable) continue;
         const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
         REQUIRE_MESSAGE(made.size() == 1, "expected one backup, got " << made.size());
-        CHECK_MESSAGE((ran.out + ran.err).find(AnsiAsUtf8(made[0])) != std::string::npos, "expected the backup named");
+        CHECK_MESSAGE((ran.out + ran.err).find(AnsiAsUtf8(made[0])) != std::string::npos,
+                      "expected the backup named");
         // The undo line it printed works.
         const ToolResult undone = RunTool({"restore", "--force", "--backups", backups, made[0]});
-        CHECK_MESSAGE(undone.exitCode == 0, "expected the undo to work, got " << undone.exitCode << "\n" << undone.err);
+        CHECK_MESSAGE(undone.exitCode == 0, "expected the undo to work, got " << undone.exitCode << "\n"
+                                                                              << undone.err);
         CHECK_MESSAGE(ReadRealLists() == before, "expected the lists as they were");
         testing::RemoveTree(backups);
     }
@@ -228,7 +241,8 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
 namespace {
 
 /// RegSetValueExW as the restore calls it, failing for a value named "Fail".
-LSTATUS WINAPI FailingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+LSTATUS WINAPI FailingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                               DWORD size) {
     if (name && std::wstring(name) == L"Fail") return ERROR_ACCESS_DENIED;
     // The real function, not this program's patched import of it.
     const auto real = reinterpret_cast<decltype(&RegSetValueExW)>(
@@ -263,9 +277,10 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
         if (!c.parentsPresent) {
             // Only when nothing else lives there: the prefix's other keys are not this test's.
             for (const auto& [name, value] : testing::ReadStoredTree(HKEY_CURRENT_USER, "Software\\EmSoft")) {
-                REQUIRE_MESSAGE(name.ends_with("\\<key>"), "expected nothing but empty keys below "
-                                                             "HKEY_CURRENT_USER\\Software\\EmSoft, got "
-                                                                 << name);
+                REQUIRE_MESSAGE(name.ends_with("\\<key>"),
+                                "expected nothing but empty keys below "
+                                "HKEY_CURRENT_USER\\Software\\EmSoft, got "
+                                    << name);
             }
             RegDeleteKeyW(HKEY_CURRENT_USER, editor.c_str());
             RegDeleteKeyW(HKEY_CURRENT_USER, maker.c_str());
@@ -279,7 +294,8 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
 
         std::string message;
         {
-            const testing::ScopedImportPatch patch(GetModuleHandleW(nullptr), "ADVAPI32.dll", "RegSetValueExW",
+            const testing::ScopedImportPatch patch(GetModuleHandleW(nullptr), "ADVAPI32.dll",
+                                                   "RegSetValueExW",
                                                    reinterpret_cast<void*>(&FailingSetValue));
             try {
                 ReplaceLists(HKEY_CURRENT_USER, now, wanted);
@@ -307,10 +323,10 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
     // The user's own files, named as backups are: kept whatever --keep says.
     const std::vector<std::string> theirs = {
         backups + "\\recent-lists-20200101-000000.reg",
-        backups + "\\recent-lists-20200101-000001.reg",   // ours below, but its record is theirs
+        backups + "\\recent-lists-20200101-000001.reg",  // ours below, but its record is theirs
         backups + "\\recent-lists-20200101-000001.after.reg",
         backups + "\\before-restore-20200101-000000.reg",
-        backups + "\\recent-lists-29991231-235959.reg",   // newer than any backup: not the newest backup
+        backups + "\\recent-lists-29991231-235959.reg",  // newer than any backup: not the newest backup
     };
     WriteBytes(theirs[0], notes);
     WriteBytes(theirs[1], FormatBackupFile(someLists));
@@ -328,7 +344,9 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
     const ListsSnapshot before = ReadRealLists();
     const ToolResult ran = RunTool({"run", "--keep", "1", "--backups", backups});
     REQUIRE_MESSAGE(ran.exitCode == 0, ran.err);
-    CHECK_MESSAGE(ran.out.find("Removed 1 older backup; the newest 1 are kept") != std::string::npos, "got\n" << ran.out);
+    CHECK_MESSAGE(
+        ran.out.find("Removed 1 older backup; the newest 1 are kept") != std::string::npos, "got\n"
+                                                                                                << ran.out);
     CHECK_FALSE(IsFile(AnsiToWide(oldest)));
     CHECK_FALSE(IsFile(RecordPathOf(AnsiToWide(oldest))));
     for (const std::string& file : theirs) CHECK_MESSAGE(IsFile(AnsiToWide(file)), "expected kept: " << file);
@@ -338,7 +356,8 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
     REQUIRE_MESSAGE(restored.exitCode == 0, restored.err);
     CHECK(ReadRealLists() == before);
     CHECK_MESSAGE(restored.out.find("Removed 1 older backup; the newest 1 are kept") != std::string::npos,
-                  "got\n" << restored.out);
+                  "got\n"
+                      << restored.out);
     CHECK_FALSE(IsFile(AnsiToWide(oldRestore)));
     for (const std::string& file : theirs) CHECK_MESSAGE(IsFile(AnsiToWide(file)), "expected kept: " << file);
 }
@@ -354,7 +373,8 @@ TEST_CASE("control characters from a file or the registry reach the output escap
     const std::wstring key = L"[HKEY_CURRENT_USER\\Software\\EmSoft\\EmEditor v3\\Recent File List]";
     text.replace(text.find(key), key.size(), L"[\x1b]0;owned\a\x1b[2J\x1b[31mDone.]");
     const std::string crafted = folder.Join("crafted.reg");
-    WriteBytes(crafted, "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+    WriteBytes(crafted,
+               "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
     const ToolResult refused = RunTool({"restore", "--backups", folder.Join("backups"), crafted});
     CHECK(refused.exitCode == 1);
     CHECK_MESSAGE(refused.err.find("found \"[<1b>]0;owned<07><1b>[2J<1b>[31mDone.]\"") != std::string::npos,
@@ -369,7 +389,8 @@ TEST_CASE("control characters from a file or the registry reach the output escap
     CHECK(listed.exitCode == 0);
     CHECK_MESSAGE(listed.out.find("warning: the value \"evil<0d><0a>Done.<1b>[0m\" holds a line break") !=
                       std::string::npos,
-                  "got\n" << listed.out);
+                  "got\n"
+                      << listed.out);
     const ToolResult ran = RunTool({"run", "--backups", folder.Join("backups")});
     CHECK(ran.exitCode == 1);
     CHECK_MESSAGE(ran.err.find("\"evil<0d><0a>Done.<1b>[0m\" holds a line break") != std::string::npos,
@@ -377,4 +398,87 @@ TEST_CASE("control characters from a file or the registry reach the output escap
     CHECK(ran.err.find("nothing was changed") != std::string::npos);
     CHECK_FALSE(HasControlBytes(listed.out + listed.err + ran.out + ran.err));
     CHECK(ReadRealLists() == withName);
+}
+
+TEST_CASE("a module whose command crashes or throws leaves no preview copy; one left by a crash is removed") {
+    SavedRecentLists saved;
+    SetLists(Lists({Text(L"File1", L"C:\\gone.txt")}, {}));
+    const ListsSnapshot before = ReadRealLists();
+    REQUIRE_FALSE(testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane"));
+    const std::string crashing = testing::ProgramFolder() + "\\host_crashing_plugin.dll";
+    struct Case {
+        const char* failure;
+        const char* command;
+        const char* said;  // on stderr
+    };
+    // A C++ exception the module's own runtime cannot unwind past its export ends in abort().
+    const std::vector<Case> cases = {
+        {"crash", "list",
+         "the module's command crashed (exception 0xC0000005) while it ran on the preview copy"},
+        {"crash", "run",
+         "the module's command crashed (exception 0xC0000005) while it ran on the preview copy"},
+        {"throw", "list", "the module's command "},
+        {"throw", "run", "the module's command "},
+    };
+    for (const Case& c : cases) {
+        INFO(c.failure << " " << c.command);
+        ToolResult result;
+        {
+            const ChildVariable failure(L"LUMVANE_TEST_FAILURE", AnsiToWide(c.failure));
+            result =
+                RunTool({"--plugin", crashing, c.command, "--backups", testing::ProgramFolder() + "\\none"});
+        }
+        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        CHECK_MESSAGE(result.err.find(c.said) != std::string::npos, "got " << result.err);
+        CHECK_MESSAGE(ReadRealLists() == before, "expected the real lists untouched");
+        CHECK_MESSAGE(!testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane"),
+                      "expected no preview copy left below HKEY_CURRENT_USER\\Software\\Lumvane");
+        testing::RemoveTree(testing::ProgramFolder() + "\\none");
+    }
+
+    // A copy a crashed run left behind (its process is gone) goes at the next start.
+    testing::CreateKey(HKEY_CURRENT_USER, "Software\\Lumvane\\Preview-99999996-1");
+    const ToolResult listed = RunTool({"list"});
+    CHECK(listed.exitCode == 0);
+    CHECK_MESSAGE(!testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane"),
+                  "expected the copy left by a crashed run removed, with its parent");
+}
+
+TEST_CASE("restore without an intact record refuses, saying why, and --force restores without it") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const ListsSnapshot backupLists = Lists({Text(L"File1", L"C:\\saved.txt")}, {});
+    struct Case {
+        const char* what;
+        const char* record;  // null: none
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"no record", nullptr, "there is no record of how the backup's command left the lists"},
+        {"a damaged record",
+         "\xFF\xFE"
+         "d\0a\0m\0a\0g\0e\0d\0",
+         "the record of how the backup's command left the lists is damaged"},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        SetLists(Lists({Text(L"File1", L"C:\\now.txt")}, {}));
+        const ListsSnapshot now = ReadRealLists();
+        const std::string backup = folder.Join("backup.reg");
+        WriteBytes(backup, FormatBackupFile(backupLists));
+        DeleteFileW(RecordPathOf(AnsiToWide(backup)).c_str());
+        if (c.record) WriteBytes(WideToAnsi(RecordPathOf(AnsiToWide(backup))), std::string(c.record, 16));
+
+        const ToolResult refused = RunTool({"restore", "--backups", folder.Join("backups"), backup});
+        CHECK_MESSAGE(refused.exitCode == 3, "expected exit 3, got " << refused.exitCode << "\n"
+                                                                     << refused.err);
+        CHECK_MESSAGE(refused.err.find(c.said) != std::string::npos, "got " << refused.err);
+        CHECK(refused.err.find("nothing was changed") != std::string::npos);
+        CHECK(ReadRealLists() == now);
+
+        const ToolResult forced =
+            RunTool({"restore", "--force", "--backups", folder.Join("backups"), backup});
+        CHECK_MESSAGE(forced.exitCode == 0, "expected exit 0, got " << forced.exitCode << "\n" << forced.err);
+        CHECK(ReadRealLists() == backupLists);
+    }
 }

@@ -161,6 +161,12 @@ struct ChangeWords {
     const char* changed;  ///< in both, different
 };
 
+/// A value's data as a cell of a table: "(empty)" when it shows as nothing, as in every table.
+std::string ShownData(const RegValue& value) {
+    const std::string shown = ShownText(DescribeValueData(value));
+    return shown.empty() ? "(empty)" : shown;
+}
+
 /// One line per value that differs between `from` and `to`; the number of lines.
 int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const ChangeWords& words) {
     std::vector<std::wstring> names;
@@ -178,15 +184,14 @@ int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const 
         if ((before && after && SameData(*before, *after)) || (!before && !after)) continue;
         const std::string shownName = name.empty() ? "(default)" : ShownText(name);
         if (!before) {
-            Out() << "  " << Padded(words.added, 10) << Padded(shownName, nameWidth)
-                  << ShownText(DescribeValueData(*after)) << "\n";
+            Out() << "  " << Padded(words.added, 10) << Padded(shownName, nameWidth) << ShownData(*after)
+                  << "\n";
         } else if (!after) {
-            Out() << "  " << Padded(words.removed, 10) << Padded(shownName, nameWidth)
-                  << ShownText(DescribeValueData(*before)) << "\n";
+            Out() << "  " << Padded(words.removed, 10) << Padded(shownName, nameWidth) << ShownData(*before)
+                  << "\n";
         } else {
-            Out() << "  " << Padded(words.changed, 10) << Padded(shownName, nameWidth)
-                  << ShownText(DescribeValueData(*after))
-                  << "  (before: " << ShownText(DescribeValueData(*before)) << ")\n";
+            Out() << "  " << Padded(words.changed, 10) << Padded(shownName, nameWidth) << ShownData(*after)
+                  << "  (before: " << ShownData(*before) << ")\n";
         }
         ++changes;
     }

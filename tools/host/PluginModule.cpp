@@ -5,6 +5,7 @@
 #include "ShownText.h"
 #include "TextConversion.h"
 
+#include <string>
 #include <vector>
 
 PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
@@ -12,8 +13,16 @@ PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
     // first, as they are when the editor loads it from its plug-in folder.
     _module = LoadLibraryExW(_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!_module) {
+        const DWORD error = GetLastError();
+        // The system's own words for this ("%1 is not a valid Win32 application") name no file.
+        if (error == ERROR_BAD_EXE_FORMAT) {
+            throw HostFailure("cannot load the plug-in module " + ShownText(_path) +
+                              ": it is not a DLL this program can load (not a Windows module, one for "
+                              "another processor, or a damaged one) (error " +
+                              std::to_string(error) + ")");
+        }
         throw HostFailure("cannot load the plug-in module " + ShownText(_path) + ": " +
-                          SystemErrorText(GetLastError()));
+                          SystemErrorText(error));
     }
     try {
         _getMenuTextID = Resolve<GetMenuTextIDFunction>("GetMenuTextID");

@@ -76,8 +76,7 @@ std::vector<std::wstring> RemoveCreatedKeys(HKEY root, const CreatedKeys& create
     return stayed;
 }
 
-void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifetime lifetime,
-              CreatedKeys* created) {
+void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifetime lifetime, WriteLog* log) {
     // Lookups in `wanted` need its values in order; a caller's list may not be.
     KeySnapshot wanted = given;
     SortValues(wanted);
@@ -103,7 +102,7 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifet
         return;
     }
 
-    const zvk::ZRegistry key = CreateKeyPath(root, path, lifetime, created);
+    const zvk::ZRegistry key = CreateKeyPath(root, path, lifetime, log ? &log->created : nullptr);
     LSTATUS status = ERROR_SUCCESS;
     for (const RegValue& value : wanted.values) {
         // Given text without its terminator, RegSetValueExW adds one when the
@@ -114,6 +113,7 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifet
             RegSetValueExW(key.Handle(), value.name.c_str(), 0, value.type,
                            reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(value.data.size()));
         if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), path, status);
+        if (log && log->valueWritten) log->valueWritten();
     }
     RemoveOthers(key.Handle(), path, current, wanted);
 }
@@ -141,13 +141,14 @@ ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
     return left;
 }
 
-void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted) {
+void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted,
+                  const std::function<void()>& valueWritten) {
     const char* step = "the recent file list";
-    CreatedKeys created;
+    WriteLog log{{}, valueWritten};
     try {
-        WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent, &created);
+        WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent, &log);
         step = "the recent folder list";
-        WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent, &created);
+        WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent, &log);
     } catch (const HostFailure& failure) {
         const std::string stopped = std::string("restoring ") + step + " failed: " + failure.what();
         try {
@@ -156,7 +157,7 @@ void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& 
             throw ChangedThenFailed(stopped +
                                     "; putting the lists back as they were failed too: " + again.what());
         }
-        const std::vector<std::wstring> stayed = RemoveCreatedKeys(root, created);
+        const std::vector<std::wstring> stayed = RemoveCreatedKeys(root, log.created);
         if (ReadLists(root) != current) {
             throw ChangedThenFailed(stopped + "; the lists do not read back as they were before the restore");
         }

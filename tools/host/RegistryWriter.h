@@ -2,6 +2,7 @@
 
 #include "RegistrySnapshot.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ enum class KeyLifetime { Persistent, Volatile };
 /// the order made, parents first.
 using CreatedKeys = std::vector<std::wstring>;
 
+/// What a writer reports as it goes.
+struct WriteLog {
+    CreatedKeys created;
+    std::function<void()> valueWritten;  ///< called after each value written, when set
+};
+
 /// Makes `path` below `root` hold exactly `wanted`'s values, each with its
 /// type and bytes; values not in `wanted` are removed from that key only.
 /// The saved values are all written before any other is removed, so a write
@@ -19,9 +26,9 @@ using CreatedKeys = std::vector<std::wstring>;
 /// not present removes the key's values and then the key itself (left in
 /// place, empty, when it has subkeys). Throws HostFailure on the first
 /// failure, saying which value or key. Keys it creates on the way (the key,
-/// and its parents when absent) are added to `created` when given.
+/// and its parents when absent) are added to `log` when given.
 void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime,
-              CreatedKeys* created = nullptr);
+              WriteLog* log = nullptr);
 
 /// Removes the keys of `created` that are still empty, deepest first; the
 /// paths of those that are not empty, and so stay.
@@ -41,5 +48,7 @@ ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted);
 /// already changed is written back to `current` (the lists as they stand
 /// now) and the keys it created are removed again. Throws HostFailure naming
 /// the failed step and its reason when all was put back, ChangedThenFailed
-/// when putting back failed too.
-void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted);
+/// when putting back failed too. `valueWritten`, when set, is called after
+/// each value written, to show progress.
+void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted,
+                  const std::function<void()>& valueWritten = {});

@@ -12,6 +12,7 @@
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -89,6 +90,18 @@ const char* RefusalReason(SinceRecord since) {
         "restore are in " + ShownText(previous) + "; to put them back:\n" + UndoLine(previous, true));
 }
 
+/// For a restore large enough to take a while: a line on stderr per tenth
+/// of the values written.
+std::function<void()> ProgressEvery(std::size_t total) {
+    constexpr std::size_t kQuietBelow = 20000;
+    if (total < kQuietBelow) return {};
+    Err() << "Writing " << std::to_string(total) << " values into the lists...\n";
+    return [total, done = std::size_t{0}]() mutable {
+        if (++done % (total / 10) == 0 || done == total)
+            Err() << "  " << std::to_string(done) << " of " << std::to_string(total) << " written\n";
+    };
+}
+
 }  // namespace
 
 int RestoreCommand(const Options& options) {
@@ -128,7 +141,8 @@ int RestoreCommand(const Options& options) {
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
     }
     try {
-        ReplaceLists(HKEY_CURRENT_USER, now, target);
+        ReplaceLists(HKEY_CURRENT_USER, now, target,
+                     ProgressEvery(target.files.values.size() + target.folders.values.size()));
     } catch (const ChangedThenFailed& error) {
         FailAfterChange(error.what(), previous);
     } catch (const HostFailure&) {

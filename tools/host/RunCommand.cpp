@@ -117,14 +117,25 @@ int RunCommand(const Options& options) {
             ShownText(backup) + "; to put them back:\n" + UndoLine(backup, true));
     }
 
-    module.OnCommand(nullptr);
     // From here on the lists may have changed: every way out says so.
+    bool threw = false;
+    try {
+        module.OnCommand(nullptr);
+    } catch (...) {
+        threw = true;
+    }
     ListsSnapshot after;
     try {
         after = ReadLists(HKEY_CURRENT_USER);
     } catch (const std::exception& error) {
         FailAfterChange("reading them back failed (" + std::string(error.what()) + ")", backup, true);
     }
+    constexpr char kThrew[] = "the module's command ended with an exception it did not handle";
+    if (threw && after == before) {
+        RemoveBackup(backup);
+        throw HostFailure(std::string(kThrew) + "; nothing was changed");
+    }
+    if (threw) FailAfterChange(kThrew, backup, true);
     if (after == before) {
         RemoveBackup(backup);
         Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
