@@ -10,7 +10,8 @@ extern "C" {
 void WINAPI OnCommand(HWND) {
     wchar_t how[16] = {};
     GetEnvironmentVariableW(L"LUMVANE_TEST_FAILURE", how, 16);
-    if (std::wstring(how) == L"crash") RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    if (std::wstring(how) == L"crash")
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     if (std::wstring(how) == L"throw") throw std::wstring(L"out of the module");
 }
 LRESULT WINAPI PlugInProc(HWND, UINT, WPARAM, LPARAM) {

@@ -276,7 +276,8 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
         WriteLists(HKEY_CURRENT_USER, ListsSnapshot{}, KeyLifetime::Persistent);
         if (!c.parentsPresent) {
             // Only when nothing else lives there: the prefix's other keys are not this test's.
-            for (const auto& [name, value] : testing::ReadStoredTree(HKEY_CURRENT_USER, "Software\\EmSoft")) {
+            for (const auto& entry : testing::ReadStoredTree(HKEY_CURRENT_USER, "Software\\EmSoft")) {
+                const std::string& name = entry.first;
                 REQUIRE_MESSAGE(name.ends_with("\\<key>"),
                                 "expected nothing but empty keys below "
                                 "HKEY_CURRENT_USER\\Software\\EmSoft, got "

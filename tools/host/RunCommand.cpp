@@ -54,7 +54,7 @@ std::wstring BackupStillThere(const BackupStore& store, const std::wstring& back
                               const ListsSnapshot& before, std::string& note) {
     if (IsFile(backup)) return backup;
     try {
-        const std::wstring again = WriteCheckedBackup(store, before);
+        std::wstring again = WriteCheckedBackup(store, before);
         note =
             "The backup " + ShownText(backup) + " was gone when the command had run; it was written again.\n";
         return again;
