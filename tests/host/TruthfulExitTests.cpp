@@ -178,8 +178,10 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
     SavedRecentLists saved;
     testing::TempFolder folder;
     const std::string meddling = testing::ProgramFolder() + "\\host_meddling_plugin.dll";
+    // Its command gets past the preview's redirection and removes the real File1.
+    const std::string escaping = testing::ProgramFolder() + "\\host_escaping_plugin.dll";
     struct Case {
-        const char* meddle;
+        const char* meddle;  // for the meddling module; null: the escaping one
         unsigned long exitCode;
         std::vector<const char*> said;  // on stdout or stderr
         bool undoable;
@@ -199,9 +201,14 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
          {"the recent lists were changed, but the backup ", "writing it again failed",
           "this tool cannot undo the change"},
          false},
+        {nullptr,
+         4,
+         {"the real recent lists changed while the preview ran", "the command was not run",
+          "lumvane-host restore --force \""},
+         true},
     };
     for (const Case& c : cases) {
-        INFO(c.meddle);
+        INFO((c.meddle ? c.meddle : "a module reaching the real lists in the preview"));
         const std::string backups = folder.Join("backups");
         testing::RemoveTree(backups);
         SetLists(Lists({Text(L"File1", L"C:\\one.txt"), Text(L"File2", L"C:\\two.txt")}, {}));
@@ -209,8 +216,8 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
         ToolResult ran;
         {
             const ChildVariable meddle(L"LUMVANE_TEST_MEDDLE",
-                                       AnsiToWide(std::string(c.meddle) + ":" + backups));
-            ran = RunTool({"--plugin", meddling, "run", "--backups", backups});
+                                       AnsiToWide(std::string(c.meddle ? c.meddle : "none") + ":" + backups));
+            ran = RunTool({"--plugin", c.meddle ? meddling : escaping, "run", "--backups", backups});
         }
         CHECK_MESSAGE(ran.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got " << ran.exitCode
                                                                    << "\n"
