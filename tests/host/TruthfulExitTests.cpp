@@ -227,6 +227,11 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
                                                                                    << text << "\", got\n"
                                                                                    << ran.out << ran.err);
         }
+        if (c.exitCode == 4) {
+            CHECK_MESSAGE((ran.out + ran.err).find("nothing was changed") == std::string::npos,
+                          "expected no word of nothing changed, got\n"
+                              << ran.out << ran.err);
+        }
         // What it said was changed was changed: File1 is gone.
         const ListsSnapshot after = ReadRealLists();
         CHECK_MESSAGE((!after.files.Find(L"File1") && after.files.Find(L"File2")),

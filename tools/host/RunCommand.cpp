@@ -19,14 +19,10 @@
 
 namespace {
 
-/// Writes the backup of `before` and reads it back; no backup that restores exactly, no change.
+/// Writes the backup of `before` and reads it back: a backup that would not
+/// restore exactly is removed, and HostFailure says why.
 std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& before) {
-    std::wstring backup;
-    try {
-        backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
-    } catch (const HostFailure& error) {
-        throw HostFailure(std::string(error.what()) + "; nothing was changed");
-    }
+    const std::wstring backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
     bool readsBack = false;
     try {
         readsBack = ParseBackupFile(ReadWholeFile(backup, kMaxBackupFileSize)) == before;
@@ -34,8 +30,7 @@ std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& b
     }
     if (!readsBack) {
         RemoveBackup(backup);
-        throw HostFailure("the backup " + ShownText(backup) +
-                          " did not read back as written; nothing was changed");
+        throw HostFailure("the backup " + ShownText(backup) + " did not read back as written");
     }
     return backup;
 }
@@ -100,7 +95,13 @@ int RunCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const BackupStore store(options.backups);
     const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
-    std::wstring backup = WriteCheckedBackup(store, before);
+    // No backup that restores exactly, no change.
+    std::wstring backup;
+    try {
+        backup = WriteCheckedBackup(store, before);
+    } catch (const HostFailure& error) {
+        throw HostFailure(std::string(error.what()) + "; nothing was changed");
+    }
 
     // What list would predict now, to tell afterwards whether the real run did the same.
     ListsSnapshot predicted;
