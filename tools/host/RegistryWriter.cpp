@@ -47,19 +47,26 @@ zvk::ZRegistry CreateKeyPath(HKEY root, const wchar_t* path, KeyLifetime lifetim
     }
 }
 
-enum class KeyState { Gone, Empty, InUse };
+/// What a key holds, as far as the writer cares.
+struct KeyState {
+    bool exists = false;
+    bool readable = false;  ///< its counts below could be read
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    bool Empty() const { return exists && readable && subkeys == 0 && values == 0; }
+};
 
-KeyState StateOf(HKEY root, const std::wstring& path) {
+KeyState StateOf(HKEY root, const wchar_t* path) {
     HKEY opened = nullptr;
-    const LSTATUS status = RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &opened);
-    if (status == ERROR_FILE_NOT_FOUND) return KeyState::Gone;
-    if (status != ERROR_SUCCESS) return KeyState::InUse;
+    const LSTATUS status = RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened);
+    KeyState state;
+    state.exists = status != ERROR_FILE_NOT_FOUND;
+    if (status != ERROR_SUCCESS) return state;
     const zvk::ZRegistry key(opened);
-    DWORD subkeys = 0, values = 0;
-    const bool empty = RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                                        &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-                       subkeys == 0 && values == 0;
-    return empty ? KeyState::Empty : KeyState::InUse;
+    state.readable =
+        RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &state.subkeys, nullptr, nullptr,
+                         &state.values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    return state;
 }
 
 }  // namespace
@@ -68,10 +75,8 @@ std::vector<std::wstring> RemoveCreatedKeys(HKEY root, const CreatedKeys& create
     std::vector<std::wstring> stayed;
     for (auto key = created.rbegin(); key != created.rend(); ++key) {
         // Only an empty key: whatever another program put in it meanwhile is not ours.
-        KeyState state = StateOf(root, *key);
-        if (state == KeyState::Empty && RegDeleteKeyW(root, key->c_str()) == ERROR_SUCCESS)
-            state = KeyState::Gone;
-        if (state != KeyState::Gone) stayed.push_back(*key);
+        if (StateOf(root, key->c_str()).Empty()) RegDeleteKeyW(root, key->c_str());
+        if (StateOf(root, key->c_str()).exists) stayed.push_back(*key);
     }
     return stayed;
 }
@@ -124,13 +129,8 @@ void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
 }
 
 bool HasSubkeys(HKEY root, const wchar_t* path) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
-    const zvk::ZRegistry key(opened);
-    DWORD subkeys = 0;
-    return RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-           subkeys > 0;
+    const KeyState state = StateOf(root, path);
+    return state.readable && state.subkeys > 0;
 }
 
 ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
