@@ -422,16 +422,25 @@ TEST_CASE("a module whose command crashes or throws leaves no preview copy; one 
     struct Case {
         const char* failure;
         const char* command;
+        unsigned long exitCode;
         const char* said;  // on stderr
     };
     // A C++ exception the module's own runtime cannot unwind past its export ends in abort().
     const std::vector<Case> cases = {
-        {"crash", "list",
+        {"crash", "list", 1,
+         "the module's command crashed (exception 0xC0000005) while it ran on the preview copy; the real "
+         "lists "
+         "were not touched"},
+        {"crash", "run", 1,
          "the module's command crashed (exception 0xC0000005) while it ran on the preview copy"},
-        {"crash", "run",
-         "the module's command crashed (exception 0xC0000005) while it ran on the preview copy"},
-        {"throw", "list", "the module's command "},
-        {"throw", "run", "the module's command "},
+        {"throw", "list", 1, "the module's command "},
+        {"throw", "run", 1, "the module's command "},
+        // Past the preview the real lists may have changed: exit 4, with the backup and its undo.
+        {"crash-real", "run", 4,
+         "the module's command crashed (exception 0xC0000005) while it ran on the real recent lists, which "
+         "may "
+         "have been changed. The lists as they were are in "},
+        {"throw-real", "run", 4, "lumvane-host restore --force \""},
     };
     for (const Case& c : cases) {
         INFO(c.failure << " " << c.command);
@@ -441,7 +450,9 @@ TEST_CASE("a module whose command crashes or throws leaves no preview copy; one 
             result =
                 RunTool({"--plugin", crashing, c.command, "--backups", testing::ProgramFolder() + "\\none"});
         }
-        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        CHECK_MESSAGE(result.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got "
+                                                                      << result.exitCode << "\n"
+                                                                      << result.err);
         CHECK_MESSAGE(result.err.find(c.said) != std::string::npos, "got " << result.err);
         CHECK_MESSAGE(ReadRealLists() == before, "expected the real lists untouched");
         CHECK_MESSAGE(!testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane"),

@@ -4,6 +4,7 @@
 #include "HostError.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
+#include "ModuleFailureGuard.h"
 #include "PluginModule.h"
 #include "RecentLists.h"
 #include "RegFile.h"
@@ -22,7 +23,7 @@ namespace {
 /// Writes the backup of `before` and reads it back: a backup that would not
 /// restore exactly is removed, and HostFailure says why.
 std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& before) {
-    const std::wstring backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
+    std::wstring backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
     bool readsBack = false;
     try {
         readsBack = ParseBackupFile(ReadWholeFile(backup, kMaxBackupFileSize)) == before;
@@ -120,10 +121,20 @@ int RunCommand(const Options& options) {
 
     // From here on the lists may have changed: every way out says so.
     bool threw = false;
-    try {
-        module.OnCommand(nullptr);
-    } catch (...) {
-        threw = true;
+    {
+        const ModuleFailureGuard guard(
+            [&backup](const std::string& what) {
+                return "the module's command " + what +
+                       " while it ran on the real recent lists, which may have been changed. The lists as "
+                       "they were are in " +
+                       ShownText(backup) + "; to undo:\n" + UndoLine(backup, true);
+            },
+            kExitChangedThenFailed);
+        try {
+            module.OnCommand(nullptr);
+        } catch (...) {
+            threw = true;
+        }
     }
     ListsSnapshot after;
     try {

@@ -2,15 +2,11 @@
 
 #include "CommandLine.h"
 #include "HostError.h"
+#include "ModuleFailureGuard.h"
 #include "RegistryWriter.h"
 #include "TextConversion.h"
-#include "Utf8Console.h"
 #include "ZRegistry.h"
 
-#include <process.h>
-
-#include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -80,35 +76,6 @@ bool IsEmpty(HKEY key) {
            subkeys == 0 && values == 0;
 }
 
-/// The copy a module's command is running on, for the crash filter: one at a time.
-ScratchRedirect*& CopyInUse() {
-    static ScratchRedirect* copy = nullptr;
-    return copy;
-}
-
-/// Points the crash filter at `copy` and installs it, as long as the object lives.
-class CrashFilter {
-public:
-    CrashFilter(ScratchRedirect* copy, LPTOP_LEVEL_EXCEPTION_FILTER filter, void (*onAbort)(int)) noexcept {
-        CopyInUse() = copy;
-        _previous = SetUnhandledExceptionFilter(filter);
-        // An exception the module's own runtime cannot unwind ends in abort(),
-        // which the C runtime the module shares with this program signals.
-        _previousAbort = std::signal(SIGABRT, onAbort);
-    }
-    ~CrashFilter() {
-        std::signal(SIGABRT, _previousAbort);
-        SetUnhandledExceptionFilter(_previous);
-        CopyInUse() = nullptr;
-    }
-    CrashFilter(const CrashFilter&) = delete;
-    CrashFilter& operator=(const CrashFilter&) = delete;
-
-private:
-    LPTOP_LEVEL_EXCEPTION_FILTER _previous = nullptr;
-    void (*_previousAbort)(int) = SIG_DFL;
-};
-
 }  // namespace
 
 ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
@@ -161,36 +128,16 @@ void ScratchRedirect::Remove() noexcept {
     if (_createdParent) RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);
 }
 
-void ScratchRedirect::RemoveCopyInUse() noexcept {
-    if (ScratchRedirect* copy = CopyInUse()) {
-        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        copy->Remove();
-    }
-}
-
-[[noreturn]] void ScratchRedirect::EndAfterModuleFailure(const std::string& what) noexcept {
-    RemoveCopyInUse();
-    Err() << "lumvane-host: the module's command " << what
-          << " while it ran on the preview copy; the real lists were not touched\n";
-    // Now, with the tool's own code: no debugger waiting for a user, and not
-    // the C runtime's exit code 3 for abort(), which would read as a refused restore.
-    _exit(kExitFailed);
-}
-
-LONG WINAPI ScratchRedirect::RemoveCopyOnCrash(EXCEPTION_POINTERS* exception) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX",
-                  exception && exception->ExceptionRecord ? exception->ExceptionRecord->ExceptionCode : 0ul);
-    EndAfterModuleFailure(std::string("crashed (exception ") + code + ")");
-}
-
-void ScratchRedirect::RemoveCopyOnAbort(int) {
-    EndAfterModuleFailure("aborted the program");
-}
-
 void ScratchRedirect::RunRedirected(const std::function<void()>& action) {
     CurrentUserOverride redirected(_scratch.Handle());
-    const CrashFilter filter(this, &RemoveCopyOnCrash, &RemoveCopyOnAbort);
+    const ModuleFailureGuard guard(
+        [this](const std::string& what) {
+            RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+            Remove();
+            return "the module's command " + what +
+                   " while it ran on the preview copy; the real lists were not touched";
+        },
+        kExitFailed);
     try {
         action();
     } catch (...) {

@@ -34,12 +34,6 @@ public:
 
 private:
     void Remove() noexcept;
-    /// While a module's command runs on the copy: the unhandled-exception
-    /// filter and the abort signal's handler, which remove the copy.
-    static void RemoveCopyInUse() noexcept;
-    [[noreturn]] static void EndAfterModuleFailure(const std::string& what) noexcept;
-    static LONG WINAPI RemoveCopyOnCrash(EXCEPTION_POINTERS* exception);
-    static void RemoveCopyOnAbort(int signal);
 
     std::wstring _path;
     zvk::ZRegistry _scratch;
