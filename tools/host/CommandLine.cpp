@@ -62,7 +62,8 @@ const char* UsageText() {
            "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
            "since the backup's command left them or that cannot be told (nothing was\n"
            "changed); 4 the lists were changed, then a step failed: the message names\n"
-           "the backup of the lists as they were and the line that undoes the change\n";
+           "the backup of the lists as they were and the line that undoes the change,\n"
+           "or says why there is none\n";
 }
 
 Options ParseCommandLine(const std::vector<std::wstring>& arguments) {

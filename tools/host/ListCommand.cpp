@@ -37,9 +37,10 @@ int ListCommand(const Options& options) {
     // Windows closing a redirected root can end the redirection early; make
     // sure nothing reached the real lists.
     if (ReadLists(HKEY_CURRENT_USER) != before) {
-        throw HostFailure(
+        throw ChangedThenFailed(
             "the real recent lists changed while the preview ran (the module, or another program, "
-            "wrote to them); compare them with a backup before relying on them");
+            "wrote to them); list keeps no backup, so this tool cannot undo it: compare them with a backup "
+            "before relying on them");
     }
 
     const JudgedList files = JudgeList(before.files, after.files, false);
