@@ -252,14 +252,33 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
 
 namespace {
 
+/// The real RegSetValueExW, not this program's patched import of it.
+LSTATUS RealSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    const auto real = reinterpret_cast<decltype(&RegSetValueExW)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegSetValueExW")));
+    return real(key, name, reserved, type, data, size);
+}
+
 /// RegSetValueExW as the restore calls it, failing for a value named "Fail".
 LSTATUS WINAPI FailingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
                                DWORD size) {
     if (name && std::wstring(name) == L"Fail") return ERROR_ACCESS_DENIED;
-    // The real function, not this program's patched import of it.
-    const auto real = reinterpret_cast<decltype(&RegSetValueExW)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegSetValueExW")));
-    return real(key, name, reserved, type, data, size);
+    return RealSetValue(key, name, reserved, type, data, size);
+}
+
+/// Whether the disk FillingSetValue writes to is full by now.
+bool& DiskFull() {
+    static bool full = false;
+    return full;
+}
+
+/// RegSetValueExW on a disk that fills up at the value named "Fail": that
+/// write and every one after it fail.
+LSTATUS WINAPI FillingSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                               DWORD size) {
+    if (name && std::wstring(name) == L"Fail") DiskFull() = true;
+    if (DiskFull()) return ERROR_DISK_FULL;
+    return RealSetValue(key, name, reserved, type, data, size);
 }
 
 bool KeyExists(const wchar_t* path) {
@@ -505,4 +524,32 @@ TEST_CASE("restore without an intact record refuses, saying why, and --force res
         CHECK_MESSAGE(forced.exitCode == 0, "expected exit 0, got " << forced.exitCode << "\n" << forced.err);
         CHECK(ReadRealLists() == backupLists);
     }
+}
+
+TEST_CASE("a restore whose putting back fails too says the lists were left changed") {
+    SavedRecentLists saved;
+    SetLists(Lists({Text(L"File1", L"C:\\now.txt")}, {}));
+    const ListsSnapshot now = ReadRealLists();
+    const ListsSnapshot wanted = Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"Fail", L"C:\\x")});
+    DiskFull() = false;
+    std::string message;
+    {
+        const testing::ScopedImportPatch patch(GetModuleHandleW(nullptr), "ADVAPI32.dll", "RegSetValueExW",
+                                               reinterpret_cast<void*>(&FillingSetValue));
+        try {
+            ReplaceLists(HKEY_CURRENT_USER, now, wanted);
+        } catch (const ChangedThenFailed& error) {
+            message = error.what();
+        } catch (const HostFailure& error) {
+            FAIL_CHECK("expected the lists said to be changed, got " << error.what());
+        }
+    }
+    CHECK_MESSAGE(message.find("putting the lists back as they were failed too") != std::string::npos,
+                  "got " << message);
+    CHECK_MESSAGE(message.find("(error 112)") != std::string::npos, "expected the reason, got " << message);
+    // The change the message speaks of: the file list holds the backup's entry.
+    const ListsSnapshot after = ReadRealLists();
+    const RegValue* entry = after.files.Find(L"File1");
+    CHECK_MESSAGE((entry && SameData(*entry, Text(L"File1", L"C:\\saved.txt"))),
+                  "expected File1 as restored");
 }

@@ -52,7 +52,7 @@ bool SameData(const RegValue& a, const RegValue& b) {
     return a.type == b.type && a.data == b.data;
 }
 
-const RegValue* KeySnapshot::Find(std::wstring_view name) const {
+const RegValue* KeySnapshot::Find(std::wstring_view name) const LUMVANE_LIFETIMEBOUND {
     // Names equal without regard to case are equivalent in ValueNameLess.
     const auto found = std::lower_bound(
         values.begin(), values.end(), name,

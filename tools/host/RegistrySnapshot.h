@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LifetimeBound.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -26,7 +28,7 @@ struct KeySnapshot {
     std::vector<RegValue> values;
 
     /// The value named `name` (compared as the registry does, ignoring case), or null.
-    const RegValue* Find(std::wstring_view name) const;
+    const RegValue* Find(std::wstring_view name) const LUMVANE_LIFETIMEBOUND;
     /// Equal as the registry sees it: the same values, names matched without
     /// regard to case (the registry keeps a value's stored name when it is
     /// written as "file1" over "File1").

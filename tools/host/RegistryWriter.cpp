@@ -149,24 +149,29 @@ void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& 
         WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent, &log);
         step = "the recent folder list";
         WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent, &log);
-    } catch (const HostFailure& failure) {
+    } catch (const std::exception& failure) {
+        // A failed write or memory running out alike: put back what was changed.
         const std::string stopped = std::string("restoring ") + step + " failed: " + failure.what();
+        std::vector<std::wstring> stayed;
+        bool readsBack = false;
         try {
             WriteLists(root, current, KeyLifetime::Persistent);
-        } catch (const HostFailure& again) {
+            stayed = RemoveCreatedKeys(root, log.created);
+            readsBack = ReadLists(root) == current;
+        } catch (const std::exception& again) {
             throw ChangedThenFailed(stopped +
                                     "; putting the lists back as they were failed too: " + again.what());
         }
-        const std::vector<std::wstring> stayed = RemoveCreatedKeys(root, log.created);
-        if (ReadLists(root) != current) {
+        if (!readsBack) {
             throw ChangedThenFailed(stopped + "; the lists do not read back as they were before the restore");
         }
         if (!stayed.empty()) {
             std::string keys;
             for (const std::wstring& key : stayed)
                 keys += (keys.empty() ? "HKEY_CURRENT_USER\\" : ", HKEY_CURRENT_USER\\") + ShownText(key);
-            throw ChangedThenFailed(stopped + "; the lists were put back, but keys the restore created are " +
-                                    "no longer empty and stay: " + keys);
+            throw ChangedThenFailed(stopped + "; the lists were put back, but keys the restore created " +
+                                    "could not be removed (another program wrote to them meanwhile, or the " +
+                                    "removal failed) and stay: " + keys);
         }
         throw HostFailure(stopped + "; what had been changed was put back, so nothing was changed");
     }
