@@ -28,6 +28,10 @@ TEST_CASE("bad usage ends with exit 2, the reason and the usage, and --help with
         {{"--plugin"}, "--plugin needs a path"},
         {{"list", "--backups"}, "--backups needs a path"},
         {{"--colour", "list"}, "unknown option --colour"},
+        {{"--keep", "3", "list", "--keep", "4"}, "--keep is given twice"},
+        {{"restore", "--force", "--force"}, "--force is given twice"},
+        {{"--backups", "a", "--backups", "b", "run"}, "--backups is given twice"},
+        {{"list", "--\x1b[2J"}, "unknown option --<1b>[2J"},
     };
     for (const Case& c : cases) {
         INFO(c.message);
@@ -45,6 +49,7 @@ TEST_CASE("bad usage ends with exit 2, the reason and the usage, and --help with
     CHECK(help.out.starts_with(
         "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"));
     CHECK(help.out.find("  restore [FILE]") != std::string::npos);
+    CHECK(help.out.find("4 the lists were changed, then a step failed") != std::string::npos);
     CHECK(help.err.empty());
 }
 
@@ -64,7 +69,9 @@ TEST_CASE("a module that cannot be loaded or lacks an export: exit 1 naming it, 
     };
     const std::vector<Case> cases = {
         {"no such file", notThere, "cannot load the plug-in module " + AnsiAsUtf8(notThere) + ": "},
-        {"not a module", notAModule, "cannot load the plug-in module " + AnsiAsUtf8(notAModule) + ": "},
+        {"not a module", notAModule,
+         "cannot load the plug-in module " + AnsiAsUtf8(notAModule) +
+             ": it is not a DLL this program can load"},
         {"an export missing", partial,
          "the plug-in module " + AnsiAsUtf8(partial) + " does not export PlugInProc"},
     };

@@ -10,6 +10,8 @@
 #include "TextConversion.h"
 #include "ToolProcess.h"
 
+#include <windows.h>
+
 #include <doctest.h>
 
 #include <string>
@@ -75,4 +77,37 @@ TEST_CASE("run and restore round-trip large lists byte for byte, with the heap c
                                            << before.files.values.size() << " + "
                                            << before.folders.values.size());
     }
+}
+
+TEST_CASE("a restore of 3,000 values per list, named in another case than the live ones, reads back") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    constexpr int kCount = 3000;
+    std::vector<RegValue> live, backup;
+    for (int position = 1; position <= kCount; ++position) {
+        const std::wstring number = std::to_wstring(position);
+        live.push_back(Text(L"File" + number, L"C:\\live-" + number + L".txt"));
+        backup.push_back(Text(L"file" + number, L"C:\\saved-" + number + L".txt"));
+    }
+    SetList(kRecentFileListKeyW, live);
+    SetList(kRecentFolderListKeyW, live);
+    const ListsSnapshot savedLists{KeySnapshot{true, backup}, KeySnapshot{true, backup}};
+    const std::string file = folder.Join("lower-case.reg");
+    const std::string bytes = FormatBackupFile(savedLists);
+    HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    REQUIRE(handle != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(handle);
+    REQUIRE(written == bytes.size());
+
+    const ToolResult restored =
+        RunTool({"restore", "--force", "--backups", folder.Join("backups"), file}, HeapChecks::On);
+    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
+                                                                    << restored.err);
+    CHECK(restored.out.find("Both lists now match the backup (6000 changes).") != std::string::npos);
+    const ListsSnapshot after = ReadRealLists();
+    CHECK_MESSAGE(after == savedLists, "expected the backup's texts in both lists");
+    CHECK_MESSAGE((after.files.values.size() == kCount && after.files.values.back().name == L"File3000"),
+                  "expected the stored names kept");
 }

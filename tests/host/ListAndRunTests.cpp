@@ -242,11 +242,12 @@ TEST_CASE("list reports a module whose command reached the real lists, instead o
     const std::string escaping = testing::ProgramFolder() + "\\host_escaping_plugin.dll";
 
     const ToolResult listed = RunTool({"--plugin", escaping, "list"});
-    CHECK_MESSAGE(listed.exitCode == 1, "expected exit 1, got " << listed.exitCode);
+    CHECK_MESSAGE(listed.exitCode == 4, "expected exit 4 (changed), got " << listed.exitCode);
     CHECK_MESSAGE(listed.err.starts_with("lumvane-host: the real recent lists changed while the preview ran"),
                   "got " << listed.err);
     CHECK_MESSAGE(listed.out.find("would remove") == std::string::npos,
                   "expected no verdicts shown, got " << listed.out);
+    CHECK_MESSAGE(!ReadRealLists().files.Find(L"File1"), "expected the change the message speaks of");
 }
 
 TEST_CASE("run says where the real run did other than its preview predicted") {

@@ -2,6 +2,8 @@
 
 #include "HostError.h"
 #include "PathText.h"
+#include "RegFile.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 
 #include <windows.h>
@@ -124,6 +126,18 @@ DWORD WriteFileBytes(const std::wstring& path, DWORD disposition, const std::str
     return error;
 }
 
+/// Whether the file at `path` is one this tool wrote, by its first bytes.
+bool WrittenByUs(const std::wstring& path) {
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return false;
+    std::string start(BackupStartSize(), '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.get(), start.data(), static_cast<DWORD>(start.size()), &read, nullptr)) return false;
+    start.resize(read);
+    return StartsAsBackup(start);
+}
+
 }  // namespace
 
 BackupStore::BackupStore(const std::wstring& folder)
@@ -147,7 +161,7 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         const DWORD error =
             created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : created;
-        throw HostFailure("cannot create the backup folder " + WideToUtf8(_folder) + ": " +
+        throw HostFailure("cannot create the backup folder " + ShownText(_folder) + ": " +
                           SystemErrorText(error));
     }
     const std::string stamp = TimeStamp();
@@ -163,25 +177,35 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
         const DWORD error = WriteFileBytes(path, CREATE_NEW, bytes);
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
         if (error != ERROR_SUCCESS) {
-            throw HostFailure("cannot write the backup " + WideToUtf8(path) + ": " + SystemErrorText(error));
+            throw HostFailure("cannot write the backup " + ShownText(path) + ": " + SystemErrorText(error));
         }
         return path;
     }
-    throw HostFailure("too many backups made in the same second in " + WideToUtf8(_folder));
+    throw HostFailure("too many backups made in the same second in " + ShownText(_folder));
 }
 
 std::optional<std::wstring> BackupStore::Newest(const std::string& kind) const {
     const auto backups = BackupsOldestFirst(_folder, kind);
-    if (backups.empty()) return std::nullopt;
-    return backups.back().second;
+    for (auto backup = backups.rbegin(); backup != backups.rend(); ++backup) {
+        if (WrittenByUs(backup->second)) return backup->second;
+    }
+    return std::nullopt;
 }
 
 int BackupStore::Prune(const std::string& kind, int keep) const {
-    const auto backups = BackupsOldestFirst(_folder, kind);
+    // Only files this tool wrote count or go, each with its record; a file
+    // of the user's that merely looks like one by its name is left alone,
+    // and so is a backup whose record is not ours.
+    std::vector<std::wstring> ours;
+    for (const auto& [order, path] : BackupsOldestFirst(_folder, kind)) {
+        if (WrittenByUs(path)) ours.push_back(path);
+    }
     int removed = 0;
-    for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 0)) < backups.size(); ++i) {
-        RemoveBackup(backups[i].second);
-        removed += !IsFile(backups[i].second);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 0)) < ours.size(); ++i) {
+        const std::wstring record = RecordPathOf(ours[i]);
+        if (IsFile(record) && !WrittenByUs(record)) continue;
+        RemoveBackup(ours[i]);
+        removed += !IsFile(ours[i]);
     }
     return removed;
 }
@@ -196,13 +220,18 @@ void WriteRecord(const std::wstring& backup, const std::string& bytes) {
     const std::wstring path = RecordPathOf(backup);
     const DWORD error = WriteFileBytes(path, CREATE_ALWAYS, bytes);
     if (error != ERROR_SUCCESS) {
-        throw HostFailure("cannot write the record " + WideToUtf8(path) + ": " + SystemErrorText(error));
+        throw HostFailure("cannot write the record " + ShownText(path) + ": " + SystemErrorText(error));
     }
 }
 
 void RemoveBackup(const std::wstring& backup) {
     DeleteFileW(RecordPathOf(backup).c_str());
     DeleteFileW(backup.c_str());
+}
+
+std::string UndoLine(const std::wstring& backup, bool force) {
+    return std::string("  lumvane-host restore ") + (force ? "--force " : "") + "\"" + ShownText(backup) +
+           "\"\n";
 }
 
 bool IsFile(const std::wstring& path) {
@@ -213,19 +242,19 @@ bool IsFile(const std::wstring& path) {
 std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        throw HostFailure(WideToUtf8(path) + " is a folder, not a backup file");
+        throw HostFailure(ShownText(path) + " is a folder, not a backup file");
     }
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        throw HostFailure("cannot open " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+        throw HostFailure("cannot open " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) {
-        throw HostFailure("cannot read " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+        throw HostFailure("cannot read " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        throw HostFailure(WideToUtf8(path) +
+        throw HostFailure(ShownText(path) +
                           " is not a Lumvane backup: far larger than a backup of the lists");
     }
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
@@ -234,7 +263,7 @@ std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
         DWORD read = 0;
         if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
                       nullptr)) {
-            throw HostFailure("cannot read " + WideToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+            throw HostFailure("cannot read " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
         }
         if (read == 0) break;
         done += read;

@@ -46,6 +46,11 @@ void WriteRecord(const std::wstring& backup, const std::string& bytes);
 /// Removes a backup and its record.
 void RemoveBackup(const std::wstring& backup);
 
+/// The command line that puts back the lists `backup` holds, as a line of
+/// output; `force` when a restore would otherwise refuse (no record, or the
+/// lists stand other than its record says).
+std::string UndoLine(const std::wstring& backup, bool force);
+
 /// Whether `path` names an existing file (not a folder).
 bool IsFile(const std::wstring& path);
 

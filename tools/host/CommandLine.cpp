@@ -1,11 +1,13 @@
 #include "CommandLine.h"
 
 #include "HostError.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -54,23 +56,36 @@ const char* UsageText() {
            "                  command left them; what changed is discarded (and saved)\n"
            "  --help          this text\n"
            "\n"
-           "exit codes: 0 done; 1 the module, the registry or a backup failed (nothing was\n"
-           "changed unless the message says so); 2 bad usage; 3 restore refused, as the\n"
-           "lists changed since the backup's command left them (nothing was changed)\n";
+           "Each option may be given once.\n"
+           "\n"
+           "exit codes: 0 done; 1 the module, the registry or a backup failed, and\n"
+           "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
+           "since the backup's command left them or that cannot be told (nothing was\n"
+           "changed); 4 the lists were changed, then a step failed: the message names\n"
+           "the backup of the lists as they were and the line that undoes the change,\n"
+           "or says why there is none\n";
 }
 
 Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
     Options options;
     bool fileGiven = false;
+    std::vector<std::wstring> optionsGiven;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::wstring& argument = arguments[i];
+        if (argument == L"--plugin" || argument == L"--backups" || argument == L"--keep" ||
+            argument == L"--force") {
+            // Which of two would win is no rule anyone should have to remember.
+            if (std::find(optionsGiven.begin(), optionsGiven.end(), argument) != optionsGiven.end())
+                throw UsageError(WideToUtf8(argument) + " is given twice");
+            optionsGiven.push_back(argument);
+        }
         if (argument == L"--help" || argument == L"-h" || argument == L"/?") {
             options.command = "help";
             return options;
         }
         if (argument == L"--plugin" || argument == L"--backups") {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                throw UsageError(WideToUtf8(argument) + " needs a path");
+                throw UsageError(ShownText(argument) + " needs a path");
             }
             (argument == L"--plugin" ? options.plugin : options.backups) = arguments[++i];
             continue;
@@ -86,9 +101,9 @@ Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
             options.force = true;
             continue;
         }
-        if (argument.starts_with(L"-")) throw UsageError("unknown option " + WideToUtf8(argument));
+        if (argument.starts_with(L"-")) throw UsageError("unknown option " + ShownText(argument));
         if (options.command.empty()) {
-            if (!IsCommand(argument)) throw UsageError("unknown command \"" + WideToUtf8(argument) + "\"");
+            if (!IsCommand(argument)) throw UsageError("unknown command \"" + ShownText(argument) + "\"");
             options.command = WideToUtf8(argument);
             continue;
         }
@@ -97,7 +112,7 @@ Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
             fileGiven = true;
             continue;
         }
-        throw UsageError("unexpected argument \"" + WideToUtf8(argument) + "\" after " + options.command);
+        throw UsageError("unexpected argument \"" + ShownText(argument) + "\" after " + options.command);
     }
     if (options.command.empty()) throw UsageError("no command given");
     if (options.force && options.command != "restore") throw UsageError("--force is for restore only");

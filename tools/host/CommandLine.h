@@ -21,6 +21,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitRefused = 3;
+inline constexpr int kExitChangedThenFailed = 4;
 
 /// Reads the arguments after the program's name. Throws UsageError.
 Options ParseCommandLine(const std::vector<std::wstring>& arguments);

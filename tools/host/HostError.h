@@ -11,6 +11,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A failure after the lists were changed (exit code 4): the text says so,
+/// names the backup of the lists as they were and gives the line that
+/// undoes the change, or says why there is none.
+class ChangedThenFailed : public HostFailure {
+public:
+    using HostFailure::HostFailure;
+};
+
 /// A command line the tool does not understand: exit code 2, with the usage.
 class UsageError : public std::runtime_error {
 public:

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "PluginModule.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
@@ -28,7 +29,7 @@ std::string AskedText(const PluginModule& module, UINT code) {
     if (size <= 0 || size > 0x10000) return "(no text: the module answered " + std::to_string(size) + ")";
     std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
     module.PlugInProc(nullptr, code, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
-    return AnsiToUtf8(buffer.data());
+    return ShownText(AnsiToWide(buffer.data()));
 }
 
 std::string BitmapText(HMODULE module, UINT id) {
@@ -42,6 +43,11 @@ std::string BitmapText(HMODULE module, UINT id) {
     const LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     return text + ": " + std::to_string(header->biWidth) + " x " + std::to_string(height) + ", " +
            std::to_string(header->biBitCount) + " bits per pixel";
+}
+
+/// A text of the module's, as one row.
+std::string Escaped(const std::string& utf8) {
+    return ShownText(Utf8ToWide(utf8));
 }
 
 std::string BoolText(BOOL value) {
@@ -62,15 +68,15 @@ int InfoCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const HMODULE handle = module.Handle();
 
-    Line("Module", WideToUtf8(module.Path()));
+    Line("Module", ShownText(module.Path()));
     const UINT menuId = module.GetMenuTextID();
-    Line("Menu text", ResourceText(handle, menuId) + "  (string " + std::to_string(menuId) + ")");
+    Line("Menu text", Escaped(ResourceText(handle, menuId)) + "  (string " + std::to_string(menuId) + ")");
     const UINT statusId = module.GetStatusMessageID();
     const std::string status = ResourceText(handle, statusId);
     const std::size_t lineFeed = status.find('\n');
     Line("Status message", "(string " + std::to_string(statusId) + ")");
-    Line("  part 1", status.substr(0, lineFeed));
-    if (lineFeed != std::string::npos) Line("  part 2", status.substr(lineFeed + 1));
+    Line("  part 1", Escaped(status.substr(0, lineFeed)));
+    if (lineFeed != std::string::npos) Line("  part 2", Escaped(status.substr(lineFeed + 1)));
     Line("Name", AskedText(module, kAskName));
     Line("Version", AskedText(module, kAskVersion));
     Line("Bitmap", BitmapText(handle, module.GetBitmapID()));

@@ -7,9 +7,25 @@
 #include "RecentLists.h"
 #include "RegistrySnapshot.h"
 #include "ScratchRedirect.h"
+#include "ShownText.h"
 #include "Utf8Console.h"
 
 #include <string>
+
+namespace {
+
+/// A value whose name no backup can hold makes run refuse: say so before.
+void WarnOfUnsavableNames(const char* title, const KeySnapshot& key) {
+    for (const RegValue& value : key.values) {
+        if (value.name.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring::npos) continue;
+        Out() << "warning: the value \"" << ShownText(value.name)
+              << "\" holds a line break or a zero in its name, "
+              << "which a backup cannot hold; run refuses to change the lists while it is in the " << title
+              << "\n";
+    }
+}
+
+}  // namespace
 
 int ListCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
@@ -21,9 +37,10 @@ int ListCommand(const Options& options) {
     // Windows closing a redirected root can end the redirection early; make
     // sure nothing reached the real lists.
     if (ReadLists(HKEY_CURRENT_USER) != before) {
-        throw HostFailure(
+        throw ChangedThenFailed(
             "the real recent lists changed while the preview ran (the module, or another program, "
-            "wrote to them); compare them with a backup before relying on them");
+            "wrote to them); list keeps no backup, so this tool cannot undo it: compare them with a backup "
+            "before relying on them");
     }
 
     const JudgedList files = JudgeList(before.files, after.files, false);
@@ -32,6 +49,9 @@ int ListCommand(const Options& options) {
     Out() << "\n";
     PrintJudgedList(kFolderListTitle, kRecentFolderListKeyW, folders);
     Out() << "\n";
+
+    WarnOfUnsavableNames(kFileListTitle, before.files);
+    WarnOfUnsavableNames(kFolderListTitle, before.folders);
 
     const int removed = files.Removed() + folders.Removed();
     const int total = files.InList() + folders.InList();

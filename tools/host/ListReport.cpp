@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string Padded(std::string text, std::size_t width) {
 
 std::size_t NameWidth(const std::vector<JudgedEntry>& entries) {
     std::size_t width = 6;  // "File99"
-    for (const JudgedEntry& entry : entries) width = std::max(width, WideToUtf8(entry.name).size());
+    for (const JudgedEntry& entry : entries) width = std::max(width, ShownText(entry.name).size());
     return width + 2;
 }
 
@@ -31,7 +32,7 @@ std::string Shown(const JudgedEntry& entry) {
 /// What became of an entry, for comparing a preview with the real run.
 std::string Fate(const JudgedEntry& entry) {
     if (IsRemoval(entry.verdict)) return "removed";
-    if (!entry.nowAt.empty()) return "kept as " + WideToUtf8(entry.nowAt);
+    if (!entry.nowAt.empty()) return "kept as " + ShownText(entry.nowAt);
     return VerdictText(entry.verdict);
 }
 
@@ -42,7 +43,7 @@ std::string Capitalised(const char* title) {
 }
 
 void PrintHeading(const char* title, const wchar_t* keyPath) {
-    Out() << Capitalised(title) << "  (" << WideToUtf8(kCurrentUserRoot) << "\\" << WideToUtf8(keyPath)
+    Out() << Capitalised(title) << "  (" << ShownText(kCurrentUserRoot) << "\\" << ShownText(keyPath)
           << ")\n";
 }
 
@@ -66,7 +67,7 @@ void PrintWarnings(const JudgedList& list) {
     Out() << "  warning: the command left this list in a state its own entries do not explain";
     if (!list.otherValuesChanged.empty()) {
         Out() << " (changed:";
-        for (const std::wstring& name : list.otherValuesChanged) Out() << " " << WideToUtf8(name);
+        for (const std::wstring& name : list.otherValuesChanged) Out() << " " << ShownText(name);
         Out() << ")";
     }
     Out() << "; the marks above may be wrong\n";
@@ -83,7 +84,7 @@ void PrintJudgedList(const char* title, const wchar_t* keyPath, const JudgedList
     if (list.entries.empty()) Out() << "  (empty)\n";
     const std::size_t nameWidth = NameWidth(list.entries);
     for (const JudgedEntry& entry : list.entries) {
-        Out() << "  " << Padded(WideToUtf8(entry.name), nameWidth)
+        Out() << "  " << Padded(ShownText(entry.name), nameWidth)
               << Padded(VerdictText(entry.verdict), kVerdictWidth) << Shown(entry) << "\n";
     }
     if (list.otherValues) {
@@ -102,14 +103,14 @@ void PrintRemovedEntries(const char* title, const JudgedList& list) {
     if (removed.empty()) Out() << "  (nothing)\n";
     const std::size_t nameWidth = NameWidth(removed);
     for (const JudgedEntry& entry : removed) {
-        Out() << "  " << Padded(WideToUtf8(entry.name), nameWidth) << Padded(ReasonText(entry.verdict), 15)
+        Out() << "  " << Padded(ShownText(entry.name), nameWidth) << Padded(ReasonText(entry.verdict), 15)
               << Shown(entry) << "\n";
     }
     PrintWarnings(list);
 }
 
 void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& list) {
-    Out() << Capitalised(title) << " now  (" << WideToUtf8(kCurrentUserRoot) << "\\" << WideToUtf8(keyPath)
+    Out() << Capitalised(title) << " now  (" << ShownText(kCurrentUserRoot) << "\\" << ShownText(keyPath)
           << ")\n";
     if (!list.present) {
         Out() << "  (no such key)\n";
@@ -117,13 +118,17 @@ void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& l
     }
     if (list.survivorsNow.empty()) Out() << "  (empty)\n";
     const std::size_t nameWidth = NameWidth(list.survivorsNow);
+    std::unordered_map<std::wstring, const JudgedEntry*> cameFrom;
+    for (const JudgedEntry& entry : list.entries) {
+        if (!entry.nowAt.empty()) cameFrom[entry.nowAt] = &entry;
+    }
     for (const JudgedEntry& survivor : list.survivorsNow) {
         std::string from = "(new)";
-        for (const JudgedEntry& entry : list.entries) {
-            if (entry.nowAt != survivor.name) continue;
-            from = entry.name == survivor.name ? "stayed" : "was " + WideToUtf8(entry.name);
+        if (const auto found = cameFrom.find(survivor.name); found != cameFrom.end()) {
+            const JudgedEntry& entry = *found->second;
+            from = entry.name == survivor.name ? "stayed" : "was " + ShownText(entry.name);
         }
-        Out() << "  " << Padded(WideToUtf8(survivor.name), nameWidth) << Padded(from, nameWidth + 4)
+        Out() << "  " << Padded(ShownText(survivor.name), nameWidth) << Padded(from, nameWidth + 4)
               << Shown(survivor) << "\n";
     }
     int notJudged = 0;
@@ -140,7 +145,7 @@ int PrintPredictionMisses(const char* title, const JudgedList& predicted, const 
         const JudgedEntry& entry = real.entries[i];
         const std::string said = i < predicted.entries.size() ? Fate(predicted.entries[i]) : "nothing";
         if (said == Fate(entry)) continue;
-        Out() << "  " << title << ", " << WideToUtf8(entry.name) << ": list said " << said << ", the run "
+        Out() << "  " << title << ", " << ShownText(entry.name) << ": list said " << said << ", the run "
               << Fate(entry) << "  " << Shown(entry) << "\n";
         ++misses;
     }
@@ -156,6 +161,12 @@ struct ChangeWords {
     const char* changed;  ///< in both, different
 };
 
+/// A value's data as a cell of a table: "(empty)" when it shows as nothing, as in every table.
+std::string ShownData(const RegValue& value) {
+    const std::string shown = ShownText(DescribeValueData(value));
+    return shown.empty() ? "(empty)" : shown;
+}
+
 /// One line per value that differs between `from` and `to`; the number of lines.
 int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const ChangeWords& words) {
     std::vector<std::wstring> names;
@@ -170,18 +181,17 @@ int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const 
     for (const std::wstring& name : names) {
         const RegValue* before = from.present ? from.Find(name) : nullptr;
         const RegValue* after = to.present ? to.Find(name) : nullptr;
-        if ((before && after && *before == *after) || (!before && !after)) continue;
+        if ((before && after && SameData(*before, *after)) || (!before && !after)) continue;
         const std::string shownName = name.empty() ? "(default)" : ShownText(name);
         if (!before) {
-            Out() << "  " << Padded(words.added, 10) << Padded(shownName, nameWidth)
-                  << ShownText(DescribeValueData(*after)) << "\n";
+            Out() << "  " << Padded(words.added, 10) << Padded(shownName, nameWidth) << ShownData(*after)
+                  << "\n";
         } else if (!after) {
-            Out() << "  " << Padded(words.removed, 10) << Padded(shownName, nameWidth)
-                  << ShownText(DescribeValueData(*before)) << "\n";
+            Out() << "  " << Padded(words.removed, 10) << Padded(shownName, nameWidth) << ShownData(*before)
+                  << "\n";
         } else {
-            Out() << "  " << Padded(words.changed, 10) << Padded(shownName, nameWidth)
-                  << ShownText(DescribeValueData(*after))
-                  << "  (before: " << ShownText(DescribeValueData(*before)) << ")\n";
+            Out() << "  " << Padded(words.changed, 10) << Padded(shownName, nameWidth) << ShownData(*after)
+                  << "  (before: " << ShownData(*before) << ")\n";
         }
         ++changes;
     }
@@ -221,4 +231,10 @@ int PrintChangesSince(const char* title, const wchar_t* keyPath, const KeySnapsh
         ++changes;
     }
     return changes + PrintValueDifferences(left, now, ChangeWords{"added", "removed", "changed"});
+}
+
+void PrintPrunedBackups(int pruned, int keep) {
+    if (!pruned) return;
+    Out() << "Removed " << std::to_string(pruned) << " older backup" << (pruned == 1 ? "" : "s")
+          << "; the newest " << std::to_string(keep) << " are kept (--keep N keeps more).\n";
 }

@@ -25,5 +25,8 @@ int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnap
 int PrintChangesSince(const char* title, const wchar_t* keyPath, const KeySnapshot& left,
                       const KeySnapshot& now);
 
+/// How many older backups a command removed, if any.
+void PrintPrunedBackups(int pruned, int keep);
+
 inline constexpr char kFileListTitle[] = "recent file list";
 inline constexpr char kFolderListTitle[] = "recent folder list";

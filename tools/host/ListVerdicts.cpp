@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <unordered_set>
+
 namespace {
 
 JudgedEntry Entry(const RegValue& value, Verdict verdict) {
@@ -132,14 +134,14 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
     }
     judged.unexplained = next != judged.survivorsNow.size();
 
-    for (std::size_t i = 0; i < judged.entries.size(); ++i) {
-        JudgedEntry& entry = judged.entries[i];
-        if (entry.verdict != Verdict::Removed) continue;
-        bool repeat = false;
-        for (std::size_t j = 0; j < i && !repeat; ++j) {
-            repeat = !IsRemoval(judged.entries[j].verdict) && judged.entries[j].path == entry.path;
+    // A removed entry repeats a survivor before it when their texts are equal (case counts).
+    std::unordered_set<std::wstring> keptSoFar;
+    for (JudgedEntry& entry : judged.entries) {
+        if (entry.verdict != Verdict::Removed) {
+            keptSoFar.insert(entry.path);
+            continue;
         }
-        if (repeat) {
+        if (keptSoFar.contains(entry.path)) {
             entry.verdict = Verdict::RemovedRepeat;
         } else {
             entry.verdict =
@@ -153,7 +155,7 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
         const std::optional<int> position = EntryPosition(value.name);
         if (position && static_cast<std::size_t>(*position) <= listed) continue;
         const RegValue* now = after.Find(value.name);
-        const bool unchanged = now && *now == value;
+        const bool unchanged = now && SameData(*now, value);
         if (position) {
             judged.entries.push_back(Entry(value, unchanged ? Verdict::NotJudged : Verdict::OutsideChanged));
         } else {

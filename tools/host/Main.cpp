@@ -8,8 +8,9 @@
 #include <exception>
 
 int main() {
-    // A module that cannot be loaded is reported here, not in a system dialog.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // A module that cannot be loaded, or crashes, is reported here, not in a
+    // system dialog or a debugger waiting for the user.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);
     try {
         const Options options = ParseCommandLine(ProgramArguments());
         if (options.command == "help") {
@@ -23,6 +24,9 @@ int main() {
     } catch (const UsageError& error) {
         Err() << "lumvane-host: " << error.what() << "\n\n" << UsageText();
         return kExitUsage;
+    } catch (const ChangedThenFailed& error) {
+        Err() << "lumvane-host: " << error.what() << "\n";
+        return kExitChangedThenFailed;
     } catch (const HostFailure& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
         return kExitFailed;

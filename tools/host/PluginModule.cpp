@@ -2,8 +2,10 @@
 
 #include "HostError.h"
 #include "PathText.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 
+#include <string>
 #include <vector>
 
 PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
@@ -11,8 +13,16 @@ PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
     // first, as they are when the editor loads it from its plug-in folder.
     _module = LoadLibraryExW(_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!_module) {
-        throw HostFailure("cannot load the plug-in module " + WideToUtf8(_path) + ": " +
-                          SystemErrorText(GetLastError()));
+        const DWORD error = GetLastError();
+        // The system's own words for this ("%1 is not a valid Win32 application") name no file.
+        if (error == ERROR_BAD_EXE_FORMAT) {
+            throw HostFailure("cannot load the plug-in module " + ShownText(_path) +
+                              ": it is not a DLL this program can load (not a Windows module, one for "
+                              "another processor, or a damaged one) (error " +
+                              std::to_string(error) + ")");
+        }
+        throw HostFailure("cannot load the plug-in module " + ShownText(_path) + ": " +
+                          SystemErrorText(error));
     }
     try {
         _getMenuTextID = Resolve<GetMenuTextIDFunction>("GetMenuTextID");
@@ -36,7 +46,7 @@ template <typename Func>
 Func PluginModule::Resolve(const char* name) const {
     FARPROC address = GetProcAddress(_module, name);
     if (!address) {
-        throw HostFailure("the plug-in module " + WideToUtf8(_path) + " does not export " + name +
+        throw HostFailure("the plug-in module " + ShownText(_path) + " does not export " + name +
                           ", so it is not a plug-in this tool can drive");
     }
     // Exports are declared without a type; the signatures are the editor's.

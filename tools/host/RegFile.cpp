@@ -3,6 +3,7 @@
 #include "HostError.h"
 #include "LifetimeBound.h"
 #include "RecentLists.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ std::wstring FormatData(const RegValue& value) {
 
 std::wstring FormatValue(const RegValue& value) {
     if (HasLineBreakOrZero(value.name)) {
-        throw HostFailure("the value name \"" + WideToUtf8(value.name) +
+        throw HostFailure("the value name \"" + ShownText(value.name) +
                           "\" holds a line break or a zero, which a .reg file cannot hold");
     }
     const std::wstring name = value.name.empty() ? L"@" : L"\"" + Escaped(value.name) + L"\"";
@@ -228,14 +229,15 @@ KeySnapshot ParseKey(const std::vector<std::wstring_view>& lines, std::size_t& i
         key.present = true;
     } else if (lines[index] != absent) {
         throw BackupFormatError(number, "expected the key " + WideToUtf8(KeyName(path)) + ", found \"" +
-                                            WideToUtf8(lines[index]) + "\"");
+                                            ShownText(lines[index]) + "\"");
     }
     for (++index; index < lines.size() && !lines[index].empty(); ++index) {
         const int valueLine = static_cast<int>(index) + 1;
         if (!key.present) throw BackupFormatError(valueLine, "a value under a key saved as absent");
         RegValue value = ParseValue(lines[index], valueLine);
-        if (key.Find(value.name)) {
-            throw BackupFormatError(valueLine, "the value \"" + WideToUtf8(value.name) + "\" appears twice");
+        // In order, a name repeated (in any case) can only follow itself.
+        if (!key.values.empty() && SameValueName(key.values.back().name, value.name)) {
+            throw BackupFormatError(valueLine, "the value \"" + ShownText(value.name) + "\" appears twice");
         }
         if (!key.values.empty() && !ValueNameLess(key.values.back().name, value.name)) {
             throw BackupFormatError(valueLine, "values out of order");
@@ -268,6 +270,25 @@ std::wstring FormatBackupText(const ListsSnapshot& lists) {
     FormatKey(out, kRecentFolderListKeyW, lists.folders);
     out += std::wstring(kClosing) + std::wstring(kLineEnd);
     return out;
+}
+
+namespace {
+
+std::string BackupStart() {
+    const std::wstring start = std::wstring(kHeader) + std::wstring(kLineEnd) + std::wstring(kLineEnd) +
+                               std::wstring(kMarker) + std::wstring(kLineEnd);
+    return "\xFF\xFE" +
+           std::string(reinterpret_cast<const char*>(start.data()), start.size() * sizeof(wchar_t));
+}
+
+}  // namespace
+
+bool StartsAsBackup(std::string_view bytes) {
+    return bytes.starts_with(BackupStart());
+}
+
+std::size_t BackupStartSize() {
+    return BackupStart().size();
 }
 
 std::string FormatBackupFile(const ListsSnapshot& lists) {

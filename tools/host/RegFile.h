@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // Backups of both recent lists in the registry editor's export format
 // ("Windows Registry Editor Version 5.00", UTF-16LE with a byte-order mark,
@@ -36,6 +37,13 @@ std::string FormatBackupFile(const ListsSnapshot& lists);
 
 /// The lists a backup file holds. Throws BackupFormatError.
 ListsSnapshot ParseBackupFile(const std::string& bytes);
+
+/// Whether `bytes`, the start of a file, begin as every file this tool
+/// writes does: byte-order mark, header and marker line. What it recognises
+/// its own files by, whatever their names.
+bool StartsAsBackup(std::string_view bytes);
+/// How many bytes of a file StartsAsBackup needs.
+std::size_t BackupStartSize();
 
 /// The largest file taken for a backup; the lists' keys hold far less.
 inline constexpr std::size_t kMaxBackupFileSize = 16u << 20;

@@ -39,7 +39,7 @@ std::optional<int> EntryPosition(std::wstring_view name) {
     return position;
 }
 
-bool ValueNameLess(const std::wstring& a, const std::wstring& b) {
+bool ValueNameLess(std::wstring_view a, std::wstring_view b) {
     const std::optional<int> positionA = EntryPosition(a);
     const std::optional<int> positionB = EntryPosition(b);
     if (positionA && positionB) return *positionA < *positionB;
@@ -48,11 +48,30 @@ bool ValueNameLess(const std::wstring& a, const std::wstring& b) {
                                 TRUE) == CSTR_LESS_THAN;
 }
 
-const RegValue* KeySnapshot::Find(std::wstring_view name) const {
-    for (const RegValue& value : values) {
-        if (SameValueName(value.name, name)) return &value;
-    }
-    return nullptr;
+bool SameData(const RegValue& a, const RegValue& b) {
+    return a.type == b.type && a.data == b.data;
+}
+
+const RegValue* KeySnapshot::Find(std::wstring_view name) const LUMVANE_LIFETIMEBOUND {
+    // Names equal without regard to case are equivalent in ValueNameLess.
+    const auto found = std::lower_bound(
+        values.begin(), values.end(), name,
+        [](const RegValue& value, std::wstring_view wanted) { return ValueNameLess(value.name, wanted); });
+    return found != values.end() && SameValueName(found->name, name) ? &*found : nullptr;
+}
+
+bool KeySnapshot::operator==(const KeySnapshot& other) const {
+    return present == other.present &&
+           std::equal(values.begin(), values.end(), other.values.begin(), other.values.end(),
+                      [](const RegValue& a, const RegValue& b) {
+                          return SameValueName(a.name, b.name) && SameData(a, b);
+                      });
+}
+
+void SortValues(KeySnapshot& key) {
+    const auto less = [](const RegValue& a, const RegValue& b) { return ValueNameLess(a.name, b.name); };
+    if (!std::is_sorted(key.values.begin(), key.values.end(), less))
+        std::stable_sort(key.values.begin(), key.values.end(), less);
 }
 
 KeySnapshot ReadKey(HKEY root, const wchar_t* path) {
@@ -89,8 +108,7 @@ KeySnapshot ReadKey(HKEY root, const wchar_t* path) {
             RegValue{std::wstring(name.data(), nameLength), type,
                      std::string(reinterpret_cast<const char*>(data.data()), dataLength)});
     }
-    std::sort(snapshot.values.begin(), snapshot.values.end(),
-              [](const RegValue& a, const RegValue& b) { return ValueNameLess(a.name, b.name); });
+    SortValues(snapshot);
     return snapshot;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LifetimeBound.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -15,16 +17,26 @@ struct RegValue {
     bool operator==(const RegValue&) const = default;
 };
 
+/// Same type and bytes; the names are the caller's to match (SameValueName).
+bool SameData(const RegValue& a, const RegValue& b);
+
 /// The values of one key, or that it does not exist. Values are kept sorted
-/// by ValueNameLess, so two snapshots of the same key compare equal.
+/// by ValueNameLess (SortValues), so lookups take log time and two snapshots
+/// of the same key compare equal.
 struct KeySnapshot {
     bool present = false;
     std::vector<RegValue> values;
 
     /// The value named `name` (compared as the registry does, ignoring case), or null.
-    const RegValue* Find(std::wstring_view name) const;
-    bool operator==(const KeySnapshot&) const = default;
+    const RegValue* Find(std::wstring_view name) const LUMVANE_LIFETIMEBOUND;
+    /// Equal as the registry sees it: the same values, names matched without
+    /// regard to case (the registry keeps a value's stored name when it is
+    /// written as "file1" over "File1").
+    bool operator==(const KeySnapshot& other) const;
 };
+
+/// Puts `key`'s values in ValueNameLess order, if they are not already.
+void SortValues(KeySnapshot& key);
 
 /// Both recent lists.
 struct ListsSnapshot {
@@ -37,7 +49,7 @@ struct ListsSnapshot {
 bool SameValueName(std::wstring_view a, std::wstring_view b);
 
 /// List order: File1, File2, ..., File10, then every other name by text.
-bool ValueNameLess(const std::wstring& a, const std::wstring& b);
+bool ValueNameLess(std::wstring_view a, std::wstring_view b);
 
 /// The list position a value name stands for ("File7" gives 7; the registry
 /// ignores case), or nothing.

@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 #include "RecentLists.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "ZRegistry.h"
 
@@ -12,7 +13,7 @@ namespace {
 }
 
 std::string Quoted(const std::wstring& name) {
-    return name.empty() ? "the default value" : "\"" + WideToUtf8(name) + "\"";
+    return name.empty() ? "the default value" : "\"" + ShownText(name) + "\"";
 }
 
 void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, const KeySnapshot& wanted) {
@@ -25,9 +26,65 @@ void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, con
     }
 }
 
+/// Opens `path` below `root` for writing values, creating it and its absent
+/// parents one level at a time, so that each key this call made is known.
+/// The one place the writer creates keys.
+zvk::ZRegistry CreateKeyPath(HKEY root, const wchar_t* path, KeyLifetime lifetime, CreatedKeys* created) {
+    const DWORD options = lifetime == KeyLifetime::Volatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
+    const std::wstring full = path;
+    for (std::size_t end = full.find(L'\\');; end = full.find(L'\\', end + 1)) {
+        const bool last = end == std::wstring::npos;
+        const std::wstring level = last ? full : full.substr(0, end);
+        HKEY opened = nullptr;
+        DWORD disposition = 0;
+        const LSTATUS status = RegCreateKeyExW(root, level.c_str(), 0, nullptr, options,
+                                               last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_QUERY_VALUE,
+                                               nullptr, &opened, &disposition);
+        if (status != ERROR_SUCCESS) Fail("cannot create the key", level.c_str(), status);
+        zvk::ZRegistry key(opened);
+        if (created && disposition == REG_CREATED_NEW_KEY) created->push_back(level);
+        if (last) return key;
+    }
+}
+
+/// What a key holds, as far as the writer cares.
+struct KeyState {
+    bool exists = false;
+    bool readable = false;  ///< its counts below could be read
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    bool Empty() const { return exists && readable && subkeys == 0 && values == 0; }
+};
+
+KeyState StateOf(HKEY root, const wchar_t* path) {
+    HKEY opened = nullptr;
+    const LSTATUS status = RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened);
+    KeyState state;
+    state.exists = status != ERROR_FILE_NOT_FOUND;
+    if (status != ERROR_SUCCESS) return state;
+    const zvk::ZRegistry key(opened);
+    state.readable =
+        RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &state.subkeys, nullptr, nullptr,
+                         &state.values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    return state;
+}
+
 }  // namespace
 
-void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime) {
+std::vector<std::wstring> RemoveCreatedKeys(HKEY root, const CreatedKeys& created) {
+    std::vector<std::wstring> stayed;
+    for (auto key = created.rbegin(); key != created.rend(); ++key) {
+        // Only an empty key: whatever another program put in it meanwhile is not ours.
+        if (StateOf(root, key->c_str()).Empty()) RegDeleteKeyW(root, key->c_str());
+        if (StateOf(root, key->c_str()).exists) stayed.push_back(*key);
+    }
+    return stayed;
+}
+
+void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifetime lifetime, WriteLog* log) {
+    // Lookups in `wanted` need its values in order; a caller's list may not be.
+    KeySnapshot wanted = given;
+    SortValues(wanted);
     const KeySnapshot current = ReadKey(root, path);
     // A key that already holds what is wanted is not opened for writing, so
     // undoing a restore touches only what it changed.
@@ -50,12 +107,8 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
         return;
     }
 
-    HKEY created = nullptr;
-    const DWORD options = lifetime == KeyLifetime::Volatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
-    LSTATUS status = RegCreateKeyExW(root, path, 0, nullptr, options, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                                     nullptr, &created, nullptr);
-    if (status != ERROR_SUCCESS) Fail("cannot create the key", path, status);
-    const zvk::ZRegistry key(created);
+    const zvk::ZRegistry key = CreateKeyPath(root, path, lifetime, log ? &log->created : nullptr);
+    LSTATUS status = ERROR_SUCCESS;
     for (const RegValue& value : wanted.values) {
         // Given text without its terminator, RegSetValueExW adds one when the
         // character after the data is zero ("NT does this", as Wine notes):
@@ -65,6 +118,7 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLife
             RegSetValueExW(key.Handle(), value.name.c_str(), 0, value.type,
                            reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(value.data.size()));
         if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), path, status);
+        if (log && log->valueWritten) log->valueWritten();
     }
     RemoveOthers(key.Handle(), path, current, wanted);
 }
@@ -75,13 +129,8 @@ void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
 }
 
 bool HasSubkeys(HKEY root, const wchar_t* path) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
-    const zvk::ZRegistry key(opened);
-    DWORD subkeys = 0;
-    return RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-           subkeys > 0;
+    const KeyState state = StateOf(root, path);
+    return state.readable && state.subkeys > 0;
 }
 
 ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
@@ -92,21 +141,37 @@ ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
     return left;
 }
 
-void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted) {
+void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted,
+                  const std::function<void()>& valueWritten) {
     const char* step = "the recent file list";
+    WriteLog log{{}, valueWritten};
     try {
-        WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent);
+        WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent, &log);
         step = "the recent folder list";
-        WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent);
-    } catch (const HostFailure& failure) {
+        WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent, &log);
+    } catch (const std::exception& failure) {
+        // A failed write or memory running out alike: put back what was changed.
         const std::string stopped = std::string("restoring ") + step + " failed: " + failure.what();
+        std::vector<std::wstring> stayed;
+        bool readsBack = false;
         try {
             WriteLists(root, current, KeyLifetime::Persistent);
-        } catch (const HostFailure& again) {
-            throw HostFailure(stopped + "; putting the lists back as they were failed too: " + again.what());
+            stayed = RemoveCreatedKeys(root, log.created);
+            readsBack = ReadLists(root) == current;
+        } catch (const std::exception& again) {
+            throw ChangedThenFailed(stopped +
+                                    "; putting the lists back as they were failed too: " + again.what());
         }
-        if (ReadLists(root) != current) {
-            throw HostFailure(stopped + "; the lists do not read back as they were before the restore");
+        if (!readsBack) {
+            throw ChangedThenFailed(stopped + "; the lists do not read back as they were before the restore");
+        }
+        if (!stayed.empty()) {
+            std::string keys;
+            for (const std::wstring& key : stayed)
+                keys += (keys.empty() ? "HKEY_CURRENT_USER\\" : ", HKEY_CURRENT_USER\\") + ShownText(key);
+            throw ChangedThenFailed(stopped + "; the lists were put back, but keys the restore created " +
+                                    "could not be removed (another program wrote to them meanwhile, or the " +
+                                    "removal failed) and stay: " + keys);
         }
         throw HostFailure(stopped + "; what had been changed was put back, so nothing was changed");
     }

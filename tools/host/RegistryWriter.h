@@ -2,8 +2,22 @@
 
 #include "RegistrySnapshot.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 /// Whether keys the writer has to create survive the session.
 enum class KeyLifetime { Persistent, Volatile };
+
+/// The keys a writer created (RegCreateKeyExW said REG_CREATED_NEW_KEY), in
+/// the order made, parents first.
+using CreatedKeys = std::vector<std::wstring>;
+
+/// What a writer reports as it goes.
+struct WriteLog {
+    CreatedKeys created;
+    std::function<void()> valueWritten;  ///< called after each value written, when set
+};
 
 /// Makes `path` below `root` hold exactly `wanted`'s values, each with its
 /// type and bytes; values not in `wanted` are removed from that key only.
@@ -11,8 +25,14 @@ enum class KeyLifetime { Persistent, Volatile };
 /// that fails half-way loses nothing that `wanted` holds. A `wanted` that is
 /// not present removes the key's values and then the key itself (left in
 /// place, empty, when it has subkeys). Throws HostFailure on the first
-/// failure, saying which value or key.
-void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime);
+/// failure, saying which value or key. Keys it creates on the way (the key,
+/// and its parents when absent) are added to `log` when given.
+void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime,
+              WriteLog* log = nullptr);
+
+/// Removes the keys of `created` that are still empty, deepest first; the
+/// paths of those that are not empty, and so stay.
+std::vector<std::wstring> RemoveCreatedKeys(HKEY root, const CreatedKeys& created);
 
 /// Both list keys, file list first.
 void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime);
@@ -26,6 +46,9 @@ ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted);
 
 /// Makes both lists `wanted`, all or nothing: when a step fails, what was
 /// already changed is written back to `current` (the lists as they stand
-/// now). Throws HostFailure naming the failed step and its reason, and
-/// whether putting the lists back worked.
-void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted);
+/// now) and the keys it created are removed again. Throws HostFailure naming
+/// the failed step and its reason when all was put back, ChangedThenFailed
+/// when putting back failed too. `valueWritten`, when set, is called after
+/// each value written, to show progress.
+void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted,
+                  const std::function<void()>& valueWritten = {});

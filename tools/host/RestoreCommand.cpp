@@ -8,9 +8,11 @@
 #include "RegFile.h"
 #include "RegistrySnapshot.h"
 #include "RegistryWriter.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,7 +23,7 @@ ListsSnapshot ReadBackup(const std::wstring& file, const char* what) {
     try {
         return ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
     } catch (const BackupFormatError& error) {
-        throw HostFailure(WideToUtf8(file) + " is not an intact Lumvane " + what + ": " + error.what() +
+        throw HostFailure(ShownText(file) + " is not an intact Lumvane " + what + ": " + error.what() +
                           "; nothing was changed");
     } catch (const HostFailure& error) {
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
@@ -32,29 +34,72 @@ std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
     if (!options.file.empty()) return FullPathOf(options.file);
     const std::optional<std::wstring> newest = store.Newest(kRunBackupKind);
     if (!newest) {
-        throw HostFailure("no backup in " + WideToUtf8(store.Folder()) +
+        throw HostFailure("no backup in " + ShownText(store.Folder()) +
                           " (\"lumvane-host run\" makes one); nothing was changed");
     }
     return *newest;
 }
 
+/// What the backup's record says of the lists now.
+enum class SinceRecord { Unchanged, Changed, NoRecord, DamagedRecord };
+
 /// Whether the lists changed since the backup's command left them, with what
-/// would be discarded shown. Without a record that cannot be told, which
-/// counts as changed.
-bool ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
+/// would be discarded shown. Without an intact record that cannot be told.
+SinceRecord ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
     const std::wstring recordPath = RecordPathOf(file);
     if (!IsFile(recordPath)) {
         Out() << "There is no record beside the backup of how its command left the lists (" +
-                     WideToUtf8(recordPath) + "), so what changed since cannot be told.\n\n";
-        return true;
+                     ShownText(recordPath) + "), so what changed since cannot be told.\n\n";
+        return SinceRecord::NoRecord;
     }
-    const ListsSnapshot left = ReadBackup(recordPath, "record");
-    if (left == now) return false;
+    ListsSnapshot left;
+    try {
+        left = ReadBackup(recordPath, "record");
+    } catch (const HostFailure& error) {
+        Out() << "The record beside the backup of how its command left the lists is damaged, so what changed "
+                 "since cannot be told: "
+              << error.what() << ".\n\n";
+        return SinceRecord::DamagedRecord;
+    }
+    if (left == now) return SinceRecord::Unchanged;
     Out() << "Changed since the backup's command left the lists; restoring discards this:\n";
     PrintChangesSince(kFileListTitle, kRecentFileListKeyW, left.files, now.files);
     PrintChangesSince(kFolderListTitle, kRecentFolderListKeyW, left.folders, now.folders);
     Out() << "\n";
-    return true;
+    return SinceRecord::Changed;
+}
+
+const char* RefusalReason(SinceRecord since) {
+    switch (since) {
+    case SinceRecord::NoRecord:
+        return "there is no record of how the backup's command left the lists, so whether they changed since "
+               "cannot be told";
+    case SinceRecord::DamagedRecord:
+        return "the record of how the backup's command left the lists is damaged, so whether they changed "
+               "since cannot be told";
+    default:
+        return "the lists changed since the backup's command left them";
+    }
+}
+
+/// Says that the lists were changed and then `what` failed, naming the lists
+/// as they were before the restore and the line that puts them back.
+[[noreturn]] void FailAfterChange(const std::string& what, const std::wstring& previous) {
+    throw ChangedThenFailed(
+        what + "; the recent lists are not as they were. The lists as they were before the " +
+        "restore are in " + ShownText(previous) + "; to put them back:\n" + UndoLine(previous, true));
+}
+
+/// For a restore large enough to take a while: a line on stderr per tenth
+/// of the values written.
+std::function<void()> ProgressEvery(std::size_t total) {
+    constexpr std::size_t kQuietBelow = 20000;
+    if (total < kQuietBelow) return {};
+    Err() << "Writing " << std::to_string(total) << " values into the lists...\n";
+    return [total, done = std::size_t{0}]() mutable {
+        if (++done % (total / 10) == 0 || done == total)
+            Err() << "  " << std::to_string(done) << " of " << std::to_string(total) << " written\n";
+    };
 }
 
 }  // namespace
@@ -66,7 +111,7 @@ int RestoreCommand(const Options& options) {
     const ListsSnapshot now = ReadLists(HKEY_CURRENT_USER);
     const ListsSnapshot target = WhatWritingLeaves(HKEY_CURRENT_USER, saved);
 
-    Out() << "Restoring both lists from " << WideToUtf8(file) << "\n\n";
+    Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
     int changes = PrintRestoreChanges(kFileListTitle, kRecentFileListKeyW, now.files, target.files,
                                       target.files != saved.files);
     Out() << "\n";
@@ -77,10 +122,11 @@ int RestoreCommand(const Options& options) {
         Out() << "Both lists already match the backup; nothing was changed.\n";
         return kExitDone;
     }
-    if (ChangedSince(file, now) && !options.force) {
-        Err() << "lumvane-host: the lists changed since the backup was made; nothing was changed. To restore "
-                 "anyway, discarding what changed:\n  lumvane-host restore --force \""
-              << WideToUtf8(file) << "\"\n";
+    const SinceRecord since = ChangedSince(file, now);
+    if (since != SinceRecord::Unchanged && !options.force) {
+        Err() << "lumvane-host: " << RefusalReason(since)
+              << "; nothing was changed. To restore anyway, discarding what changed:\n"
+              << UndoLine(file, true);
         return kExitRefused;
     }
 
@@ -95,25 +141,35 @@ int RestoreCommand(const Options& options) {
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
     }
     try {
-        ReplaceLists(HKEY_CURRENT_USER, now, target);
-    } catch (const HostFailure& error) {
-        const std::string message = error.what();
-        if (ReadLists(HKEY_CURRENT_USER) == now) {
-            RemoveBackup(previous);
-            throw HostFailure(message);
+        ReplaceLists(HKEY_CURRENT_USER, now, target,
+                     ProgressEvery(target.files.values.size() + target.folders.values.size()));
+    } catch (const ChangedThenFailed& error) {
+        FailAfterChange(error.what(), previous);
+    } catch (const HostFailure&) {
+        // Put back whole, keys included: the backup of an unchanged state is not kept.
+        RemoveBackup(previous);
+        throw;
+    } catch (const std::exception& error) {
+        FailAfterChange(std::string("restoring failed: ") + error.what(), previous);
+    }
+    // From here on the lists have changed: every way out says so.
+    try {
+        if (ReadLists(HKEY_CURRENT_USER) != target) {
+            FailAfterChange(
+                "the lists were written but do not read back as the backup saved them (another "
+                "program may have written to them meanwhile)",
+                previous);
         }
-        throw HostFailure(message + "; the lists as they were before are in " + WideToUtf8(previous));
+        PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep), options.keep);
+        Out() << "Both lists now match the backup (" << std::to_string(changes)
+              << (changes == 1 ? " change" : " changes") << ").\n"
+              << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"
+              << UndoLine(previous, false);
+    } catch (const ChangedThenFailed&) {
+        throw;
+    } catch (const std::exception& error) {
+        FailAfterChange(std::string("the lists were restored, then the report failed: ") + error.what(),
+                        previous);
     }
-    if (ReadLists(HKEY_CURRENT_USER) != target) {
-        throw HostFailure(
-            "the lists do not read back as the backup saved them (another program may have written "
-            "to them meanwhile); the lists as they were before are in " +
-            WideToUtf8(previous));
-    }
-    store.Prune(kRestoreBackupKind, options.keep);
-    Out() << "Both lists now match the backup (" << std::to_string(changes)
-          << (changes == 1 ? " change" : " changes") << ").\n"
-          << "The lists as they were just before: " << WideToUtf8(previous) << "\nTo undo:\n"
-          << "  lumvane-host restore \"" << WideToUtf8(previous) << "\"\n";
     return kExitDone;
 }

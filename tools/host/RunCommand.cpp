@@ -4,11 +4,13 @@
 #include "HostError.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
+#include "ModuleFailureGuard.h"
 #include "PluginModule.h"
 #include "RecentLists.h"
 #include "RegFile.h"
 #include "RegistrySnapshot.h"
 #include "ScratchRedirect.h"
+#include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
@@ -18,14 +20,10 @@
 
 namespace {
 
-/// Writes the backup of `before` and reads it back; no backup that restores exactly, no change.
+/// Writes the backup of `before` and reads it back: a backup that would not
+/// restore exactly is removed, and HostFailure says why.
 std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& before) {
-    std::wstring backup;
-    try {
-        backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
-    } catch (const HostFailure& error) {
-        throw HostFailure(std::string(error.what()) + "; nothing was changed");
-    }
+    std::wstring backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
     bool readsBack = false;
     try {
         readsBack = ParseBackupFile(ReadWholeFile(backup, kMaxBackupFileSize)) == before;
@@ -33,39 +31,39 @@ std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& b
     }
     if (!readsBack) {
         RemoveBackup(backup);
-        throw HostFailure("the backup " + WideToUtf8(backup) +
-                          " did not read back as written; nothing was changed");
+        throw HostFailure("the backup " + ShownText(backup) + " did not read back as written");
     }
     return backup;
 }
 
-}  // namespace
+/// Says that the lists were changed and then `what` failed: the backup of
+/// the lists as they were, and the line that undoes the change.
+[[noreturn]] void FailAfterChange(const std::string& what, const std::wstring& backup, bool force) {
+    throw ChangedThenFailed("the recent lists were changed, then " + what +
+                            ". The lists as they were are in " + ShownText(backup) + "; to undo:\n" +
+                            UndoLine(backup, force));
+}
 
-int RunCommand(const Options& options) {
-    const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
-    const BackupStore store(options.backups);
-    const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
-    const std::wstring backup = WriteCheckedBackup(store, before);
-
-    // What list would predict now, to tell afterwards whether the real run did the same.
-    const ListsSnapshot predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
-    if (ReadLists(HKEY_CURRENT_USER) != before) {
-        throw HostFailure(
-            "the real recent lists changed while the preview ran (the module, or another "
-            "program, wrote to them); the command was not run, and the lists as they were are in " +
-            WideToUtf8(backup));
+/// The backup, still there after the command ran, or written anew when it
+/// was lost meanwhile (its folder removed); `note` says so.
+std::wstring BackupStillThere(const BackupStore& store, const std::wstring& backup,
+                              const ListsSnapshot& before, std::string& note) {
+    if (IsFile(backup)) return backup;
+    try {
+        std::wstring again = WriteCheckedBackup(store, before);
+        note =
+            "The backup " + ShownText(backup) + " was gone when the command had run; it was written again.\n";
+        return again;
+    } catch (const std::exception& error) {
+        throw ChangedThenFailed("the recent lists were changed, but the backup " + ShownText(backup) +
+                                " was gone when the command had run, and writing it again failed (" +
+                                error.what() + "); this tool cannot undo the change");
     }
+}
 
-    module.OnCommand(nullptr);
-    const ListsSnapshot after = ReadLists(HKEY_CURRENT_USER);
-    if (after == before) {
-        RemoveBackup(backup);
-        Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
-        return kExitDone;
-    }
-    // The record of what the command left is what a restore compares the lists with.
-    WriteRecord(backup, FormatBackupFile(after));
-    Out() << "Backup of both lists: " << WideToUtf8(backup) << "\n\n";
+void PrintReport(const Options& options, const BackupStore& store, const std::wstring& backup,
+                 const ListsSnapshot& before, const ListsSnapshot& predicted, const ListsSnapshot& after) {
+    Out() << "Backup of both lists: " << ShownText(backup) << "\n\n";
 
     const JudgedList files = JudgeList(before.files, after.files, false);
     const JudgedList folders = JudgeList(before.folders, after.folders, true);
@@ -87,13 +85,95 @@ int RunCommand(const Options& options) {
         Out() << "\n";
     }
 
-    const int pruned = store.Prune(kRunBackupKind, options.keep);
-    if (pruned) {
-        Out() << "Removed " << std::to_string(pruned) << " older backup" << (pruned == 1 ? "" : "s")
-              << "; the newest " << std::to_string(options.keep) << " are kept (--keep N keeps more).\n";
-    }
+    PrintPrunedBackups(store.Prune(kRunBackupKind, options.keep), options.keep);
     const int removed = files.Removed() + folders.Removed();
-    Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ". To undo:\n"
-          << "  lumvane-host restore \"" << WideToUtf8(backup) << "\"\n";
+    Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ".";
+}
+
+}  // namespace
+
+int RunCommand(const Options& options) {
+    const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
+    const BackupStore store(options.backups);
+    const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
+    // No backup that restores exactly, no change.
+    std::wstring backup;
+    try {
+        backup = WriteCheckedBackup(store, before);
+    } catch (const HostFailure& error) {
+        throw HostFailure(std::string(error.what()) + "; nothing was changed");
+    }
+
+    // What list would predict now, to tell afterwards whether the real run did the same.
+    ListsSnapshot predicted;
+    try {
+        predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
+    } catch (const std::exception& error) {
+        RemoveBackup(backup);
+        throw HostFailure("the preview failed: " + std::string(error.what()) + "; nothing was changed");
+    }
+    if (ReadLists(HKEY_CURRENT_USER) != before) {
+        throw ChangedThenFailed(
+            "the real recent lists changed while the preview ran (the module, or another program, wrote to "
+            "them); the command was not run. The lists as they were are in " +
+            ShownText(backup) + "; to put them back:\n" + UndoLine(backup, true));
+    }
+
+    // From here on the lists may have changed: every way out says so.
+    bool threw = false;
+    {
+        const ModuleFailureGuard guard(
+            [&backup](const std::string& what) {
+                return "the module's command " + what +
+                       " while it ran on the real recent lists, which may have been changed. The lists as "
+                       "they were are in " +
+                       ShownText(backup) + "; to undo:\n" + UndoLine(backup, true);
+            },
+            kExitChangedThenFailed);
+        try {
+            module.OnCommand(nullptr);
+        } catch (...) {
+            threw = true;
+        }
+    }
+    ListsSnapshot after;
+    try {
+        after = ReadLists(HKEY_CURRENT_USER);
+    } catch (const std::exception& error) {
+        FailAfterChange("reading them back failed (" + std::string(error.what()) + ")", backup, true);
+    }
+    constexpr char kThrew[] = "the module's command ended with an exception it did not handle";
+    if (threw && after == before) {
+        RemoveBackup(backup);
+        throw HostFailure(std::string(kThrew) + "; nothing was changed");
+    }
+    if (threw) FailAfterChange(kThrew, backup, true);
+    if (after == before) {
+        RemoveBackup(backup);
+        Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
+        return kExitDone;
+    }
+    std::string note;
+    backup = BackupStillThere(store, backup, before, note);
+    // The record of what the command left is what a restore compares the lists with.
+    std::string recordFailure;
+    try {
+        WriteRecord(backup, FormatBackupFile(after));
+    } catch (const std::exception& error) {
+        recordFailure = error.what();
+    }
+    try {
+        PrintReport(options, store, backup, before, predicted, after);
+    } catch (const std::exception& error) {
+        FailAfterChange("the report failed (" + std::string(error.what()) + ")", backup,
+                        !recordFailure.empty());
+    }
+    Out() << " To undo:\n" << UndoLine(backup, !recordFailure.empty());
+    Out() << note;
+    if (!recordFailure.empty()) {
+        FailAfterChange("the record of how the command left them could not be written (" + recordFailure +
+                            "), so a restore cannot tell whether they changed since and needs --force",
+                        backup, true);
+    }
     return kExitDone;
 }

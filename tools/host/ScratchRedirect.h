@@ -12,7 +12,8 @@
 class ScratchRedirect {
 public:
     /// Creates the scratch key and writes `lists` into it, as they would
-    /// stand below HKEY_CURRENT_USER. Throws HostFailure.
+    /// stand below HKEY_CURRENT_USER. First removes the copies of earlier
+    /// runs whose process has ended (killed, or crashed). Throws HostFailure.
     explicit ScratchRedirect(const ListsSnapshot& lists);
     ~ScratchRedirect();
     ScratchRedirect(const ScratchRedirect&) = delete;
@@ -20,7 +21,9 @@ public:
 
     /// Calls `action` with this process's HKEY_CURRENT_USER redirected to the
     /// copy (RegOverridePredefKey), and undoes the redirection on every way
-    /// out. Only this process is redirected.
+    /// out. Only this process is redirected. An exception `action` lets
+    /// out of the module becomes a HostFailure; a crash in it removes the
+    /// copy before the process ends.
     void RunRedirected(const std::function<void()>& action);
 
     /// The lists as they now stand in the copy.

@@ -1,5 +1,7 @@
 #include "TextConversion.h"
 
+#include "ShownText.h"
+
 namespace {
 
 std::wstring ToWide(UINT codePage, std::string_view text) {
@@ -77,7 +79,11 @@ std::string SystemErrorText(DWORD error) {
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
         text.pop_back();
     }
-    std::string result = WideToUtf8(text);
+    // A text of several lines reads as one; anything else that could drive a console is escaped.
+    for (wchar_t& c : text) {
+        if (c == L'\r' || c == L'\n') c = L' ';
+    }
+    std::string result = ShownText(text);
     if (!result.empty()) result += ' ';
     return result + "(error " + std::to_string(error) + ")";
 }
