@@ -11,7 +11,8 @@ int Count(std::size_t size) noexcept {
 
 std::size_t BytesOf(std::wstring_view text) noexcept {
     if (text.empty()) return 0;
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), Count(text.size()), nullptr, 0, nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), Count(text.size()), nullptr, 0, nullptr, nullptr);
     return bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
 }
 
@@ -51,7 +52,7 @@ void CopyAnsiText(std::wstring_view text, char* buffer, std::size_t bufferSize) 
         }
     }
     const int written = units == 0 ? 0
-                                   : WideCharToMultiByte(CP_ACP, 0, text.data(), Count(units), buffer, Count(room),
-                                                         nullptr, nullptr);
+                                   : WideCharToMultiByte(CP_ACP, 0, text.data(), Count(units), buffer,
+                                                         Count(room), nullptr, nullptr);
     buffer[written > 0 ? written : 0] = '\0';
 }
