@@ -127,22 +127,25 @@ TEST_CASE(
     }
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
     auto* header = reinterpret_cast<IMAGE_FILE_HEADER*>(image.data() + dos->e_lfanew + sizeof(DWORD));
+    struct Width {
+        WORD machine;
+        const char* bits;
+        const char* folder;
+    };
 #ifdef _WIN64
-    REQUIRE(header->Machine == IMAGE_FILE_MACHINE_AMD64);
-    header->Machine = IMAGE_FILE_MACHINE_I386;
-    const std::string expected =
-        " is a 32-bit module, and this lumvane-host is 64-bit: a program loads only modules "
-        "of its own width; use the 32-bit lumvane-host.exe (the release's x86 folder) for it\n";
+    const Width own = {IMAGE_FILE_MACHINE_AMD64, "64", "x64"}, other = {IMAGE_FILE_MACHINE_I386, "32", "x86"};
 #else
-    REQUIRE(header->Machine == IMAGE_FILE_MACHINE_I386);
-    header->Machine = IMAGE_FILE_MACHINE_AMD64;
-    const std::string expected =
-        " is a 64-bit module, and this lumvane-host is 32-bit: a program loads only modules "
-        "of its own width; use the 64-bit lumvane-host.exe (the release's x64 folder) for it\n";
+    const Width own = {IMAGE_FILE_MACHINE_I386, "32", "x86"}, other = {IMAGE_FILE_MACHINE_AMD64, "64", "x64"};
 #endif
-    const std::string other = folder.Join("Lumvane.dll");
+    REQUIRE(header->Machine == own.machine);
+    header->Machine = other.machine;
+    const std::string expected =
+        std::string(" is a ") + other.bits + "-bit module, and this lumvane-host is " + own.bits +
+        "-bit: a program loads only modules of its own width; use the " + other.bits +
+        "-bit lumvane-host.exe (the release's " + other.folder + " folder) for it\n";
+    const std::string copy = folder.Join("Lumvane.dll");
     {
-        HANDLE file = CreateFileA(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        HANDLE file = CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         REQUIRE(file != INVALID_HANDLE_VALUE);
         DWORD written = 0;
         const BOOL ok = WriteFile(file, image.data(), static_cast<DWORD>(image.size()), &written, nullptr);
@@ -152,9 +155,9 @@ TEST_CASE(
 
     for (const char* command : {"info", "list", "run"}) {
         INFO(command);
-        const ToolResult result = RunTool({"--plugin", other, command, "--backups", folder.Join("backups")});
+        const ToolResult result = RunTool({"--plugin", copy, command, "--backups", folder.Join("backups")});
         CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
-        const std::string message = "lumvane-host: the plug-in module " + AnsiAsUtf8(other) + expected;
+        const std::string message = "lumvane-host: the plug-in module " + AnsiAsUtf8(copy) + expected;
         CHECK_MESSAGE(result.err == message, "expected stderr\n" << message << "got\n" << result.err);
         CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
     }
