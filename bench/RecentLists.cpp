@@ -63,7 +63,7 @@ std::map<std::string, StoredValue> ReadValues(HKEY root, const char* keyPath) {
     if (RegOpenKeyExA(root, keyPath, 0, KEY_READ, &opened) != ERROR_SUCCESS) return values;
     const zvk::ZRegistry key(opened);
     char name[256];
-    std::vector<char> data(64 * 1024);
+    std::vector<char> data(std::size_t{64} * 1024);
     for (DWORD index = 0;; ++index) {
         DWORD nameLength = sizeof name;
         DWORD dataLength = static_cast<DWORD>(data.size());

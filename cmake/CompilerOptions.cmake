@@ -13,12 +13,19 @@ target_compile_options(lumvane_options INTERFACE
 target_include_directories(lumvane_options INTERFACE ${CMAKE_SOURCE_DIR}/common)
 
 # Narrow-character Win32 throughout: no UNICODE, A entry points named explicitly.
+# The headers declare only what the oldest Windows we run on has (0x600: Vista).
+math(EXPR lumvane_win32_winnt "(${LUMVANE_MIN_WINDOWS_MAJOR} << 8) | ${LUMVANE_MIN_WINDOWS_MINOR}"
+  OUTPUT_FORMAT HEXADECIMAL)
 target_compile_definitions(lumvane_options INTERFACE
-  WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601)
+  WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=${lumvane_win32_winnt})
 
 # Self-contained binaries: libstdc++ and libgcc linked in, so only the
 # system's own DLLs are needed beside them. No link time in the image, so the
 # same sources give the same bytes wherever they are built.
 target_link_options(lumvane_options INTERFACE
   -static -Wl,--gc-sections -Wl,--no-insert-timestamp
-  $<$<CONFIG:MinSizeRel,Release>:-s>)
+  $<$<CONFIG:MinSizeRel,Release>:-s>
+  # The oldest Windows that may load them, in the header's operating-system
+  # and subsystem versions (the linker's default, 4.0, claims Windows 95/NT 4).
+  -Wl,--major-os-version,${LUMVANE_MIN_WINDOWS_MAJOR},--minor-os-version,${LUMVANE_MIN_WINDOWS_MINOR}
+  -Wl,--major-subsystem-version,${LUMVANE_MIN_WINDOWS_MAJOR},--minor-subsystem-version,${LUMVANE_MIN_WINDOWS_MINOR})

@@ -2,6 +2,12 @@
 # CMAKE_CROSSCOMPILING_EMULATOR, in a prefix of this build tree's own.
 set(LUMVANE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(LUMVANE_LOCPATH ${CMAKE_BINARY_DIR}/locale)
+# One Wine install runs both widths; the prefix is of the build's width.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(LUMVANE_WINEARCH win64)
+else()
+  set(LUMVANE_WINEARCH win32)
+endif()
 
 find_path(DOCTEST_INCLUDE_DIR doctest.h PATHS /usr/include/doctest NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_library(doctest_headers INTERFACE)
@@ -11,7 +17,8 @@ target_include_directories(doctest_headers SYSTEM INTERFACE ${DOCTEST_INCLUDE_DI
 target_compile_definitions(doctest_headers INTERFACE DOCTEST_CONFIG_NO_MULTITHREADING)
 
 add_test(NAME wine_prefix
-  COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix-init ${LUMVANE_WINEPREFIX} ${LUMVANE_LOCPATH})
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix-init ${LUMVANE_WINEPREFIX} ${LUMVANE_LOCPATH}
+    ${LUMVANE_WINEARCH})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
 # A virtual X display (Xvfb on a free display number) for the Wine tests,
@@ -34,10 +41,12 @@ set_tests_properties(virtual_display_stop PROPERTIES FIXTURES_CLEANUP display TI
 # overrun fails at the next free. Only the heap's own reports are shown.
 set(LUMVANE_WINEDEBUG_HEAP_CHECKS "-all,err+heap,warn+heap")
 
-# lumvane_add_wine_test(NAME name COMMAND target [args...] [CODEPAGE 932|1252]
+# lumvane_add_wine_test(NAME name COMMAND target [args...] [CODEPAGE 932|1252|65001]
 #                       [WITHOUT_HEAP_CHECKS])
 # Registers a test program to run under Wine. The ANSI code page is always set
-# explicitly: 932 (Japanese, the plug-in's users) unless told otherwise.
+# explicitly: 932 (Japanese, the plug-in's users) unless told otherwise. 65001
+# is UTF-8 as the ANSI code page, which Windows offers as a setting; Wine uses
+# it for a locale whose language has no ANSI code page of its own (Hindi).
 # WITHOUT_HEAP_CHECKS: for a program whose figures the checking heap itself
 # changes; say why where it is used.
 function(lumvane_add_wine_test)
@@ -46,10 +55,13 @@ function(lumvane_add_wine_test)
     set(locale ja_JP.UTF-8)
   elseif(arg_CODEPAGE STREQUAL "1252")
     set(locale en_US.UTF-8)
+  elseif(arg_CODEPAGE STREQUAL "65001")
+    set(locale hi_IN.UTF-8)
   else()
     message(FATAL_ERROR "unsupported CODEPAGE ${arg_CODEPAGE}")
   endif()
-  set(environment WINEPREFIX=${LUMVANE_WINEPREFIX} LOCPATH=${LUMVANE_LOCPATH} LC_ALL=${locale}
+  set(environment WINEPREFIX=${LUMVANE_WINEPREFIX} WINEARCH=${LUMVANE_WINEARCH}
+    LOCPATH=${LUMVANE_LOCPATH} LC_ALL=${locale}
     LUMVANE_DISPLAY_FILE=${LUMVANE_DISPLAY_DIR}/display)
   if(NOT arg_WITHOUT_HEAP_CHECKS)
     list(APPEND environment WINEDEBUG=${LUMVANE_WINEDEBUG_HEAP_CHECKS})

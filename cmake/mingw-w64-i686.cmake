@@ -1,18 +1,5 @@
 # Cross-builds 32-bit Windows code with Debian's MinGW-w64 and runs what it
-# builds under Wine. The win32 thread model: its C++ runtime uses the system's
-# own threading, where the posix model links winpthread, which keeps a thread
-# slot and two handles at every load of a DLL that no unload gives back.
-set(CMAKE_SYSTEM_NAME Windows)
+# builds under Wine (the x86 build).
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(_triplet i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${_triplet}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${_triplet}-g++-win32)
-set(CMAKE_RC_COMPILER ${_triplet}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${_triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Every test program runs through this wrapper, which starts it under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
+include(${CMAKE_CURRENT_LIST_DIR}/MinGW-w64.cmake)

@@ -1,10 +1,11 @@
 #include "Exports.h"
 
+#include "AnsiText.h"
 #include "ModuleGlobals.h"
 #include "ModuleState.h"
 #include "ResourceIds.h"
 
-#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -14,21 +15,19 @@ constexpr UINT kAskUninstallable = 0x906;
 constexpr UINT kConfirmUninstall = 0x907;
 constexpr UINT kAskBitmap = 0x908;
 
+// The uninstall question's buffer; the question takes 57 bytes even in UTF-8.
 constexpr int kTextBufferSize = 80;
 
-/// Answers a text query: the bytes the whole text needs with its terminator,
-/// and, given a buffer, as much of the text as `bufferSize` bytes hold, always
-/// terminated. Nothing is written without a buffer or with a size of 0.
+/// Answers a text query: the bytes the whole text needs in the ANSI code page
+/// with its terminator, and, given a buffer, as much of the text as
+/// `bufferSize` bytes hold in whole characters, always terminated. Nothing is
+/// written without a buffer or with a size of 0. The text is converted from
+/// the resource itself, never through a buffer of fixed size: under UTF-8 as
+/// the ANSI code page the name takes more bytes than one would hold.
 LRESULT AnswerText(UINT stringId, WPARAM bufferSize, LPARAM buffer) {
-    char text[kTextBufferSize] = {};
-    LoadStringA(g_hInst, stringId, text, kTextBufferSize);
-    if (buffer && bufferSize) {
-        // lstrcpynA counts in int. The text and its terminator fit in
-        // kTextBufferSize, so bounding a larger size there copies the same.
-        const int limit = static_cast<int>(std::min<WPARAM>(bufferSize, kTextBufferSize));
-        lstrcpynA(reinterpret_cast<LPSTR>(buffer), text, limit);
-    }
-    return lstrlenA(text) + 1;
+    const std::wstring_view text = LoadResourceText(g_hInst, stringId);
+    if (buffer && bufferSize) CopyAnsiText(text, reinterpret_cast<char*>(buffer), bufferSize);
+    return static_cast<LRESULT>(AnsiSize(text) + 1);
 }
 
 LRESULT ConfirmUninstall(HWND owner) {

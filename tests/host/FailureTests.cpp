@@ -110,3 +110,64 @@ TEST_CASE("run changes nothing when its backup cannot be written") {
     CHECK_MESSAGE(ReadRealLists() == before, "expected the lists untouched");
     CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
 }
+
+TEST_CASE(
+    "a module of the other width: exit 1 saying so and naming the lumvane-host to use, nothing changed") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt")});
+    const ListsSnapshot before = ReadRealLists();
+
+    // The built module with the other width's machine in its header: the
+    // tool reads the header before it asks the loader, whose own answer
+    // ("not a valid Win32 application") would not say what is wrong.
+    std::vector<char> image;
+    {
+        HANDLE file = CreateFileA(ModulePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        image.resize(GetFileSize(file, nullptr));
+        DWORD read = 0;
+        const BOOL ok = ReadFile(file, image.data(), static_cast<DWORD>(image.size()), &read, nullptr);
+        CloseHandle(file);
+        REQUIRE((ok && read == image.size()));
+    }
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+    auto* header = reinterpret_cast<IMAGE_FILE_HEADER*>(image.data() + dos->e_lfanew + sizeof(DWORD));
+    struct Width {
+        WORD machine;
+        const char* bits;
+        const char* folder;
+    };
+#ifdef _WIN64
+    const Width own = {IMAGE_FILE_MACHINE_AMD64, "64", "x64"}, other = {IMAGE_FILE_MACHINE_I386, "32", "x86"};
+#else
+    const Width own = {IMAGE_FILE_MACHINE_I386, "32", "x86"}, other = {IMAGE_FILE_MACHINE_AMD64, "64", "x64"};
+#endif
+    REQUIRE(header->Machine == own.machine);
+    header->Machine = other.machine;
+    const std::string expected =
+        std::string(" is a ") + other.bits + "-bit module, and this lumvane-host is " + own.bits +
+        "-bit: a program loads only modules of its own width; use the " + other.bits +
+        "-bit lumvane-host.exe (the release's " + other.folder + " folder) for it\n";
+    const std::string copy = folder.Join("Lumvane.dll");
+    {
+        HANDLE file = CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, image.data(), static_cast<DWORD>(image.size()), &written, nullptr);
+        CloseHandle(file);
+        REQUIRE((ok && written == image.size()));
+    }
+
+    for (const char* command : {"info", "list", "run"}) {
+        INFO(command);
+        const ToolResult result = RunTool({"--plugin", copy, command, "--backups", folder.Join("backups")});
+        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        const std::string message = "lumvane-host: the plug-in module " + AnsiAsUtf8(copy) + expected;
+        CHECK_MESSAGE(result.err == message, "expected stderr\n" << message << "got\n" << result.err);
+        CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
+    }
+    CHECK_MESSAGE(ReadRealLists() == before, "expected the lists untouched");
+    CHECK_MESSAGE(BackupFiles(folder.Join("backups"), "recent-lists").empty(), "expected no backup written");
+}

@@ -1,5 +1,6 @@
 #include "ToolProcess.h"
 
+#include "ProcessStart.h"
 #include "TempFolder.h"
 #include "TextConversion.h"
 
@@ -103,8 +104,10 @@ ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks ch
     startup.hStdOutput = out.get();
     startup.hStdError = err.get();
     PROCESS_INFORMATION process{};
-    REQUIRE_MESSAGE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                   nullptr, nullptr, &startup, &process),
+    REQUIRE_MESSAGE(testing::StartProcess([&] {
+                        return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                              CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                    }),
                     "starting " << WideToUtf8(commandLine) << ": error " << GetLastError());
     Handle thread(process.hThread);
     Handle child(process.hProcess);

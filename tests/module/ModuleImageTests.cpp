@@ -1,10 +1,15 @@
-// The loaded module's image: what it imports and what it exports.
+// The loaded module's image: its width, the oldest Windows it claims, what it
+// imports and what it exports.
 
 #include "ImportTable.h"
 #include "LumvaneModule.h"
+#include "TempFolder.h"
 
 #include <doctest.h>
 
+#include <fstream>
+#include <ios>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,13 +23,66 @@ const T* At(HMODULE module, DWORD offset) {
     return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(module) + offset);
 }
 
+const IMAGE_NT_HEADERS& NtHeaders(const void* image) {
+    const auto* dos = static_cast<const IMAGE_DOS_HEADER*>(image);
+    return *reinterpret_cast<const IMAGE_NT_HEADERS*>(static_cast<const BYTE*>(image) + dos->e_lfanew);
+}
+
 const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int entry) {
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-    const auto* nt = At<IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
-    return nt->OptionalHeader.DataDirectory[entry];
+    return NtHeaders(module).OptionalHeader.DataDirectory[entry];
+}
+
+// This test program's own width: the module it loads must be built for it.
+#ifdef _WIN64
+constexpr WORD kMachine = IMAGE_FILE_MACHINE_AMD64;
+constexpr WORD kMagic = IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+#else
+constexpr WORD kMachine = IMAGE_FILE_MACHINE_I386;
+constexpr WORD kMagic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+#endif
+
+/// A file's bytes, for the headers of a program this test does not load.
+std::vector<char> FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    REQUIRE_MESSAGE(file.good(), "expected to open " << path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
+
+TEST_CASE("the module and the tool are built for this width and claim the oldest Windows they run on") {
+    LumvaneModule module;
+    const std::vector<char> tool = FileBytes(testing::ProgramFolder() + "\\lumvane-host.exe");
+    REQUIRE(tool.size() > 1024);
+    struct Case {
+        std::string what;
+        const IMAGE_NT_HEADERS& headers;
+    };
+    const Case cases[] = {
+        {"Lumvane.dll", NtHeaders(module.Handle())},
+        {"lumvane-host.exe", NtHeaders(tool.data())},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        const IMAGE_FILE_HEADER& file = c.headers.FileHeader;
+        const IMAGE_OPTIONAL_HEADER& optional = c.headers.OptionalHeader;
+        CHECK_MESSAGE(file.Machine == kMachine,
+                      "expected machine 0x" << std::hex << kMachine << ", got 0x" << file.Machine);
+        CHECK_MESSAGE(optional.Magic == kMagic,
+                      "expected optional header 0x" << std::hex << kMagic << ", got 0x" << optional.Magic);
+        // The version CMakeLists.txt states, in both fields Windows reads.
+        const std::string expected =
+            std::to_string(LUMVANE_MIN_WINDOWS_MAJOR) + "." + std::to_string(LUMVANE_MIN_WINDOWS_MINOR);
+        const std::string system = std::to_string(optional.MajorOperatingSystemVersion) + "." +
+                                   std::to_string(optional.MinorOperatingSystemVersion);
+        const std::string subsystem = std::to_string(optional.MajorSubsystemVersion) + "." +
+                                      std::to_string(optional.MinorSubsystemVersion);
+        CHECK_MESSAGE(system == expected,
+                      "expected operating-system version " << expected << ", got " << system);
+        CHECK_MESSAGE(subsystem == expected,
+                      "expected subsystem version " << expected << ", got " << subsystem);
+    }
+}
 
 TEST_CASE("the module imports from the system's own DLLs only") {
     LumvaneModule module;

@@ -1,5 +1,7 @@
 #include "ChildLauncher.h"
 
+#include "ProcessStart.h"
+
 #include <doctest.h>
 
 #include <atomic>
@@ -57,8 +59,10 @@ ChildOutcome RunChild(const std::string& scratchPath, const FaultPlan& plan, con
     PROCESS_INFORMATION process{};
     std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back('\0');
-    const BOOL started = CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                        workingFolder.c_str(), &startup, &process);
+    const BOOL started = testing::StartProcess([&] {
+        return CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              workingFolder.c_str(), &startup, &process);
+    });
     REQUIRE_MESSAGE(started, "starting the child " << commandLine << ": error " << GetLastError());
     CloseHandle(process.hThread);
 

@@ -14,18 +14,18 @@ const char kFile[] = "dir\\source.cpp";
 
 TEST_CASE("descriptions name the place, never the text") {
     struct Case {
-        bool assertion;
         const char* text;
         int line;
+        bool assertion;
         const char* expected;
     };
     const Case cases[] = {
-        {false, "some text", 129, "dir\\source.cpp(129): "},
-        {false, "", 0, "dir\\source.cpp(0): "},
-        {false, "x", -42, "dir\\source.cpp(-42): "},
-        {false, "x", 2147483647, "dir\\source.cpp(2147483647): "},
-        {true, "_hKey", 135, "dir\\source.cpp(135):  AssertionFailed"},
-        {true, "_hKey", -1, "dir\\source.cpp(-1):  AssertionFailed"},
+        {"some text", 129, false, "dir\\source.cpp(129): "},
+        {"", 0, false, "dir\\source.cpp(0): "},
+        {"x", -42, false, "dir\\source.cpp(-42): "},
+        {"x", 2147483647, false, "dir\\source.cpp(2147483647): "},
+        {"_hKey", 135, true, "dir\\source.cpp(135):  AssertionFailed"},
+        {"_hKey", -1, true, "dir\\source.cpp(-1):  AssertionFailed"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.expected);

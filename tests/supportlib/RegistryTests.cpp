@@ -117,26 +117,26 @@ TEST_CASE("ReadString takes the stored bytes up to the first zero, whatever the 
     struct Case {
         const char* name;
         DWORD type;
-        std::string stored;  // nullopt-like: "<missing>" means no value at all
         bool expectedResult;
+        std::string stored;  // nullopt-like: "<missing>" means no value at all
         std::string expectedText;
     };
     const std::string missing = "<missing>";
     const Case cases[] = {
-        {"missing value", REG_SZ, missing, false, kSentinel},
-        {"zero-length string", REG_SZ, "", false, kSentinel},
-        {"zero-length binary", REG_BINARY, "", false, kSentinel},
-        {"lone terminator", REG_SZ, std::string(1, '\0'), true, ""},
-        {"four-character path", REG_SZ, std::string("C:\\a\0", 5), true, "C:\\a"},
-        {"data without terminator", REG_BINARY, "abcd", true, "abcd"},
-        {"zero in the middle", REG_SZ, std::string("ab\0cd\0", 6), true, "ab"},
-        {"a DWORD as bytes", REG_DWORD, std::string("abc\0", 4), true, "abc"},
-        {"multi-string: first string", REG_MULTI_SZ, std::string("one\0two\0\0", 9), true, "one"},
-        {"expandable string, not expanded", REG_EXPAND_SZ, std::string("%TEMP%\\x\0", 9), true, "%TEMP%\\x"},
+        {"missing value", REG_SZ, false, missing, kSentinel},
+        {"zero-length string", REG_SZ, false, "", kSentinel},
+        {"zero-length binary", REG_BINARY, false, "", kSentinel},
+        {"lone terminator", REG_SZ, true, std::string(1, '\0'), ""},
+        {"four-character path", REG_SZ, true, std::string("C:\\a\0", 5), "C:\\a"},
+        {"data without terminator", REG_BINARY, true, "abcd", "abcd"},
+        {"zero in the middle", REG_SZ, true, std::string("ab\0cd\0", 6), "ab"},
+        {"a DWORD as bytes", REG_DWORD, true, std::string("abc\0", 4), "abc"},
+        {"multi-string: first string", REG_MULTI_SZ, true, std::string("one\0two\0\0", 9), "one"},
+        {"expandable string, not expanded", REG_EXPAND_SZ, true, std::string("%TEMP%\\x\0", 9), "%TEMP%\\x"},
         // 0x95 0x5C is one double-byte character of code page 932 whose trail is '\'.
-        {"code page 932 text", REG_SZ, std::string("C:\\\x95\x5C\x8E\xA6\0", 8), true,
+        {"code page 932 text", REG_SZ, true, std::string("C:\\\x95\x5C\x8E\xA6\0", 8),
          "C:\\\x95\x5C\x8E\xA6"},
-        {"one byte", REG_BINARY, "x", true, "x"},
+        {"one byte", REG_BINARY, true, "x", "x"},
     };
     Fixture fixture;
     for (const Case& c : cases) {

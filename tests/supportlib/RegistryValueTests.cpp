@@ -205,7 +205,10 @@ TEST_CASE("a wrapper never closes a predefined root, and closes every other key"
     const HKEY roots[] = {HKEY_CLASSES_ROOT,     HKEY_CURRENT_USER,   HKEY_LOCAL_MACHINE, HKEY_USERS,
                           HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG, HKEY_DYN_DATA};
     const HKEY ordinary = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(0x1234));
-    const HKEY beyondRoots = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(0x80000008));
+    // One past the last root, made as the roots are: a 32-bit value
+    // sign-extended where handles are 64 bits wide (0xFFFFFFFF80000008), so
+    // on x64 too it differs from a root in its low bits only.
+    const HKEY beyondRoots = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(static_cast<LONG>(0x80000008u)));
     std::vector<HKEY> closed;
     g_closed = &closed;
     {

@@ -1,6 +1,7 @@
 #include "PluginModule.h"
 
 #include "HostError.h"
+#include "ModuleWidth.h"
 #include "PathText.h"
 #include "ShownText.h"
 #include "TextConversion.h"
@@ -9,6 +10,7 @@
 #include <vector>
 
 PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
+    RefuseOtherWidth(_path);
     // With a full path, the module's own dependencies are looked for beside it
     // first, as they are when the editor loads it from its plug-in folder.
     _module = LoadLibraryExW(_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Checks the release archive scripts/package made: its file list, the width
+and the oldest Windows of each module and program, and the two install notes
+(UTF-8 with a byte-order mark, CRLF line ends, the facts a user needs).
+
+Usage: check_package.py ZIP SOURCE_DIR
+Prints each problem and exits 1 when there is one."""
+
+import re
+import struct
+import sys
+import zipfile
+from pathlib import Path
+
+MACHINES = {"x86": 0x014C, "x64": 0x8664}  # IMAGE_FILE_MACHINE_I386, _AMD64
+MAGICS = {"x86": 0x10B, "x64": 0x20B}  # PE32, PE32+
+IMAGE_FILE_DLL = 0x2000
+# The names users know the versions by, for the number CMakeLists.txt states.
+WINDOWS_NAMES = {(5, 1): "Windows XP", (6, 0): "Windows Vista", (6, 1): "Windows 7", (10, 0): "Windows 10"}
+
+
+def stated_minimum(source: Path) -> tuple[int, int]:
+    text = (source / "CMakeLists.txt").read_text(encoding="utf-8")
+    found = [re.search(rf"^set\(LUMVANE_MIN_WINDOWS_{part} (\d+)\)$", text, re.M) for part in ("MAJOR", "MINOR")]
+    if not all(found):
+        sys.exit("check_package: CMakeLists.txt states no LUMVANE_MIN_WINDOWS_MAJOR/MINOR")
+    return int(found[0].group(1)), int(found[1].group(1))
+
+
+def pe_facts(data: bytes) -> dict:
+    """Machine, characteristics, optional-header magic and the two versions."""
+    if data[:2] != b"MZ":
+        raise ValueError("no MZ header")
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe : pe + 4] != b"PE\0\0":
+        raise ValueError("no PE signature")
+    machine, characteristics = struct.unpack_from("<H", data, pe + 4)[0], struct.unpack_from("<H", data, pe + 22)[0]
+    optional = pe + 24
+    # The version fields lie at the same offsets in PE32 and PE32+.
+    magic = struct.unpack_from("<H", data, optional)[0]
+    os_major, os_minor = struct.unpack_from("<HH", data, optional + 40)
+    sub_major, sub_minor = struct.unpack_from("<HH", data, optional + 48)
+    return {"machine": machine, "characteristics": characteristics, "magic": magic,
+            "os": (os_major, os_minor), "subsystem": (sub_major, sub_minor)}
+
+
+def main() -> int:
+    archive, source = Path(sys.argv[1]), Path(sys.argv[2])
+    minimum = stated_minimum(source)
+    windows = WINDOWS_NAMES.get(minimum)
+    problems = []
+
+    with zipfile.ZipFile(archive) as release:
+        names = release.namelist()
+        folder = names[0].split("/")[0] if names else ""
+        expected = sorted(f"{folder}/{name}" for name in (
+            "LICENSE", "README-en.txt", "README-ja.txt",
+            "x86/Lumvane.dll", "x86/lumvane-host.exe", "x64/Lumvane.dll", "x64/lumvane-host.exe"))
+        if not re.fullmatch(r"Lumvane-\d+\.\d\d", folder):
+            problems.append(f"expected one top folder Lumvane-<version>, got {folder!r}")
+        if sorted(names) != expected:
+            problems.append(f"expected the files {expected}, got {sorted(names)}")
+
+        for width in ("x86", "x64"):
+            for program, is_dll in (("Lumvane.dll", True), ("lumvane-host.exe", False)):
+                name = f"{folder}/{width}/{program}"
+                if name not in names:
+                    continue
+                try:
+                    facts = pe_facts(release.read(name))
+                except (ValueError, struct.error) as error:
+                    problems.append(f"{name}: not a Windows program ({error})")
+                    continue
+                if facts["machine"] != MACHINES[width] or facts["magic"] != MAGICS[width]:
+                    problems.append(f"{name}: expected machine 0x{MACHINES[width]:04X} (PE magic 0x{MAGICS[width]:X}),"
+                                    f" got 0x{facts['machine']:04X} (0x{facts['magic']:X})")
+                if bool(facts["characteristics"] & IMAGE_FILE_DLL) != is_dll:
+                    problems.append(f"{name}: expected {'a DLL' if is_dll else 'a program, not a DLL'}")
+                for field in ("os", "subsystem"):
+                    if facts[field] != minimum:
+                        problems.append(f"{name}: expected {field} version {minimum[0]}.{minimum[1]},"
+                                        f" got {facts[field][0]}.{facts[field][1]}")
+
+        # The facts each note must give, in its language.
+        facts = {
+            "README-en.txt": ["x86", "x64", "32-bit", "64-bit", "PlugIns", "Task Manager", "Uninstalling",
+                              "never removes", "LICENSE"],
+            "README-ja.txt": ["x86", "x64", "32 ビット", "64 ビット", "PlugIns", "タスクマネージャー",
+                              "アンインストール", "削除しないもの", "LICENSE"],
+        }
+        for note, needed in facts.items():
+            name = f"{folder}/{note}"
+            if name not in names:
+                continue
+            data = release.read(name)
+            if not data.startswith(b"\xef\xbb\xbf"):
+                problems.append(f"{name}: expected a UTF-8 byte-order mark")
+            if re.search(rb"(?<!\r)\n", data) or re.search(rb"\r(?!\n)", data):
+                problems.append(f"{name}: expected CRLF line ends only")
+            try:
+                text = data.decode("utf-8-sig")
+            except UnicodeDecodeError as error:
+                problems.append(f"{name}: not UTF-8 ({error})")
+                continue
+            needed = needed + [f"lumvane-host {command}" for command in ("info", "list", "run", "restore")]
+            needed.append(windows or f"<no name for Windows {minimum}>")
+            for phrase in needed:
+                if phrase not in text:
+                    problems.append(f"{name}: expected it to mention {phrase!r}")
+        licence = release.read(f"{folder}/LICENSE") if f"{folder}/LICENSE" in names else b""
+        if not licence.startswith(b"MIT License\r\n"):
+            problems.append(f"{folder}/LICENSE: expected the MIT licence with CRLF line ends")
+
+    readme = (source / "README.md").read_text(encoding="utf-8")
+    if not windows or windows not in readme:
+        problems.append(f"README.md: expected it to state the oldest Windows, {windows}")
+
+    for problem in problems:
+        print(f"package: {problem}")
+    if problems:
+        return 1
+    print(f"package: {archive.name}: {len(names)} files, both widths, both notes, {windows} ({minimum[0]}.{minimum[1]})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
