@@ -8,17 +8,16 @@
 namespace zvk {
 
 /// One registry value as stored: its type and its raw bytes (text types in
-/// UTF-16, as the registry keeps them).
+/// UTF-16, as the registry keeps them), the bytes held in a std::string.
 struct ZRegistryValue {
     DWORD type = REG_NONE;
-    std::vector<BYTE> data;
+    std::string data;
     bool operator==(const ZRegistryValue&) const = default;
 };
 
 /// A value with its name, as a key's enumeration hands it over.
-struct ZNamedValue {
+struct ZNamedValue : ZRegistryValue {
     std::wstring name;
-    ZRegistryValue value;
     bool operator==(const ZNamedValue&) const = default;
 };
 

@@ -226,8 +226,8 @@ TEST_CASE("reading or writing without a key raises, naming the unit and the line
         CAPTURE(c.operation);
         ZRegistry empty;
         std::string text = kSentinel;
-        zvk::ZRegistryValue value{REG_DWORD, {0xEE}};
-        std::vector<zvk::ZNamedValue> values{{L"sentinel", value}};
+        zvk::ZRegistryValue value{REG_DWORD, "\xEE"};
+        std::vector<zvk::ZNamedValue> values{{value, L"sentinel"}};
         std::vector<std::wstring> names{L"sentinel"};
         try {
             const std::string operation = c.operation;
@@ -255,7 +255,7 @@ TEST_CASE("reading or writing without a key raises, naming the unit and the line
         }
         CHECK(text == kSentinel);
         CHECK(value.type == REG_DWORD);
-        CHECK(value.data == std::vector<BYTE>{0xEE});
+        CHECK(value.data == "\xEE");
         CHECK(values.size() == 1);
         CHECK(names == std::vector<std::wstring>{L"sentinel"});
         CHECK(empty.Handle() == nullptr);
