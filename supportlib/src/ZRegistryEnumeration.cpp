@@ -1,4 +1,4 @@
-// Listing a key: every value, and the names of its subkeys.
+// Listing a key: every value, the names of its subkeys, and how many of each.
 #include "ZRegistry.h"
 
 #include "ZException.h"
@@ -72,6 +72,18 @@ LSTATUS ZRegistry::ReadSubKeyNames(std::vector<std::wstring>& names) const {
         read.emplace_back(name.data(), nameLength);
     }
     names = std::move(read);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS ZRegistry::CountContents(DWORD& subKeys, DWORD& values) const {
+    ZASSERT(_hKey);
+    DWORD subKeyCount = 0;
+    DWORD valueCount = 0;
+    const LSTATUS status = RegQueryInfoKeyW(_hKey, nullptr, nullptr, nullptr, &subKeyCount, nullptr, nullptr,
+                                            &valueCount, nullptr, nullptr, nullptr, nullptr);
+    if (status != ERROR_SUCCESS) return status;
+    subKeys = subKeyCount;
+    values = valueCount;
     return ERROR_SUCCESS;
 }
 

@@ -51,8 +51,10 @@ bool ZRegistry::WriteString(const wchar_t* valueName, const std::wstring& text) 
                           static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }
 
-bool ZRegistry::DeleteValue(const wchar_t* valueName) {
-    return RegDeleteValueW(_hKey, valueName) == ERROR_SUCCESS;
+bool ZRegistry::DeleteValue(const wchar_t* valueName, LSTATUS* status) {
+    const LSTATUS result = RegDeleteValueW(_hKey, valueName);
+    if (status) *status = result;
+    return result == ERROR_SUCCESS;
 }
 
 LSTATUS ZRegistry::WriteValue(const wchar_t* valueName, const ZRegistryValue& value) {

@@ -304,8 +304,8 @@ private:
 
 /// Makes a backup of the lists as they stand with run (a dead entry makes it
 /// change something), then sets the lists the restore meets.
-std::string BackupThenSet(const std::string& backups, const std::vector<RegValue>& files,
-                          const std::vector<RegValue>& folders) {
+std::string BackupThenSet(const std::string& backups, const std::vector<zvk::ZNamedValue>& files,
+                          const std::vector<zvk::ZNamedValue>& folders) {
     REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE(made.size() == 1);

@@ -219,6 +219,13 @@ TEST_CASE(
     std::sort(names.begin(), names.end());
     const std::vector<std::wstring> expected = {L"One", L"Two", L"\u30D5\u30A9\u30EB\u30C0"};
     CHECK_MESSAGE(names == expected, "expected 3 direct subkeys, got " << names.size());
+    fixture.Set(L"A", REG_SZ, Utf16Bytes(L"a"));
+    fixture.Set(L"B", REG_BINARY, "b");
+    DWORD subKeys = 0;
+    DWORD values = 0;
+    REQUIRE(key.CountContents(subKeys, values) == ERROR_SUCCESS);
+    CHECK_MESSAGE(subKeys == 3u, "expected 3 subkeys, got " << subKeys);
+    CHECK_MESSAGE(values == 2u, "expected 2 values, got " << values);
 
     // The key removed under an open handle: every enumeration now fails.
     REQUIRE(RegDeleteTreeW(HKEY_CURRENT_USER, kFixture) == ERROR_SUCCESS);
@@ -226,6 +233,12 @@ TEST_CASE(
     std::vector<ZNamedValue> untouchedValues{Named(L"sentinel", REG_NONE, "")};
     const LSTATUS namesStatus = key.ReadSubKeyNames(untouchedNames);
     const LSTATUS valuesStatus = key.ReadValues(untouchedValues);
+    DWORD untouchedSubKeys = 77;
+    DWORD untouchedCount = 77;
+    const LSTATUS countStatus = key.CountContents(untouchedSubKeys, untouchedCount);
+    CHECK_MESSAGE(countStatus == ERROR_KEY_DELETED, "expected 1018, got " << countStatus);
+    CHECK(untouchedSubKeys == 77u);
+    CHECK(untouchedCount == 77u);
     CHECK_MESSAGE(namesStatus == ERROR_KEY_DELETED, "expected 1018, got " << namesStatus);
     CHECK_MESSAGE(valuesStatus == ERROR_KEY_DELETED, "expected 1018, got " << valuesStatus);
     CHECK(untouchedNames == std::vector<std::wstring>{L"sentinel"});
