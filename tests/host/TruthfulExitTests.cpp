@@ -314,8 +314,8 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
                                 "HKEY_CURRENT_USER\\Software\\EmSoft, got "
                                     << name);
             }
-            RegDeleteKeyW(HKEY_CURRENT_USER, editor.c_str());
-            RegDeleteKeyW(HKEY_CURRENT_USER, maker.c_str());
+            zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, editor.c_str());
+            zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, maker.c_str());
             REQUIRE_FALSE(KeyExists(maker.c_str()));
         } else {
             WriteKey(HKEY_CURRENT_USER, editor.c_str(), KeySnapshot{true, {}}, KeyLifetime::Persistent);
