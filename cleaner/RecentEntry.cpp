@@ -8,7 +8,7 @@
 
 namespace {
 
-std::wstring UnicodeText(const std::vector<BYTE>& data) {
+std::wstring UnicodeText(const std::string& data) {
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
     text.resize(std::min(text.size(), text.find(L'\0')));
@@ -18,12 +18,11 @@ std::wstring UnicodeText(const std::vector<BYTE>& data) {
 // The bytes of a value of another type up to their first zero, converted as
 // the system converts narrow text it is handed (the ANSI code page, or OEM
 // where the process switched its file functions to it).
-std::wstring NarrowText(const std::vector<BYTE>& data) {
-    const auto end = std::find(data.begin(), data.end(), BYTE{0});
-    const auto length = static_cast<int>(end - data.begin());
+std::wstring NarrowText(const std::string& data) {
+    const auto length = static_cast<int>(std::min(data.size(), data.find('\0')));
     if (length == 0) return {};
     const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-    const char* bytes = reinterpret_cast<const char*>(data.data());
+    const char* bytes = data.data();
     const int needed = MultiByteToWideChar(codePage, 0, bytes, length, nullptr, 0);
     if (needed <= 0) throw std::runtime_error("MultiByteToWideChar failed");
     std::wstring text(static_cast<std::size_t>(needed), L'\0');

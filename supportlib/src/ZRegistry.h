@@ -8,17 +8,16 @@
 namespace zvk {
 
 /// One registry value as stored: its type and its raw bytes (text types in
-/// UTF-16, as the registry keeps them).
+/// UTF-16, as the registry keeps them), the bytes held in a std::string.
 struct ZRegistryValue {
     DWORD type = REG_NONE;
-    std::vector<BYTE> data;
+    std::string data;
     bool operator==(const ZRegistryValue&) const = default;
 };
 
 /// A value with its name, as a key's enumeration hands it over.
-struct ZNamedValue {
+struct ZNamedValue : ZRegistryValue {
     std::wstring name;
-    ZRegistryValue value;
     bool operator==(const ZNamedValue&) const = default;
 };
 
@@ -105,8 +104,9 @@ public:
     /// Removes a value with RegDeleteValueA; false when it could not (also
     /// when no key is held).
     bool DeleteValue(const char* valueName);
-    /// The same with RegDeleteValueW.
-    bool DeleteValue(const wchar_t* valueName);
+    /// The same with RegDeleteValueW; `status`, when given, receives the
+    /// platform's status (ERROR_FILE_NOT_FOUND for a value that is not there).
+    bool DeleteValue(const wchar_t* valueName, LSTATUS* status = nullptr);
 
     /// Stores `value` with RegSetValueExW, exactly its type and bytes: a text
     /// value stored without a terminator stays without one (the platform adds
@@ -125,6 +125,11 @@ public:
     /// left as it was unless the result is ERROR_SUCCESS.
     /// Precondition: a key is held.
     LSTATUS ReadSubKeyNames(std::vector<std::wstring>& names) const;
+
+    /// How many subkeys and values the key has, with RegQueryInfoKeyW. The
+    /// counts are left as they were unless the result is ERROR_SUCCESS.
+    /// Precondition: a key is held.
+    LSTATUS CountContents(DWORD& subKeys, DWORD& values) const;
 
     // Keys are opened, made and removed below a parent passed as a plain
     // HKEY, which may be a predefined root, a wrapper's Handle() or a key the

@@ -1,4 +1,4 @@
-// Listing a key: every value, and the names of its subkeys.
+// Listing a key: every value, the names of its subkeys, and how many of each.
 #include "ZRegistry.h"
 
 #include "ZException.h"
@@ -21,27 +21,29 @@ LSTATUS ZRegistry::ReadValues(std::vector<ZNamedValue>& values) const {
     std::vector<ZNamedValue> read;
     read.reserve(count);
     std::vector<wchar_t> name(std::size_t{maxName} + 1);
-    std::vector<BYTE> data(std::max<DWORD>(maxData, 1));
+    std::string data(std::max<DWORD>(maxData, 1), '\0');
     for (DWORD index = 0;;) {
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD dataLength = static_cast<DWORD>(data.size());
         DWORD type = REG_NONE;
-        status =
-            RegEnumValueW(_hKey, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength);
+        status = RegEnumValueW(_hKey, index, name.data(), &nameLength, nullptr, &type,
+                               reinterpret_cast<BYTE*>(data.data()), &dataLength);
         if (status == ERROR_NO_MORE_ITEMS) break;
         if (status == ERROR_MORE_DATA) {
             // A value was added or grew since the key was measured; the
             // reported length is not reliable for the name, so make room for
             // both and ask again.
             name.resize(name.size() * 2 + 256);
-            data.resize(std::max<std::size_t>(data.size() * 2, dataLength) + 256);
+            data.resize(std::max<std::size_t>(data.size() * 2, dataLength) + 256, '\0');
             continue;
         }
         if (status != ERROR_SUCCESS) return status;
         ++index;
-        read.push_back(
-            ZNamedValue{std::wstring(name.data(), nameLength),
-                        ZRegistryValue{type, std::vector<BYTE>(data.data(), data.data() + dataLength)}});
+        ZNamedValue value;
+        value.type = type;
+        value.data.assign(data, 0, dataLength);
+        value.name.assign(name.data(), nameLength);
+        read.push_back(std::move(value));
     }
     values = std::move(read);
     return ERROR_SUCCESS;
@@ -70,6 +72,18 @@ LSTATUS ZRegistry::ReadSubKeyNames(std::vector<std::wstring>& names) const {
         read.emplace_back(name.data(), nameLength);
     }
     names = std::move(read);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS ZRegistry::CountContents(DWORD& subKeys, DWORD& values) const {
+    ZASSERT(_hKey);
+    DWORD subKeyCount = 0;
+    DWORD valueCount = 0;
+    const LSTATUS status = RegQueryInfoKeyW(_hKey, nullptr, nullptr, nullptr, &subKeyCount, nullptr, nullptr,
+                                            &valueCount, nullptr, nullptr, nullptr, nullptr);
+    if (status != ERROR_SUCCESS) return status;
+    subKeys = subKeyCount;
+    values = valueCount;
     return ERROR_SUCCESS;
 }
 

@@ -3,7 +3,6 @@
 
 #include "ZException.h"
 
-#include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -25,11 +24,12 @@ ZReadResult ZRegistry::ReadValue(const wchar_t* valueName, ZRegistryValue& value
     // the read counts as failed.
     constexpr int kTries = 4;
 
-    std::vector<BYTE> data(kOrdinaryBytes);
+    std::string data(kOrdinaryBytes, '\0');
     for (int attempt = 0; attempt < kTries; ++attempt) {
         DWORD type = REG_NONE;
         DWORD byteCount = static_cast<DWORD>(data.size());
-        const LSTATUS status = RegQueryValueExW(_hKey, valueName, nullptr, &type, data.data(), &byteCount);
+        const LSTATUS status = RegQueryValueExW(_hKey, valueName, nullptr, &type,
+                                                reinterpret_cast<BYTE*>(data.data()), &byteCount);
         if (status == ERROR_SUCCESS) {
             data.resize(byteCount);
             value.type = type;
@@ -51,8 +51,10 @@ bool ZRegistry::WriteString(const wchar_t* valueName, const std::wstring& text) 
                           static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }
 
-bool ZRegistry::DeleteValue(const wchar_t* valueName) {
-    return RegDeleteValueW(_hKey, valueName) == ERROR_SUCCESS;
+bool ZRegistry::DeleteValue(const wchar_t* valueName, LSTATUS* status) {
+    const LSTATUS result = RegDeleteValueW(_hKey, valueName);
+    if (status) *status = result;
+    return result == ERROR_SUCCESS;
 }
 
 LSTATUS ZRegistry::WriteValue(const wchar_t* valueName, const ZRegistryValue& value) {
@@ -61,9 +63,8 @@ LSTATUS ZRegistry::WriteValue(const wchar_t* valueName, const ZRegistryValue& va
     // Given text without its terminator, RegSetValueExW adds one when the
     // character after the data is zero ("NT does this", as Wine notes): a
     // non-zero character there keeps the bytes exactly as given.
-    std::vector<BYTE> data(value.data.size() + 2 * sizeof(wchar_t), 0xFF);
-    std::copy(value.data.begin(), value.data.end(), data.begin());
-    return RegSetValueExW(_hKey, valueName, 0, value.type, data.data(),
+    const std::string data = value.data + "\xff\xff\xff\xff";
+    return RegSetValueExW(_hKey, valueName, 0, value.type, reinterpret_cast<const BYTE*>(data.data()),
                           static_cast<DWORD>(value.data.size()));
 }
 

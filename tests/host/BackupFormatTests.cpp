@@ -14,8 +14,8 @@
 
 namespace {
 
-RegValue Bytes(const std::wstring& name, DWORD type, const std::string& data) {
-    return RegValue{name, type, data};
+zvk::ZNamedValue Bytes(const std::wstring& name, DWORD type, const std::string& data) {
+    return zvk::ZNamedValue{{type, data}, name};
 }
 
 std::string Utf16(const std::wstring& text, bool terminated = true) {
@@ -23,7 +23,7 @@ std::string Utf16(const std::wstring& text, bool terminated = true) {
                        (text.size() + terminated) * sizeof(wchar_t));
 }
 
-RegValue Text(const std::wstring& name, const std::wstring& text) {
+zvk::ZNamedValue Text(const std::wstring& name, const std::wstring& text) {
     return Bytes(name, REG_SZ, Utf16(text));
 }
 
@@ -47,7 +47,7 @@ std::wstring BackupWithFileLine(const std::wstring& valueLine) {
 TEST_CASE("each kind of value is written in the registry editor's form and reads back byte for byte") {
     struct Case {
         const char* what;
-        RegValue value;
+        zvk::ZNamedValue value;
         std::wstring line;
     };
     const std::vector<Case> cases = {
@@ -103,8 +103,9 @@ TEST_CASE("a whole backup reads back as saved, absent keys included") {
                           Bytes(L"Max", REG_DWORD, std::string(4, '\0')),
                           Text(L"Other", L"o")};
     // Stored in list order, as ReadKey gives them.
-    std::sort(lists.files.values.begin(), lists.files.values.end(),
-              [](const RegValue& a, const RegValue& b) { return ValueNameLess(a.name, b.name); });
+    std::sort(
+        lists.files.values.begin(), lists.files.values.end(),
+        [](const zvk::ZNamedValue& a, const zvk::ZNamedValue& b) { return ValueNameLess(a.name, b.name); });
     for (const bool foldersPresent : {false, true}) {
         CAPTURE(foldersPresent);
         lists.folders.present = foldersPresent;

@@ -23,13 +23,13 @@ namespace {
 
 struct LargeCase {
     const char* what;
-    std::vector<RegValue> files;
-    std::vector<RegValue> folders;
+    std::vector<zvk::ZNamedValue> files;
+    std::vector<zvk::ZNamedValue> folders;
 };
 
 /// `count` entries, every other one naming a file that exists.
-std::vector<RegValue> Entries(int count, const std::wstring& kept, const std::wstring& goneStem) {
-    std::vector<RegValue> values;
+std::vector<zvk::ZNamedValue> Entries(int count, const std::wstring& kept, const std::wstring& goneStem) {
+    std::vector<zvk::ZNamedValue> values;
     for (int position = 1; position <= count; ++position) {
         values.push_back(Text(L"File" + std::to_wstring(position),
                               position % 2 ? kept : goneStem + std::to_wstring(position) + L".txt"));
@@ -83,7 +83,7 @@ TEST_CASE("a restore of 3,000 values per list, named in another case than the li
     SavedRecentLists saved;
     testing::TempFolder folder;
     constexpr int kCount = 3000;
-    std::vector<RegValue> live, backup;
+    std::vector<zvk::ZNamedValue> live, backup;
     for (int position = 1; position <= kCount; ++position) {
         const std::wstring number = std::to_wstring(position);
         live.push_back(Text(L"File" + number, L"C:\\live-" + number + L".txt"));

@@ -38,7 +38,7 @@ struct Planted {
 std::vector<std::string> ListNow(const KeySnapshot& key) {
     std::vector<std::string> paths;
     for (int position = 1;; ++position) {
-        const RegValue* value = key.Find(EntryName(position));
+        const zvk::ZNamedValue* value = key.Find(EntryName(position));
         if (!value) return paths;
         std::wstring text(value->data.size() / 2, L'\0');
         std::memcpy(text.data(), value->data.data(), text.size() * 2);
@@ -99,7 +99,7 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
         {"folders", L"File5", subfolder, "remove (repeat)"},
         {"folders", L"File6", japanese, "remove (not a folder)"},
     };
-    std::map<std::string, std::vector<RegValue>> values;
+    std::map<std::string, std::vector<zvk::ZNamedValue>> values;
     for (const Planted& entry : planted)
         values[entry.list].push_back(Text(entry.name, AnsiToWide(entry.path)));
     values["files"].push_back(Dword(L"MaxCount", 8));
@@ -159,10 +159,10 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
                                                    << keptByList.size() << ", run kept " << survivors.size());
         // Whatever is not an entry of the list is left exactly as it was.
         const KeySnapshot& was = list == "files" ? before.files : before.folders;
-        for (const RegValue& value : was.values) {
+        for (const zvk::ZNamedValue& value : was.values) {
             const std::optional<int> position = EntryPosition(value.name);
             if (position && *position < 7) continue;
-            const RegValue* still = now.Find(value.name);
+            const zvk::ZNamedValue* still = now.Find(value.name);
             CHECK_MESSAGE((still && *still == value), "expected " << Utf8(value.name) << " untouched by run");
         }
     }
@@ -201,7 +201,7 @@ TEST_CASE("list gives the module's own reasons: names outside the code page, rel
         {L"\\dir\\x.txt", "keep (relative)"},
         {absentDrive + L"\\stick\\x.txt", "keep (unreachable)"},
     };
-    std::vector<RegValue> values;
+    std::vector<zvk::ZNamedValue> values;
     for (const Case& c : cases)
         values.push_back(Text(EntryName(static_cast<int>(values.size()) + 1), c.path));
     SetList(kRecentFileListKeyW, values);
@@ -280,11 +280,11 @@ TEST_CASE("run reports what really changed: entries past the end are not judged,
     const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
     const std::wstring gone = AnsiToWide(folder.Join("gone.txt"));
     // One byte of UTF-16 reads as no text at all, so the module's list ends there.
-    const RegValue oneByte = Raw(L"File3", REG_SZ, std::string("A", 1));
+    const zvk::ZNamedValue oneByte = Raw(L"File3", REG_SZ, std::string("A", 1));
 
     struct Case {
         const char* what;
-        std::vector<RegValue> files;
+        std::vector<zvk::ZNamedValue> files;
         std::vector<std::string> listLines;  // "File1 keep", ...
         const char* report;                  // what run says at the end
         bool backupKept;
@@ -325,10 +325,10 @@ TEST_CASE("run reports what really changed: entries past the end are not judged,
         CHECK_MESSAGE((ran.out.find("To undo:") != std::string::npos) == c.backupKept, "got\n" << ran.out);
         // What lay past the end of the list is where it was.
         const ListsSnapshot after = ReadRealLists();
-        for (const RegValue& value : before.files.values) {
+        for (const zvk::ZNamedValue& value : before.files.values) {
             const std::optional<int> position = EntryPosition(value.name);
             if (!position || *position < 3) continue;
-            const RegValue* still = after.files.Find(value.name);
+            const zvk::ZNamedValue* still = after.files.Find(value.name);
             CHECK_MESSAGE((still && *still == value), "expected " << Utf8(value.name) << " left as it was");
         }
     }
@@ -349,7 +349,7 @@ TEST_CASE("run keeps the newest backups only, as many as --keep says") {
     std::vector<std::string> savedEntries;
     for (const std::string& backup : left) {
         const ListsSnapshot lists = ParseBackupFile(ReadWholeFile(AnsiToWide(backup), kMaxBackupFileSize));
-        const RegValue* entry = lists.files.Find(L"File1");
+        const zvk::ZNamedValue* entry = lists.files.Find(L"File1");
         REQUIRE(entry);
         savedEntries.push_back(Utf8(EntryText(*entry)));
         CHECK_MESSAGE(IsFile(RecordPathOf(AnsiToWide(backup))), "expected a record beside " << backup);

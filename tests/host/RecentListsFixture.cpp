@@ -24,21 +24,22 @@ SavedRecentLists::~SavedRecentLists() {
     }
 }
 
-RegValue Text(const std::wstring& name, const std::wstring& text) {
-    return RegValue{
-        name, REG_SZ,
-        std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
+zvk::ZNamedValue Text(const std::wstring& name, const std::wstring& text) {
+    return zvk::ZNamedValue{{REG_SZ, std::string(reinterpret_cast<const char*>(text.c_str()),
+                                                 (text.size() + 1) * sizeof(wchar_t))},
+                            name};
 }
 
-RegValue Dword(const std::wstring& name, DWORD number) {
-    return RegValue{name, REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)};
+zvk::ZNamedValue Dword(const std::wstring& name, DWORD number) {
+    return zvk::ZNamedValue{{REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number)},
+                            name};
 }
 
-RegValue Raw(const std::wstring& name, DWORD type, const std::string& bytes) {
-    return RegValue{name, type, bytes};
+zvk::ZNamedValue Raw(const std::wstring& name, DWORD type, const std::string& bytes) {
+    return zvk::ZNamedValue{{type, bytes}, name};
 }
 
-void SetList(const wchar_t* path, const std::vector<RegValue>& values) {
+void SetList(const wchar_t* path, const std::vector<zvk::ZNamedValue>& values) {
     KeySnapshot key;
     key.present = true;
     key.values = values;

@@ -23,12 +23,12 @@ private:
 };
 
 /// A REG_SZ value as the editor stores it (UTF-16, terminated).
-RegValue Text(const std::wstring& name, const std::wstring& text);
-RegValue Dword(const std::wstring& name, DWORD number);
-RegValue Raw(const std::wstring& name, DWORD type, const std::string& bytes);
+zvk::ZNamedValue Text(const std::wstring& name, const std::wstring& text);
+zvk::ZNamedValue Dword(const std::wstring& name, DWORD number);
+zvk::ZNamedValue Raw(const std::wstring& name, DWORD type, const std::string& bytes);
 
 /// Makes the list key at `path` (below the real HKCU) hold exactly `values`.
-void SetList(const wchar_t* path, const std::vector<RegValue>& values);
+void SetList(const wchar_t* path, const std::vector<zvk::ZNamedValue>& values);
 /// Both list keys as they stand now, exactly.
 ListsSnapshot ReadRealLists();
 

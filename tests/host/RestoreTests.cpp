@@ -261,9 +261,7 @@ namespace {
 class ReadOnlyKey {
 public:
     explicit ReadOnlyKey(const wchar_t* path) {
-        HKEY opened = nullptr;
-        REQUIRE(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &opened) == ERROR_SUCCESS);
-        _key = zvk::ZRegistry(opened);
+        REQUIRE(zvk::ZRegistry::OpenSubKey(HKEY_CURRENT_USER, path, WRITE_DAC, _key) == ERROR_SUCCESS);
         REQUIRE_MESSAGE(SetDacl("D:P(A;;KRWD;;;WD)") == ERROR_SUCCESS, "cannot make the key read-only");
     }
     ~ReadOnlyKey() {
@@ -289,12 +287,11 @@ private:
 class Subkey {
 public:
     explicit Subkey(std::wstring path) : _path(std::move(path)) {
-        HKEY key = nullptr;
-        REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, _path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                &key, nullptr) == ERROR_SUCCESS);
-        const zvk::ZRegistry created(key);
+        zvk::ZRegistry created;
+        REQUIRE(zvk::ZRegistry::CreateSubKey(HKEY_CURRENT_USER, _path.c_str(), KEY_ALL_ACCESS, created) ==
+                ERROR_SUCCESS);
     }
-    ~Subkey() { RegDeleteKeyW(HKEY_CURRENT_USER, _path.c_str()); }
+    ~Subkey() { zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, _path.c_str()); }
     Subkey(const Subkey&) = delete;
     Subkey& operator=(const Subkey&) = delete;
 
@@ -304,8 +301,8 @@ private:
 
 /// Makes a backup of the lists as they stand with run (a dead entry makes it
 /// change something), then sets the lists the restore meets.
-std::string BackupThenSet(const std::string& backups, const std::vector<RegValue>& files,
-                          const std::vector<RegValue>& folders) {
+std::string BackupThenSet(const std::string& backups, const std::vector<zvk::ZNamedValue>& files,
+                          const std::vector<zvk::ZNamedValue>& folders) {
     REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE(made.size() == 1);

@@ -24,11 +24,11 @@ std::wstring RawSystemText(DWORD error) {
     return text;
 }
 
-RegValue Bytes(DWORD type, const std::string& data) {
-    return RegValue{L"File1", type, data};
+zvk::ZNamedValue Bytes(DWORD type, const std::string& data) {
+    return zvk::ZNamedValue{{type, data}, L"File1"};
 }
 
-RegValue Text(const std::wstring& text) {
+zvk::ZNamedValue Text(const std::wstring& text) {
     return Bytes(REG_SZ, std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2));
 }
 
@@ -75,7 +75,7 @@ TEST_CASE("system error texts carry no insert of the message table") {
 TEST_CASE("entries are shown as one row, control characters and non-text bytes escaped") {
     struct Case {
         const char* what;
-        RegValue value;
+        zvk::ZNamedValue value;
         std::string shown;
     };
     const std::vector<Case> cases = {

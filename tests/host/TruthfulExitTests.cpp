@@ -50,7 +50,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     REQUIRE(written == bytes.size());
 }
 
-ListsSnapshot Lists(std::vector<RegValue> files, std::vector<RegValue> folders) {
+ListsSnapshot Lists(std::vector<zvk::ZNamedValue> files, std::vector<zvk::ZNamedValue> folders) {
     ListsSnapshot lists{KeySnapshot{true, std::move(files)}, KeySnapshot{true, std::move(folders)}};
     SortValues(lists.files);
     SortValues(lists.folders);
@@ -67,7 +67,7 @@ void SetLists(const ListsSnapshot& lists) {
 /// The names of a key's values exactly as stored.
 std::vector<std::wstring> StoredNames(const KeySnapshot& key) {
     std::vector<std::wstring> names;
-    for (const RegValue& value : key.values) names.push_back(value.name);
+    for (const zvk::ZNamedValue& value : key.values) names.push_back(value.name);
     return names;
 }
 
@@ -121,7 +121,7 @@ TEST_CASE("value names match without regard to case: restore, its read-back and 
         // The record names the live values in the other case: still the same lists.
         ListsSnapshot record = ReadRealLists();
         for (KeySnapshot* key : {&record.files, &record.folders}) {
-            for (RegValue& value : key->values)
+            for (zvk::ZNamedValue& value : key->values)
                 CharLowerBuffW(value.name.data(), static_cast<DWORD>(value.name.size()));
         }
         WriteRecord(AnsiToWide(backup), FormatBackupFile(record));
@@ -314,8 +314,8 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
                                 "HKEY_CURRENT_USER\\Software\\EmSoft, got "
                                     << name);
             }
-            RegDeleteKeyW(HKEY_CURRENT_USER, editor.c_str());
-            RegDeleteKeyW(HKEY_CURRENT_USER, maker.c_str());
+            zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, editor.c_str());
+            zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, maker.c_str());
             REQUIRE_FALSE(KeyExists(maker.c_str()));
         } else {
             WriteKey(HKEY_CURRENT_USER, editor.c_str(), KeySnapshot{true, {}}, KeyLifetime::Persistent);
@@ -549,7 +549,7 @@ TEST_CASE("a restore whose putting back fails too says the lists were left chang
     CHECK_MESSAGE(message.find("(error 112)") != std::string::npos, "expected the reason, got " << message);
     // The change the message speaks of: the file list holds the backup's entry.
     const ListsSnapshot after = ReadRealLists();
-    const RegValue* entry = after.files.Find(L"File1");
+    const zvk::ZNamedValue* entry = after.files.Find(L"File1");
     CHECK_MESSAGE((entry && SameData(*entry, Text(L"File1", L"C:\\saved.txt"))),
                   "expected File1 as restored");
 }

@@ -39,7 +39,7 @@ std::wstring Utf16(const std::string& utf8) {
 }
 
 RegistryValue Stored(const zvk::ZRegistryValue& value) {
-    return {value.type, std::string(value.data.begin(), value.data.end())};
+    return {value.type, value.data};
 }
 
 // The values of an open key as stored, named "<prefix><name>" in UTF-8; with
@@ -48,7 +48,7 @@ void ReadStoredKey(const zvk::ZRegistry& key, const std::string& prefix, bool su
     std::vector<zvk::ZNamedValue> values;
     if (key.ReadValues(values) != ERROR_SUCCESS) return;
     for (const zvk::ZNamedValue& value : values) {
-        into[prefix + InCodePage(value.name, CP_UTF8)] = Stored(value.value);
+        into[prefix + InCodePage(value.name, CP_UTF8)] = Stored(value);
     }
     std::vector<std::wstring> children;
     if (!subkeys || key.ReadSubKeyNames(children) != ERROR_SUCCESS) return;
@@ -94,7 +94,7 @@ void WriteKeyValues(HKEY root, const std::string& path, const ValueMap& values, 
     for (const zvk::ZNamedValue& value : old) key.DeleteValue(value.name.c_str());
     for (const auto& [name, value] : values) {
         const std::wstring wideName = FromCodePage(name, namesInAnsi ? CP_ACP : CP_UTF8);
-        const zvk::ZRegistryValue stored{value.type, {value.bytes.begin(), value.bytes.end()}};
+        const zvk::ZRegistryValue stored{value.type, value.bytes};
         const LSTATUS status = key.WriteValue(wideName.c_str(), stored);
         // Through a reference: clang 14, which the analysis runs, cannot
         // capture a structured binding in doctest's message lambda.

@@ -31,9 +31,9 @@ struct Fixture {
     Fixture(const Fixture&) = delete;
     Fixture& operator=(const Fixture&) = delete;
 
-    void Set(const wchar_t* name, DWORD type, const std::vector<BYTE>& bytes) const {
-        REQUIRE(RegSetValueExW(raw, name, 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) ==
-                ERROR_SUCCESS);
+    void Set(const wchar_t* name, DWORD type, const std::string& bytes) const {
+        REQUIRE(RegSetValueExW(raw, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                               static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS);
     }
     void AddSubKey(const wchar_t* name) const {
         HKEY sub = nullptr;
@@ -55,9 +55,16 @@ struct Fixture {
     }
 };
 
-std::vector<BYTE> Utf16Bytes(const std::wstring& text) {
-    const auto* first = reinterpret_cast<const BYTE*>(text.c_str());
-    return {first, first + (text.size() + 1) * sizeof(wchar_t)};
+std::string Utf16Bytes(const std::wstring& text) {
+    return {reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t)};
+}
+
+ZNamedValue Named(const wchar_t* name, DWORD type, const std::string& data) {
+    ZNamedValue value;
+    value.name = name;
+    value.type = type;
+    value.data = data;
+    return value;
 }
 
 /// A value as the registry hands it back, read raw.
@@ -65,8 +72,9 @@ ZRegistryValue RawValue(HKEY key, const wchar_t* name) {
     DWORD type = REG_NONE;
     DWORD size = 0;
     REQUIRE(RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS);
-    std::vector<BYTE> data(size);
-    REQUIRE(RegQueryValueExW(key, name, nullptr, &type, data.data(), &size) == ERROR_SUCCESS);
+    std::string data(size, '\0');
+    REQUIRE(RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+            ERROR_SUCCESS);
     data.resize(size);
     return {type, data};
 }
@@ -80,9 +88,10 @@ TEST_CASE("OpenSubKey opens for the access asked, and leaves its output untouche
     ZRegistry readOnly;
     REQUIRE(ZRegistry::OpenSubKey(HKEY_CURRENT_USER, kFixture, KEY_QUERY_VALUE, readOnly) == ERROR_SUCCESS);
     REQUIRE(readOnly.Handle() != nullptr);
-    const std::vector<BYTE> bytes = Utf16Bytes(L"x");
+    const std::string bytes = Utf16Bytes(L"x");
     const LSTATUS written =
-        RegSetValueExW(readOnly.Handle(), L"V", 0, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size()));
+        RegSetValueExW(readOnly.Handle(), L"V", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<DWORD>(bytes.size()));
     CHECK_MESSAGE(written == ERROR_ACCESS_DENIED,
                   "expected a key opened for reading to refuse a write (5), got " << written);
 
@@ -157,7 +166,7 @@ TEST_CASE("DeleteSubKey removes only a key without subkeys; DeleteTree removes w
     fixture.AddSubKey(L"Again\\Below");
     CHECK(ZRegistry::DeleteTree(key.Handle(), nullptr) == ERROR_SUCCESS);
     CHECK_FALSE(fixture.HasSubKey(L"Again"));
-    std::vector<ZNamedValue> values{{L"sentinel", {}}};
+    std::vector<ZNamedValue> values{Named(L"sentinel", REG_NONE, "")};
     REQUIRE(key.ReadValues(values) == ERROR_SUCCESS);
     CHECK_MESSAGE(values.empty(), "expected the key's own values gone too, got " << values.size());
     CHECK_MESSAGE(testing::KeyExists(HKEY_CURRENT_USER, "Software\\ZvkRegistryKeyTest"),
@@ -167,16 +176,15 @@ TEST_CASE("DeleteSubKey removes only a key without subkeys; DeleteTree removes w
 TEST_CASE("ReadValues gives every value's name, type and bytes as stored") {
     Fixture fixture;
     const std::vector<ZNamedValue> stored = {
-        {L"File1", {REG_SZ, Utf16Bytes(L"C:\\\uD55C\uAD6D\U0001F600.txt")}},
-        {L"", {REG_SZ, Utf16Bytes(L"the default value")}},
-        {L"\u30E1\u30E2", {REG_BINARY, {0x00, 0x01, 0xFF}}},
-        {L"Odd", {REG_SZ, {'x'}}},
-        {L"Empty", {REG_EXPAND_SZ, {}}},
-        {std::wstring(300, L'n'), {REG_DWORD, {1, 2, 3, 4}}},
-        {L"Big", {REG_BINARY, std::vector<BYTE>(1 << 20, 0x5A)}},
+        Named(L"File1", REG_SZ, Utf16Bytes(L"C:\\\uD55C\uAD6D\U0001F600.txt")),
+        Named(L"", REG_SZ, Utf16Bytes(L"the default value")),
+        Named(L"\u30E1\u30E2", REG_BINARY, std::string("\x00\x01\xFF", 3)),
+        Named(L"Odd", REG_SZ, "x"),
+        Named(L"Empty", REG_EXPAND_SZ, ""),
+        Named(std::wstring(300, L'n').c_str(), REG_DWORD, "\x01\x02\x03\x04"),
+        Named(L"Big", REG_BINARY, std::string(1 << 20, 'Z')),
     };
-    for (const ZNamedValue& value : stored)
-        fixture.Set(value.name.c_str(), value.value.type, value.value.data);
+    for (const ZNamedValue& value : stored) fixture.Set(value.name.c_str(), value.type, value.data);
     fixture.AddSubKey(L"NotAValue");
 
     std::vector<ZNamedValue> values;
@@ -190,10 +198,10 @@ TEST_CASE("ReadValues gives every value's name, type and bytes as stored") {
         for (const ZNamedValue& value : values) {
             if (value.name != expected.name) continue;
             found = true;
-            CHECK_MESSAGE(value.value == RawValue(fixture.raw, expected.name.c_str()),
-                          "expected the stored type and " << expected.value.data.size() << " bytes, got type "
-                                                          << value.value.type << " and "
-                                                          << value.value.data.size() << " bytes");
+            CHECK_MESSAGE(
+                static_cast<const ZRegistryValue&>(value) == RawValue(fixture.raw, expected.name.c_str()),
+                "expected the stored type and " << expected.data.size() << " bytes, got type " << value.type
+                                                << " and " << value.data.size() << " bytes");
         }
         CHECK_MESSAGE(found, "expected the value to be listed");
     }
@@ -211,13 +219,26 @@ TEST_CASE(
     std::sort(names.begin(), names.end());
     const std::vector<std::wstring> expected = {L"One", L"Two", L"\u30D5\u30A9\u30EB\u30C0"};
     CHECK_MESSAGE(names == expected, "expected 3 direct subkeys, got " << names.size());
+    fixture.Set(L"A", REG_SZ, Utf16Bytes(L"a"));
+    fixture.Set(L"B", REG_BINARY, "b");
+    DWORD subKeys = 0;
+    DWORD values = 0;
+    REQUIRE(key.CountContents(subKeys, values) == ERROR_SUCCESS);
+    CHECK_MESSAGE(subKeys == 3u, "expected 3 subkeys, got " << subKeys);
+    CHECK_MESSAGE(values == 2u, "expected 2 values, got " << values);
 
     // The key removed under an open handle: every enumeration now fails.
     REQUIRE(RegDeleteTreeW(HKEY_CURRENT_USER, kFixture) == ERROR_SUCCESS);
     std::vector<std::wstring> untouchedNames{L"sentinel"};
-    std::vector<ZNamedValue> untouchedValues{{L"sentinel", {}}};
+    std::vector<ZNamedValue> untouchedValues{Named(L"sentinel", REG_NONE, "")};
     const LSTATUS namesStatus = key.ReadSubKeyNames(untouchedNames);
     const LSTATUS valuesStatus = key.ReadValues(untouchedValues);
+    DWORD untouchedSubKeys = 77;
+    DWORD untouchedCount = 77;
+    const LSTATUS countStatus = key.CountContents(untouchedSubKeys, untouchedCount);
+    CHECK_MESSAGE(countStatus == ERROR_KEY_DELETED, "expected 1018, got " << countStatus);
+    CHECK(untouchedSubKeys == 77u);
+    CHECK(untouchedCount == 77u);
     CHECK_MESSAGE(namesStatus == ERROR_KEY_DELETED, "expected 1018, got " << namesStatus);
     CHECK_MESSAGE(valuesStatus == ERROR_KEY_DELETED, "expected 1018, got " << valuesStatus);
     CHECK(untouchedNames == std::vector<std::wstring>{L"sentinel"});
@@ -232,11 +253,11 @@ TEST_CASE("WriteValue stores exactly the type and bytes given, also text without
     const Case cases[] = {
         {"a terminated string", {REG_SZ, Utf16Bytes(L"C:\\a.txt")}},
         // Without care the platform would add the terminator it finds missing.
-        {"a string without its terminator", {REG_SZ, {'a', 0, 'b', 0}}},
-        {"a multi-string without its last zero", {REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0}}},
-        {"one odd byte", {REG_EXPAND_SZ, {'x'}}},
-        {"no bytes", {REG_SZ, {}}},
-        {"binary", {REG_BINARY, {0, 0xFF, 0}}},
+        {"a string without its terminator", {REG_SZ, std::string("a\0b\0", 4)}},
+        {"a multi-string without its last zero", {REG_MULTI_SZ, std::string("a\0\0\0b\0", 6)}},
+        {"one odd byte", {REG_EXPAND_SZ, "x"}},
+        {"no bytes", {REG_SZ, ""}},
+        {"binary", {REG_BINARY, std::string("\0\xFF\0", 3)}},
     };
     Fixture fixture;
     ZRegistry key = fixture.Open();

@@ -209,8 +209,8 @@ TEST_CASE("reading or writing without a key raises, naming the unit and the line
                     "expected two checks in " << narrowUnit << ", got " << narrowLines.size());
     REQUIRE_MESSAGE(valuesLines.size() == 3,
                     "expected three checks in " << valuesUnit << ", got " << valuesLines.size());
-    REQUIRE_MESSAGE(listingLines.size() == 2,
-                    "expected two checks in " << listingUnit << ", got " << listingLines.size());
+    REQUIRE_MESSAGE(listingLines.size() == 3,
+                    "expected three checks in " << listingUnit << ", got " << listingLines.size());
 
     struct Case {
         const char* operation;
@@ -218,16 +218,16 @@ TEST_CASE("reading or writing without a key raises, naming the unit and the line
         int line;
     };
     const Case cases[] = {
-        {"ReadString", narrowUnit, narrowLines[0]},       {"WriteString", narrowUnit, narrowLines[1]},
-        {"ReadValue", valuesUnit, valuesLines[0]},        {"wide WriteString", valuesUnit, valuesLines[1]},
-        {"WriteValue", valuesUnit, valuesLines[2]},       {"ReadValues", listingUnit, listingLines[0]},
-        {"ReadSubKeyNames", listingUnit, listingLines[1]}};
+        {"ReadString", narrowUnit, narrowLines[0]},        {"WriteString", narrowUnit, narrowLines[1]},
+        {"ReadValue", valuesUnit, valuesLines[0]},         {"wide WriteString", valuesUnit, valuesLines[1]},
+        {"WriteValue", valuesUnit, valuesLines[2]},        {"ReadValues", listingUnit, listingLines[0]},
+        {"ReadSubKeyNames", listingUnit, listingLines[1]}, {"CountContents", listingUnit, listingLines[2]}};
     for (const Case& c : cases) {
         CAPTURE(c.operation);
         ZRegistry empty;
         std::string text = kSentinel;
-        zvk::ZRegistryValue value{REG_DWORD, {0xEE}};
-        std::vector<zvk::ZNamedValue> values{{L"sentinel", value}};
+        zvk::ZRegistryValue value{REG_DWORD, "\xEE"};
+        std::vector<zvk::ZNamedValue> values{{value, L"sentinel"}};
         std::vector<std::wstring> names{L"sentinel"};
         try {
             const std::string operation = c.operation;
@@ -243,8 +243,12 @@ TEST_CASE("reading or writing without a key raises, naming the unit and the line
                 empty.WriteValue(L"File1", value);
             } else if (operation == "ReadValues") {
                 empty.ReadValues(values);
-            } else {
+            } else if (operation == "ReadSubKeyNames") {
                 empty.ReadSubKeyNames(names);
+            } else {
+                DWORD subKeys = 0;
+                DWORD count = 0;
+                empty.CountContents(subKeys, count);
             }
             FAIL("expected ZAssertionFailedException, got no exception");
         } catch (const zvk::ZAssertionFailedException& failure) {
@@ -255,7 +259,7 @@ TEST_CASE("reading or writing without a key raises, naming the unit and the line
         }
         CHECK(text == kSentinel);
         CHECK(value.type == REG_DWORD);
-        CHECK(value.data == std::vector<BYTE>{0xEE});
+        CHECK(value.data == "\xEE");
         CHECK(values.size() == 1);
         CHECK(names == std::vector<std::wstring>{L"sentinel"});
         CHECK(empty.Handle() == nullptr);

@@ -32,12 +32,8 @@ struct Fixture {
     }
 };
 
-std::string Bytes(const std::vector<BYTE>& data) {
-    return {data.begin(), data.end()};
-}
-
 ZRegistryValue Sentinel() {
-    return {REG_DWORD, {0xEE, 0xEE}};
+    return {REG_DWORD, "\xEE\xEE"};
 }
 
 const char* ResultName(ZReadResult result) {
@@ -85,8 +81,7 @@ TEST_CASE("ReadValue gives the stored type and bytes, and tells absent from fail
         const ZReadResult expected = c.present ? ZReadResult::Read : ZReadResult::Absent;
         CHECK_MESSAGE(result == expected,
                       "expected " << ResultName(expected) << ", got " << ResultName(result));
-        const ZRegistryValue wanted =
-            c.present ? ZRegistryValue{c.type, {c.stored.begin(), c.stored.end()}} : Sentinel();
+        const ZRegistryValue wanted = c.present ? ZRegistryValue{c.type, c.stored} : Sentinel();
         CHECK_MESSAGE(value.type == wanted.type, "expected type " << wanted.type << ", got " << value.type);
         CHECK_MESSAGE(value.data == wanted.data,
                       "expected " << wanted.data.size() << " bytes, got " << value.data.size());
@@ -159,9 +154,9 @@ TEST_CASE("ReadValue reads a value that grows meanwhile again; other failures le
         CHECK_MESSAGE(g_queries == c.queries, "expected " << c.queries << " queries, got " << g_queries);
         if (c.expected == ZReadResult::Read) {
             const std::string now = fixture.Stored("Value").bytes;
-            CHECK_MESSAGE(Bytes(value.data) == now, "expected the value as it stands now ("
-                                                        << now.size() << " bytes), got " << value.data.size()
-                                                        << " bytes");
+            CHECK_MESSAGE(value.data == now, "expected the value as it stands now ("
+                                                 << now.size() << " bytes), got " << value.data.size()
+                                                 << " bytes");
         } else {
             CHECK_MESSAGE(value.data == Sentinel().data, "expected the receiving value untouched");
         }

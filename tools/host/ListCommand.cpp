@@ -16,7 +16,7 @@ namespace {
 
 /// A value whose name no backup can hold makes run refuse: say so before.
 void WarnOfUnsavableNames(const char* title, const KeySnapshot& key) {
-    for (const RegValue& value : key.values) {
+    for (const zvk::ZNamedValue& value : key.values) {
         if (value.name.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring::npos) continue;
         Out() << "warning: the value \"" << ShownText(value.name)
               << "\" holds a line break or a zero in its name, "

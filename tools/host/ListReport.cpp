@@ -162,7 +162,7 @@ struct ChangeWords {
 };
 
 /// A value's data as a cell of a table: "(empty)" when it shows as nothing, as in every table.
-std::string ShownData(const RegValue& value) {
+std::string ShownData(const zvk::ZNamedValue& value) {
     const std::string shown = ShownText(DescribeValueData(value));
     return shown.empty() ? "(empty)" : shown;
 }
@@ -170,8 +170,8 @@ std::string ShownData(const RegValue& value) {
 /// One line per value that differs between `from` and `to`; the number of lines.
 int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const ChangeWords& words) {
     std::vector<std::wstring> names;
-    for (const RegValue& value : from.values) names.push_back(value.name);
-    for (const RegValue& value : to.values) {
+    for (const zvk::ZNamedValue& value : from.values) names.push_back(value.name);
+    for (const zvk::ZNamedValue& value : to.values) {
         if (!from.Find(value.name)) names.push_back(value.name);
     }
     std::stable_sort(names.begin(), names.end(), ValueNameLess);
@@ -179,8 +179,8 @@ int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const 
     for (const std::wstring& name : names) nameWidth = std::max(nameWidth, ShownText(name).size() + 2);
     int changes = 0;
     for (const std::wstring& name : names) {
-        const RegValue* before = from.present ? from.Find(name) : nullptr;
-        const RegValue* after = to.present ? to.Find(name) : nullptr;
+        const zvk::ZNamedValue* before = from.present ? from.Find(name) : nullptr;
+        const zvk::ZNamedValue* after = to.present ? to.Find(name) : nullptr;
         if ((before && after && SameData(*before, *after)) || (!before && !after)) continue;
         const std::string shownName = name.empty() ? "(default)" : ShownText(name);
         if (!before) {

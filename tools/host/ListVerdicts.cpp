@@ -10,7 +10,7 @@
 
 namespace {
 
-JudgedEntry Entry(const RegValue& value, Verdict verdict) {
+JudgedEntry Entry(const zvk::ZNamedValue& value, Verdict verdict) {
     return JudgedEntry{value.name, EntryText(value), ShownEntry(value), verdict, {}};
 }
 
@@ -19,7 +19,7 @@ std::vector<JudgedEntry> ListEntries(const KeySnapshot& key) {
     std::vector<JudgedEntry> entries;
     if (!key.present) return entries;
     for (int position = 1;; ++position) {
-        const RegValue* value = key.Find(EntryName(position));
+        const zvk::ZNamedValue* value = key.Find(EntryName(position));
         if (!HoldsEntry(value)) break;
         entries.push_back(Entry(*value, Verdict::Kept));
         entries.back().name = EntryName(position);
@@ -49,8 +49,8 @@ Verdict HowKept(PathProbe& probe, const std::wstring& path) {
     }
 }
 
-std::optional<RecentEntry> ModuleEntry(const RegValue& value) {
-    return EntryFromValue(zvk::ZRegistryValue{value.type, {value.data.begin(), value.data.end()}});
+std::optional<RecentEntry> ModuleEntry(const zvk::ZNamedValue& value) {
+    return EntryFromValue(value);
 }
 
 }  // namespace
@@ -103,12 +103,12 @@ int JudgedList::InList() const {
     return count;
 }
 
-std::wstring EntryText(const RegValue& value) {
+std::wstring EntryText(const zvk::ZNamedValue& value) {
     const std::optional<RecentEntry> entry = ModuleEntry(value);
     return entry ? entry->path : std::wstring();
 }
 
-bool HoldsEntry(const RegValue* value) {
+bool HoldsEntry(const zvk::ZNamedValue* value) {
     return value && ModuleEntry(*value).has_value();
 }
 
@@ -151,10 +151,10 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
 
     // Everything else in the key: entries past a gap and values of other names.
     const std::size_t listed = judged.entries.size();
-    for (const RegValue& value : before.values) {
+    for (const zvk::ZNamedValue& value : before.values) {
         const std::optional<int> position = EntryPosition(value.name);
         if (position && static_cast<std::size_t>(*position) <= listed) continue;
-        const RegValue* now = after.Find(value.name);
+        const zvk::ZNamedValue* now = after.Find(value.name);
         const bool unchanged = now && SameData(*now, value);
         if (position) {
             judged.entries.push_back(Entry(value, unchanged ? Verdict::NotJudged : Verdict::OutsideChanged));
@@ -164,7 +164,7 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
         }
     }
     // Values the command added under names the list does not use.
-    for (const RegValue& value : after.values) {
+    for (const zvk::ZNamedValue& value : after.values) {
         const std::optional<int> position = EntryPosition(value.name);
         if (position && static_cast<std::size_t>(*position) <= judged.survivorsNow.size()) continue;
         if (!before.Find(value.name)) judged.otherValuesChanged.push_back(value.name);

@@ -37,7 +37,7 @@ std::wstring Escaped(std::wstring_view text) {
 
 /// The text of a REG_SZ value that can be written as "text": terminated once, with no zero or line break
 /// inside.
-bool AsPlainText(const RegValue& value, std::wstring& text) {
+bool AsPlainText(const zvk::ZNamedValue& value, std::wstring& text) {
     if (value.type != REG_SZ || value.data.size() < 2 || value.data.size() % 2) return false;
     std::wstring units(value.data.size() / 2, L'\0');
     std::memcpy(units.data(), value.data.data(), value.data.size());
@@ -70,7 +70,7 @@ std::wstring HexNumber(DWORD number, int minimumDigits) {
     return out;
 }
 
-std::wstring FormatData(const RegValue& value) {
+std::wstring FormatData(const zvk::ZNamedValue& value) {
     std::wstring text;
     if (AsPlainText(value, text)) return L"\"" + Escaped(text) + L"\"";
     if (value.type == REG_DWORD && value.data.size() == 4) {
@@ -82,7 +82,7 @@ std::wstring FormatData(const RegValue& value) {
     return L"hex(" + HexNumber(value.type, 1) + L"):" + HexBytes(value.data);
 }
 
-std::wstring FormatValue(const RegValue& value) {
+std::wstring FormatValue(const zvk::ZNamedValue& value) {
     if (HasLineBreakOrZero(value.name)) {
         throw HostFailure("the value name \"" + ShownText(value.name) +
                           "\" holds a line break or a zero, which a .reg file cannot hold");
@@ -96,7 +96,7 @@ void FormatKey(std::wstring& out, const wchar_t* path, const KeySnapshot& key) {
         out += L"[-" + KeyName(path) + L"]" + std::wstring(kLineEnd);
     } else {
         out += L"[" + KeyName(path) + L"]" + std::wstring(kLineEnd);
-        for (const RegValue& value : key.values) out += FormatValue(value) + std::wstring(kLineEnd);
+        for (const zvk::ZNamedValue& value : key.values) out += FormatValue(value) + std::wstring(kLineEnd);
     }
     out += kLineEnd;
 }
@@ -177,8 +177,8 @@ std::string TextData(const std::wstring& text) {
     return data;
 }
 
-RegValue ParseValue(std::wstring_view line, int number) {
-    RegValue value;
+zvk::ZNamedValue ParseValue(std::wstring_view line, int number) {
+    zvk::ZNamedValue value;
     std::wstring_view rest = line;
     if (!rest.empty() && rest[0] == L'@') {
         rest.remove_prefix(1);
@@ -234,7 +234,7 @@ KeySnapshot ParseKey(const std::vector<std::wstring_view>& lines, std::size_t& i
     for (++index; index < lines.size() && !lines[index].empty(); ++index) {
         const int valueLine = static_cast<int>(index) + 1;
         if (!key.present) throw BackupFormatError(valueLine, "a value under a key saved as absent");
-        RegValue value = ParseValue(lines[index], valueLine);
+        zvk::ZNamedValue value = ParseValue(lines[index], valueLine);
         // In order, a name repeated (in any case) can only follow itself.
         if (!key.values.empty() && SameValueName(key.values.back().name, value.name)) {
             throw BackupFormatError(valueLine, "the value \"" + ShownText(value.name) + "\" appears twice");
@@ -252,7 +252,7 @@ KeySnapshot ParseKey(const std::vector<std::wstring_view>& lines, std::size_t& i
 
 }  // namespace
 
-std::wstring DescribeValueData(const RegValue& value) {
+std::wstring DescribeValueData(const zvk::ZNamedValue& value) {
     std::wstring text;
     return AsPlainText(value, text) ? text : FormatData(value);
 }

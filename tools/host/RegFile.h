@@ -50,4 +50,4 @@ inline constexpr std::size_t kMaxBackupFileSize = 16u << 20;
 
 /// A value's data as a reader would want it shown: plain text as it is,
 /// anything else in the .reg notation ("dword:00000001", "hex(2):43,00,...").
-std::wstring DescribeValueData(const RegValue& value);
+std::wstring DescribeValueData(const zvk::ZNamedValue& value);

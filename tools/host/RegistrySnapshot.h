@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LifetimeBound.h"
+#include "ZRegistry.h"
 
 #include <windows.h>
 
@@ -8,27 +9,18 @@
 #include <string>
 #include <vector>
 
-/// One registry value exactly as stored: its name, type and bytes (string
-/// types as UTF-16, which is how the registry keeps them).
-struct RegValue {
-    std::wstring name;
-    DWORD type = REG_NONE;
-    std::string data;
-    bool operator==(const RegValue&) const = default;
-};
-
 /// Same type and bytes; the names are the caller's to match (SameValueName).
-bool SameData(const RegValue& a, const RegValue& b);
+bool SameData(const zvk::ZNamedValue& a, const zvk::ZNamedValue& b);
 
 /// The values of one key, or that it does not exist. Values are kept sorted
 /// by ValueNameLess (SortValues), so lookups take log time and two snapshots
 /// of the same key compare equal.
 struct KeySnapshot {
     bool present = false;
-    std::vector<RegValue> values;
+    std::vector<zvk::ZNamedValue> values;
 
     /// The value named `name` (compared as the registry does, ignoring case), or null.
-    const RegValue* Find(std::wstring_view name) const LUMVANE_LIFETIMEBOUND;
+    const zvk::ZNamedValue* Find(std::wstring_view name) const LUMVANE_LIFETIMEBOUND;
     /// Equal as the registry sees it: the same values, names matched without
     /// regard to case (the registry keeps a value's stored name when it is
     /// written as "file1" over "File1").

@@ -16,11 +16,12 @@ std::string Quoted(const std::wstring& name) {
     return name.empty() ? "the default value" : "\"" + ShownText(name) + "\"";
 }
 
-void RemoveOthers(HKEY key, const wchar_t* path, const KeySnapshot& current, const KeySnapshot& wanted) {
-    for (const RegValue& value : current.values) {
+void RemoveOthers(zvk::ZRegistry& key, const wchar_t* path, const KeySnapshot& current,
+                  const KeySnapshot& wanted) {
+    for (const zvk::ZNamedValue& value : current.values) {
         if (wanted.present && wanted.Find(value.name)) continue;
-        const LSTATUS status = RegDeleteValueW(key, value.name.c_str());
-        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+        LSTATUS status = ERROR_SUCCESS;
+        if (!key.DeleteValue(value.name.c_str(), &status) && status != ERROR_FILE_NOT_FOUND) {
             Fail("cannot remove " + Quoted(value.name), path, status);
         }
     }
@@ -35,14 +36,13 @@ zvk::ZRegistry CreateKeyPath(HKEY root, const wchar_t* path, KeyLifetime lifetim
     for (std::size_t end = full.find(L'\\');; end = full.find(L'\\', end + 1)) {
         const bool last = end == std::wstring::npos;
         const std::wstring level = last ? full : full.substr(0, end);
-        HKEY opened = nullptr;
-        DWORD disposition = 0;
-        const LSTATUS status = RegCreateKeyExW(root, level.c_str(), 0, nullptr, options,
-                                               last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_QUERY_VALUE,
-                                               nullptr, &opened, &disposition);
+        zvk::ZRegistry key;
+        zvk::ZKeyDisposition disposition = zvk::ZKeyDisposition::Opened;
+        const LSTATUS status = zvk::ZRegistry::CreateSubKey(
+            root, level.c_str(), last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_QUERY_VALUE, key, &disposition,
+            options);
         if (status != ERROR_SUCCESS) Fail("cannot create the key", level.c_str(), status);
-        zvk::ZRegistry key(opened);
-        if (created && disposition == REG_CREATED_NEW_KEY) created->push_back(level);
+        if (created && disposition == zvk::ZKeyDisposition::Created) created->push_back(level);
         if (last) return key;
     }
 }
@@ -57,15 +57,12 @@ struct KeyState {
 };
 
 KeyState StateOf(HKEY root, const wchar_t* path) {
-    HKEY opened = nullptr;
-    const LSTATUS status = RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened);
+    zvk::ZRegistry key;
+    const LSTATUS status = zvk::ZRegistry::OpenSubKey(root, path, KEY_QUERY_VALUE, key);
     KeyState state;
     state.exists = status != ERROR_FILE_NOT_FOUND;
     if (status != ERROR_SUCCESS) return state;
-    const zvk::ZRegistry key(opened);
-    state.readable =
-        RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &state.subkeys, nullptr, nullptr,
-                         &state.values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    state.readable = key.CountContents(state.subkeys, state.values) == ERROR_SUCCESS;
     return state;
 }
 
@@ -75,7 +72,7 @@ std::vector<std::wstring> RemoveCreatedKeys(HKEY root, const CreatedKeys& create
     std::vector<std::wstring> stayed;
     for (auto key = created.rbegin(); key != created.rend(); ++key) {
         // Only an empty key: whatever another program put in it meanwhile is not ours.
-        if (StateOf(root, key->c_str()).Empty()) RegDeleteKeyW(root, key->c_str());
+        if (StateOf(root, key->c_str()).Empty()) zvk::ZRegistry::DeleteSubKey(root, key->c_str());
         if (StateOf(root, key->c_str()).exists) stayed.push_back(*key);
     }
     return stayed;
@@ -91,36 +88,30 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifet
     if (current == wanted) return;
     if (!wanted.present) {
         if (!current.present) return;
-        HKEY opened = nullptr;
-        LSTATUS status = RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened);
-        if (status != ERROR_SUCCESS) Fail("cannot open the key", path, status);
         {
-            const zvk::ZRegistry key(opened);
-            RemoveOthers(key.Handle(), path, current, wanted);
+            zvk::ZRegistry key;
+            const LSTATUS opened =
+                zvk::ZRegistry::OpenSubKey(root, path, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
+            if (opened != ERROR_SUCCESS) Fail("cannot open the key", path, opened);
+            RemoveOthers(key, path, current, wanted);
         }
         // Fails when the key has subkeys, which are not the lists' to remove:
         // it then stays, emptied.
-        status = RegDeleteKeyW(root, path);
+        const LSTATUS status = zvk::ZRegistry::DeleteSubKey(root, path);
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && !HasSubkeys(root, path)) {
             Fail("cannot remove the key", path, status);
         }
         return;
     }
 
-    const zvk::ZRegistry key = CreateKeyPath(root, path, lifetime, log ? &log->created : nullptr);
-    LSTATUS status = ERROR_SUCCESS;
-    for (const RegValue& value : wanted.values) {
-        // Given text without its terminator, RegSetValueExW adds one when the
-        // character after the data is zero ("NT does this", as Wine notes):
-        // a non-zero character there keeps the bytes exactly as saved.
-        const std::string data = value.data + "\xff\xff";
-        status =
-            RegSetValueExW(key.Handle(), value.name.c_str(), 0, value.type,
-                           reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(value.data.size()));
+    zvk::ZRegistry key = CreateKeyPath(root, path, lifetime, log ? &log->created : nullptr);
+    for (const zvk::ZNamedValue& value : wanted.values) {
+        // Exactly the bytes saved, also text saved without its terminator.
+        const LSTATUS status = key.WriteValue(value.name.c_str(), value);
         if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), path, status);
         if (log && log->valueWritten) log->valueWritten();
     }
-    RemoveOthers(key.Handle(), path, current, wanted);
+    RemoveOthers(key, path, current, wanted);
 }
 
 void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {

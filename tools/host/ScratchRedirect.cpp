@@ -53,44 +53,39 @@ DWORD CopyOwner(const std::wstring& name) {
 
 /// Removes the copies below `parent` that a run killed or crashed while its
 /// module's command ran left behind; whether any were removed.
-bool RemoveStaleCopies(HKEY parent) {
-    std::vector<std::wstring> stale;
-    for (DWORD index = 0;; ++index) {
-        wchar_t name[256];
-        DWORD length = 256;
-        const LSTATUS status =
-            RegEnumKeyExW(parent, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status != ERROR_SUCCESS) continue;  // a name too long to be a copy's
-        const DWORD owner = CopyOwner(std::wstring(name, length));
-        if (owner && !MayRun(owner)) stale.emplace_back(name, length);
+bool RemoveStaleCopies(const zvk::ZRegistry& parent) {
+    std::vector<std::wstring> names;
+    if (parent.ReadSubKeyNames(names) != ERROR_SUCCESS) return false;
+    bool removed = false;
+    for (const std::wstring& name : names) {
+        const DWORD owner = CopyOwner(name);
+        if (owner && !MayRun(owner)) {
+            zvk::ZRegistry::DeleteTree(parent.Handle(), name.c_str());
+            removed = true;
+        }
     }
-    for (const std::wstring& name : stale) RegDeleteTreeW(parent, name.c_str());
-    return !stale.empty();
+    return removed;
 }
 
-bool IsEmpty(HKEY key) {
+bool IsEmpty(const zvk::ZRegistry& key) {
     DWORD subkeys = 0, values = 0;
-    return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
-                            nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-           subkeys == 0 && values == 0;
+    return key.CountContents(subkeys, values) == ERROR_SUCCESS && subkeys == 0 && values == 0;
 }
 
 }  // namespace
 
 ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
-    HKEY parent = nullptr;
-    DWORD disposition = 0;
-    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, kScratchParent, 0, nullptr, REG_OPTION_VOLATILE,
-                                     KEY_ALL_ACCESS, nullptr, &parent, &disposition);
+    zvk::ZRegistry parent;
+    zvk::ZKeyDisposition disposition = zvk::ZKeyDisposition::Opened;
+    LSTATUS status = zvk::ZRegistry::CreateSubKey(HKEY_CURRENT_USER, kScratchParent, KEY_ALL_ACCESS, parent,
+                                                  &disposition, REG_OPTION_VOLATILE);
     if (status != ERROR_SUCCESS) {
         throw HostFailure("cannot create the preview copy's key HKEY_CURRENT_USER\\Software\\Lumvane: " +
                           SystemErrorText(status));
     }
-    const zvk::ZRegistry parentOwner(parent);
-    _createdParent = disposition == REG_CREATED_NEW_KEY;
+    _createdParent = disposition == zvk::ZKeyDisposition::Created;
     // A parent holding nothing but copies left by crashed runs was one of theirs.
-    if (RemoveStaleCopies(parentOwner.Handle()) && IsEmpty(parentOwner.Handle())) _createdParent = true;
+    if (RemoveStaleCopies(parent) && IsEmpty(parent)) _createdParent = true;
 
     // Unique per process and call; volatile, so even a killed run leaves
     // nothing once the session ends.
@@ -98,15 +93,13 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
     const std::wstring name =
         kCopyPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
     _path = std::wstring(kScratchParent) + L"\\" + name;
-    HKEY scratch = nullptr;
-    status = RegCreateKeyExW(parentOwner.Handle(), name.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, &scratch, &disposition);
+    status = zvk::ZRegistry::CreateSubKey(parent.Handle(), name.c_str(), KEY_ALL_ACCESS, _scratch, nullptr,
+                                          REG_OPTION_VOLATILE);
     if (status != ERROR_SUCCESS) {
-        if (_createdParent) RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);
+        if (_createdParent) zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, kScratchParent);
         throw HostFailure("cannot create the preview copy HKEY_CURRENT_USER\\" + WideToUtf8(_path) + ": " +
                           SystemErrorText(status));
     }
-    _scratch = zvk::ZRegistry(scratch);
     try {
         WriteLists(_scratch.Handle(), lists, KeyLifetime::Volatile);
     } catch (...) {
@@ -121,11 +114,11 @@ ScratchRedirect::~ScratchRedirect() {
 
 void ScratchRedirect::Remove() noexcept {
     if (!_scratch.Handle()) return;
-    RegDeleteTreeW(_scratch.Handle(), nullptr);
+    zvk::ZRegistry::DeleteTree(_scratch.Handle(), nullptr);
     _scratch.Close();
-    RegDeleteKeyW(HKEY_CURRENT_USER, _path.c_str());
+    zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, _path.c_str());
     // Only a parent this run made, and only when no other run's copy is in it.
-    if (_createdParent) RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);
+    if (_createdParent) zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, kScratchParent);
 }
 
 void ScratchRedirect::RunRedirected(const std::function<void()>& action) {

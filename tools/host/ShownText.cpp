@@ -65,7 +65,7 @@ std::string ShownText(std::wstring_view text) {
     return WideToUtf8(out);
 }
 
-std::string ShownEntry(const RegValue& value) {
+std::string ShownEntry(const zvk::ZNamedValue& value) {
     if (IsStringType(value.type)) {
         std::wstring text(value.data.size() / 2, L'\0');
         for (std::size_t i = 0; i < text.size(); ++i) {

@@ -14,4 +14,4 @@
 std::string ShownText(std::wstring_view text);
 /// An entry as the editor reads it (the stored text up to its first zero; a
 /// value of another type as its bytes in the ANSI code page), escaped.
-std::string ShownEntry(const RegValue& value);
+std::string ShownEntry(const zvk::ZNamedValue& value);
