@@ -444,7 +444,11 @@ TEST_CASE("a module whose command crashes or throws leaves no preview copy; one 
         unsigned long exitCode;
         const char* said;  // on stderr
     };
-    // A C++ exception the module's own runtime cannot unwind past its export ends in abort().
+    // On x86 a C++ exception the module's own runtime cannot unwind past its
+    // export ends in abort(). On x64 table-based unwinding carries it across
+    // the export into lumvane-host, which catches it and, finding the lists
+    // as they were, says so.
+    constexpr bool kThrowReachesTool = sizeof(void*) == 8;
     const std::vector<Case> cases = {
         {"crash", "list", 1,
          "the module's command crashed (exception 0xC0000005) while it ran on the preview copy; the real "
@@ -459,7 +463,10 @@ TEST_CASE("a module whose command crashes or throws leaves no preview copy; one 
          "the module's command crashed (exception 0xC0000005) while it ran on the real recent lists, which "
          "may "
          "have been changed. The lists as they were are in "},
-        {"throw-real", "run", 4, "lumvane-host restore --force \""},
+        kThrowReachesTool
+            ? Case{"throw-real", "run", 1,
+                   "the module's command ended with an exception it did not handle; nothing was changed"}
+            : Case{"throw-real", "run", 4, "lumvane-host restore --force \""},
     };
     for (const Case& c : cases) {
         INFO(c.failure << " " << c.command);
