@@ -76,11 +76,6 @@ bool HasVerbatimPrefix(const std::wstring& path) {
     return StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\");
 }
 
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 // Offset of the `components`-th separator from `from` on, or the end.
 std::size_t SkipComponents(const std::wstring& text, std::size_t from, int components) {
     for (std::size_t i = from; i < text.size(); ++i) {
@@ -91,6 +86,11 @@ std::size_t SkipComponents(const std::wstring& text, std::size_t from, int compo
 
 }  // namespace
 
+bool SameRoot(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
 bool MayExist(PathPresence presence) {
     return presence != PathPresence::Missing;
 }
@@ -99,8 +99,7 @@ std::wstring ReachabilityRoot(const std::wstring& path) {
     std::wstring rest = path;
     if (HasVerbatimPrefix(rest)) {
         rest.erase(0, 4);
-        if (rest.size() >= 4 && EqualIgnoringCase(rest.substr(0, 4), L"UNC\\"))
-            rest = L"\\\\" + rest.substr(4);
+        if (rest.size() >= 4 && SameRoot(rest.substr(0, 4), L"UNC\\")) rest = L"\\\\" + rest.substr(4);
     }
     if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
         return rest.substr(0, SkipComponents(rest, 2, 2));
@@ -133,7 +132,7 @@ std::wstring QueryForm(const std::wstring& path) {
 
 PathProbe::Root* PathProbe::Find(const std::wstring& root) {
     for (Root& known : _roots) {
-        if (EqualIgnoringCase(known.name, root)) return &known;
+        if (SameRoot(known.name, root)) return &known;
     }
     return nullptr;
 }

@@ -11,6 +11,7 @@ enum class PathPresence {
     RootUnreachable,  ///< its share, server or drive cannot be reached now (offline, unplugged, not ready)
     NotAbsolute,      ///< relative to a current folder or drive that is not the user's: not judged
     CannotTell,       ///< the platform gave another answer (no access, ...)
+    NoAnswer,         ///< its place did not answer in time (or still had a query of its own out)
 };
 
 /// True for the answers that say the path exists or may exist: the entry stays.
@@ -48,6 +49,9 @@ private:
 
     std::vector<Root> _roots;
 };
+
+/// True when two roots name the same place: compared as the platform compares names, ignoring case.
+bool SameRoot(const std::wstring& a, const std::wstring& b);
 
 /// The root a path's reachability depends on: "\\server\share" for UNC paths
 /// (also behind "\\?\UNC\"), "X:" for drive paths (also behind "\\?\" or

@@ -381,7 +381,7 @@ TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no
                   .effect = KeepingSurvivors(lists)});
 }
 
-TEST_CASE("entries on an offline share stay, and the share is asked once per pass") {
+TEST_CASE("entries on an offline share stay, and the share is asked once per command") {
     Workbench bench;
     const std::string root = kOfflineRoot;
     const std::vector<std::string> files = {root + "\\a.txt",
@@ -400,8 +400,9 @@ TEST_CASE("entries on an offline share stay, and the share is asked once per pas
     const ChildOutcome outcome = bench.Run(scratch, Offline());
     CheckExit(outcome, kReturned, "offline share");
     REQUIRE_MESSAGE(outcome.reported, "expected the child's counts, got " << Describe(outcome));
-    CHECK_MESSAGE(outcome.counts.offlineQueries == 2,
-                  "expected the offline share asked once in each of the two passes, got "
+    // One line of queries per place serves both lists.
+    CHECK_MESSAGE(outcome.counts.offlineQueries == 1,
+                  "expected the offline share asked once for both lists, got "
                       << outcome.counts.offlineQueries << " queries");
     CheckLists(before, scratch.Snapshot(), NetEffect({files[0], files[1], files[2], files[3], files[6]}),
                NetEffect(folders), "offline share");
