@@ -109,8 +109,8 @@ bool StartAsking(SharedAnswers& shared, PlaceLine& line) {
     line.shared = &shared;
     shared.AddReference();
     shared.ThreadStarting();
-    const HANDLE thread =
-        CreateThread(nullptr, kStackReservation, &AskPlace, &line, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    const HANDLE thread = CreateThread(nullptr, kStackReservation, &AskPlace, &line,
+                                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!thread) {
         shared.ThreadDone();
         shared.TakeBackReference();
@@ -140,8 +140,9 @@ std::size_t PlaceQueries::Add(const std::wstring& path) {
     if (const auto known = _ticketOfPath.find(path); known != _ticketOfPath.end()) return known->second;
     const std::wstring place = QueryPlace(path);
     auto& lines = _answers->lines;
-    auto line = std::find_if(lines.begin(), lines.end(),
-                             [&](const std::unique_ptr<PlaceLine>& known) { return SameRoot(known->place, place); });
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const std::unique_ptr<PlaceLine>& known) {
+        return SameRoot(known->place, place);
+    });
     if (line == lines.end()) {
         lines.push_back(std::make_unique<PlaceLine>());
         lines.back()->place = place;

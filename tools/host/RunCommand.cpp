@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "BackupStore.h"
+#include "EntryAnswers.h"
 #include "HostError.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
@@ -46,6 +47,8 @@ int RunCommand(const Options& options) {
     const BackupStore store(options.backups);
     const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
     const std::wstring backup = WriteCheckedBackup(store, before);
+    // The reasons: slow places are asked while the module's command runs.
+    EntryAnswers answers(before);
 
     // What list would predict now, to tell afterwards whether the real run did the same.
     const ListsSnapshot predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
@@ -67,8 +70,9 @@ int RunCommand(const Options& options) {
     WriteRecord(backup, FormatBackupFile(after));
     Out() << "Backup of both lists: " << WideToUtf8(backup) << "\n\n";
 
-    const JudgedList files = JudgeList(before.files, after.files, false);
-    const JudgedList folders = JudgeList(before.folders, after.folders, true);
+    answers.Finish();
+    const JudgedList files = JudgeList(before.files, after.files, false, answers);
+    const JudgedList folders = JudgeList(before.folders, after.folders, true, answers);
     PrintRemovedEntries(kFileListTitle, files);
     PrintRemovedEntries(kFolderListTitle, folders);
     Out() << "\n";
@@ -80,9 +84,10 @@ int RunCommand(const Options& options) {
     if (predicted != after) {
         Out() << "The command did not do what list predicted a moment before:\n";
         const int misses =
-            PrintPredictionMisses(kFileListTitle, JudgeList(before.files, predicted.files, false), files) +
-            PrintPredictionMisses(kFolderListTitle, JudgeList(before.folders, predicted.folders, true),
-                                  folders);
+            PrintPredictionMisses(kFileListTitle, JudgeList(before.files, predicted.files, false, answers),
+                                  files) +
+            PrintPredictionMisses(kFolderListTitle,
+                                  JudgeList(before.folders, predicted.folders, true, answers), folders);
         if (!misses) Out() << "  (the entries fared as predicted; other values of the keys differ)\n";
         Out() << "\n";
     }
@@ -95,5 +100,6 @@ int RunCommand(const Options& options) {
     const int removed = files.Removed() + folders.Removed();
     Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ". To undo:\n"
           << "  lumvane-host restore \"" << WideToUtf8(backup) << "\"\n";
+    PrintKeptWithoutAnswer(KeptWithoutAnswer(files) + KeptWithoutAnswer(folders));
     return kExitDone;
 }
