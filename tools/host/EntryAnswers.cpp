@@ -33,6 +33,7 @@ void EntryAnswers::Finish() {
 
 PathPresence EntryAnswers::Of(const std::wstring& path) const {
     if (const auto local = _localAnswers.find(path); local != _localAnswers.end()) return local->second;
-    if (const auto ticket = _ticketOf.find(path); ticket != _ticketOf.end()) return _elsewhere.Answer(ticket->second);
+    if (const auto ticket = _ticketOf.find(path); ticket != _ticketOf.end())
+        return _elsewhere.Answer(ticket->second);
     return PathPresence::CannotTell;
 }
