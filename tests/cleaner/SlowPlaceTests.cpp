@@ -70,7 +70,8 @@ TEST_CASE("places that answer at once, soon, late or never: in time judged, too 
         DWORD answerAfter;
         bool inTime;
     };
-    const Timing timings[] = {{L"now", 0, true}, {L"soon", 150, true}, {L"late", 5000, false}, {L"never", INFINITE, false}};
+    const Timing timings[] = {
+        {L"now", 0, true}, {L"soon", 150, true}, {L"late", 5000, false}, {L"never", INFINITE, false}};
     enum Lists { FilesOnly, FoldersOnly, Both };
     const wchar_t* const listNames[] = {L"files", L"folders", L"both"};
 
@@ -94,13 +95,14 @@ TEST_CASE("places that answer at once, soon, late or never: in time judged, too 
             out.push_back(there);
             if (!inTime) out.push_back(gone);
             // The local survivor only once: later ones are repeats.
-            if (std::find(out.begin(), out.end(), in[in.size() - 2]) == out.end()) out.push_back(in[in.size() - 2]);
+            if (std::find(out.begin(), out.end(), in[in.size() - 2]) == out.end())
+                out.push_back(in[in.size() - 2]);
         }
     };
     for (const Timing& timing : timings) {
         for (const Lists lists : {FilesOnly, FoldersOnly, Both}) {
-            addPlace(L"\\\\" + std::wstring(timing.name) + L"-" + listNames[lists] + L"\\share", timing.answerAfter,
-                     DRIVE_REMOTE, timing.inTime, lists);
+            addPlace(L"\\\\" + std::wstring(timing.name) + L"-" + listNames[lists] + L"\\share",
+                     timing.answerAfter, DRIVE_REMOTE, timing.inTime, lists);
         }
     }
     // Drive letters that are not local disks, as Windows reports them.
@@ -115,8 +117,8 @@ TEST_CASE("places that answer at once, soon, late or never: in time judged, too 
     CheckList(f, kRecentFileListKey, expected.files);
     CheckList(f, kRecentFolderListKey, expected.folders);
     // One deadline for both lists, counted from when the asking starts.
-    CHECK_MESSAGE(took >= kDeadlineMs - 50, "expected the command to wait for the deadline, " << kDeadlineMs
-                                                                                                << " ms, got " << took);
+    CHECK_MESSAGE(took >= kDeadlineMs - 50,
+                  "expected the command to wait for the deadline, " << kDeadlineMs << " ms, got " << took);
     CHECK_MESSAGE(took <= kDeadlineMs + kSlackMs,
                   "expected the command back within " << kDeadlineMs + kSlackMs << " ms, got " << took);
     // One line of queries per place: each asked, the stuck ones once.
@@ -124,8 +126,8 @@ TEST_CASE("places that answer at once, soon, late or never: in time judged, too 
         CAPTURE(testing::InCodePage(place.root, CP_UTF8));
         CHECK_MESSAGE(slow.Queries(place.root) >= 1, "expected the place asked, got no query");
         if (place.answerAfter > kDeadlineMs) {
-            CHECK_MESSAGE(slow.Queries(place.root) == 1, "expected the stuck place asked once, got "
-                                                             << slow.Queries(place.root));
+            CHECK_MESSAGE(slow.Queries(place.root) == 1,
+                          "expected the stuck place asked once, got " << slow.Queries(place.root));
         }
     }
 }
@@ -144,10 +146,12 @@ TEST_CASE("places that answer in time cost no waiting") {
 
 TEST_CASE("three servers and a drive that never answer: kept, not asked again while stuck, threads bounded") {
     ListFixture f;
-    const std::vector<std::wstring> stuckRoots = {L"\\\\s1\\share", L"\\\\s2\\share", L"\\\\s3\\share", L"N:"};
+    const std::vector<std::wstring> stuckRoots = {L"\\\\s1\\share", L"\\\\s2\\share", L"\\\\s3\\share",
+                                                  L"N:"};
     const std::wstring localFile = Wide(f.At("a.txt")), localGone = Wide(f.At("gone1.txt"));
-    const ListsBefore before = {{L"\\\\s1\\share\\x.txt", localGone, L"\\\\s2\\share\\gone.txt", localFile},
-                                {L"\\\\s3\\share\\dir", L"N:\\gone", Wide(f.At("d1")), Wide(f.At("gonedir"))}};
+    const ListsBefore before = {
+        {L"\\\\s1\\share\\x.txt", localGone, L"\\\\s2\\share\\gone.txt", localFile},
+        {L"\\\\s3\\share\\dir", L"N:\\gone", Wide(f.At("d1")), Wide(f.At("gonedir"))}};
     const ListsBefore kept = {{L"\\\\s1\\share\\x.txt", L"\\\\s2\\share\\gone.txt", localFile},
                               {L"\\\\s3\\share\\dir", L"N:\\gone", Wide(f.At("d1"))}};
     std::vector<SlowPlace> places;
@@ -158,8 +162,8 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
         SlowPlaces slow(places);
         Store(f, before);
         const unsigned long long first = TimedPass();
-        CHECK_MESSAGE(first <= kDeadlineMs + kSlackMs,
-                      "expected the first pass back within " << kDeadlineMs + kSlackMs << " ms, got " << first);
+        CHECK_MESSAGE(first <= kDeadlineMs + kSlackMs, "expected the first pass back within "
+                                                           << kDeadlineMs + kSlackMs << " ms, got " << first);
         CheckList(f, kRecentFileListKey, kept.files);
         CheckList(f, kRecentFolderListKey, kept.folders);
 
@@ -167,17 +171,19 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
             CAPTURE(pass);
             Store(f, before);
             const unsigned long long took = TimedPass();
-            CHECK_MESSAGE(took < 500, "expected a pass over stuck places back at once, got " << took << " ms");
+            CHECK_MESSAGE(took < 500,
+                          "expected a pass over stuck places back at once, got " << took << " ms");
             CheckList(f, kRecentFileListKey, kept.files);
             CheckList(f, kRecentFolderListKey, kept.folders);
             for (const std::wstring& root : stuckRoots) {
                 CAPTURE(testing::InCodePage(root, CP_UTF8));
-                CHECK_MESSAGE(slow.Queries(root) == 1, "expected the stuck place asked once, got " << slow.Queries(root));
+                CHECK_MESSAGE(slow.Queries(root) == 1,
+                              "expected the stuck place asked once, got " << slow.Queries(root));
             }
             const int threads = testing::ThreadCount();
             CHECK_MESSAGE(threads <= threadsBefore + static_cast<int>(stuckRoots.size()),
-                          "expected at most one thread per stuck place beside the " << threadsBefore << ", got "
-                                                                                    << threads);
+                          "expected at most one thread per stuck place beside the " << threadsBefore
+                                                                                    << ", got " << threads);
         }
 
         // Once the queries have returned, the next pass asks again, and waits no more.
@@ -188,7 +194,8 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
         CHECK_MESSAGE(again < 1000, "expected the pass back at once, got " << again << " ms");
         for (const std::wstring& root : stuckRoots) {
             CAPTURE(testing::InCodePage(root, CP_UTF8));
-            CHECK_MESSAGE(slow.Queries(root) >= 2, "expected the place asked again, got " << slow.Queries(root));
+            CHECK_MESSAGE(slow.Queries(root) >= 2,
+                          "expected the place asked again, got " << slow.Queries(root));
         }
         // The gone entries now answer "not there".
         CheckList(f, kRecentFileListKey, {L"\\\\s1\\share\\x.txt", localFile});
@@ -196,8 +203,8 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
     }
     // No thread of the cleaner is left once every query has returned.
     int threads = testing::ThreadCount();
-    for (const unsigned long long until = testing::NowMs() + 5000; threads > threadsBefore && testing::NowMs() < until;
-         threads = testing::ThreadCount()) {
+    for (const unsigned long long until = testing::NowMs() + 5000;
+         threads > threadsBefore && testing::NowMs() < until; threads = testing::ThreadCount()) {
         Sleep(10);
     }
     CHECK_MESSAGE(threads <= threadsBefore, "expected " << threadsBefore << " threads, got " << threads);

@@ -114,7 +114,8 @@ bool SlowPlaces::WaitUntilNoneInFlight(DWORD timeout) {
 
 int ThreadCount() {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    REQUIRE_MESSAGE(snapshot != INVALID_HANDLE_VALUE, "CreateToolhelp32Snapshot failed with " << GetLastError());
+    REQUIRE_MESSAGE(snapshot != INVALID_HANDLE_VALUE,
+                    "CreateToolhelp32Snapshot failed with " << GetLastError());
     int count = 0;
     THREADENTRY32 entry = {};
     entry.dwSize = sizeof entry;
