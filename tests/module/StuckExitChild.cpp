@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
 
     const HMODULE module = LoadLibraryA((testing::ProgramFolder() + "\\Lumvane.dll").c_str());
     if (!module) return kNoModule;
-    const auto onCommand =
-        reinterpret_cast<OnCommandFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "OnCommand")));
+    const auto onCommand = reinterpret_cast<OnCommandFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "OnCommand")));
     void** slot = testing::FindImportSlot(module, "KERNEL32.dll", "GetFileAttributesW");
     if (!onCommand || !slot || !testing::WriteImportSlot(slot, reinterpret_cast<void*>(&NeverAnswers)))
         return kNoPatch;

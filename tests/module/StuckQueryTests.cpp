@@ -45,7 +45,8 @@ bool WaitUntil(DWORD timeout, bool (*done)()) {
 }
 
 void StoreStuckList() {
-    testing::WriteStoredValues(HKEY_CURRENT_USER, kRecentFileListKey, {{"File1", testing::Utf16Value(kStuckEntry)}});
+    testing::WriteStoredValues(HKEY_CURRENT_USER, kRecentFileListKey,
+                               {{"File1", testing::Utf16Value(kStuckEntry)}});
 }
 
 }  // namespace
@@ -60,8 +61,8 @@ TEST_CASE("unloaded while a query is stuck: the module stays until the query ret
     const std::string path = testing::ModulePath();
     const HMODULE module = LoadLibraryA(path.c_str());
     REQUIRE_MESSAGE(module != nullptr, "loading " << path << ": error " << GetLastError());
-    const auto onCommand =
-        reinterpret_cast<testing::OnCommandFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "OnCommand")));
+    const auto onCommand = reinterpret_cast<testing::OnCommandFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "OnCommand")));
     const bool exported = onCommand != nullptr;
     REQUIRE_MESSAGE(exported, "expected the export OnCommand, got none");
     {
@@ -92,8 +93,8 @@ TEST_CASE("a host that ends while a query is stuck ends at once, with its own ex
     const HANDLE returned = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
     REQUIRE(returned != nullptr);
 
-    std::string commandLine = "\"" + testing::ProgramFolder() + "\\StuckExitChild.exe\" " + eventName + " \"" +
-                              scratch.ScratchPath() + "\"";
+    std::string commandLine = "\"" + testing::ProgramFolder() + "\\StuckExitChild.exe\" " + eventName +
+                              " \"" + scratch.ScratchPath() + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
@@ -104,7 +105,8 @@ TEST_CASE("a host that ends while a query is stuck ends at once, with its own ex
 
     const HANDLE either[] = {returned, child.hProcess};
     const DWORD first = WaitForMultipleObjects(2, either, FALSE, 30000);
-    CHECK_MESSAGE(first == WAIT_OBJECT_0, "expected the child's command to return, got wait result " << first);
+    CHECK_MESSAGE(first == WAIT_OBJECT_0,
+                  "expected the child's command to return, got wait result " << first);
     const ULONGLONG commandReturned = GetTickCount64();
     const DWORD ended = WaitForSingleObject(child.hProcess, 10000);
     const ULONGLONG exitTook = GetTickCount64() - commandReturned;
@@ -113,7 +115,8 @@ TEST_CASE("a host that ends while a query is stuck ends at once, with its own ex
     DWORD exitCode = 0;
     GetExitCodeProcess(child.hProcess, &exitCode);
     CHECK_MESSAGE(exitCode == 0, "expected exit code 0, got " << exitCode);
-    CHECK_MESSAGE(exitTook < 2000, "expected the child to end at once after its command, got " << exitTook << " ms");
+    CHECK_MESSAGE(exitTook < 2000,
+                  "expected the child to end at once after its command, got " << exitTook << " ms");
     CloseHandle(child.hProcess);
     CloseHandle(returned);
 }
