@@ -449,8 +449,8 @@ void PrintProfiles(const std::vector<ProfilePair>& profiles) {
     const CallProfile& command = profiles.front().first;
     const CallProfile& floor = profiles.front().second;
     std::printf(
-        "\n  Per run besides: the command %lld key opens, %lld closes and %lld drive-type questions,\n"
-        "  the floor %lld, %lld and %lld.\n",
+        "\n  Per run besides: key opens, closes and drive-type questions, the command %lld, %lld and\n"
+        "  %lld, the floor %lld, %lld and %lld.\n",
         command[PlatformCall::KeyOpen].calls, command[PlatformCall::KeyClose].calls,
         command[PlatformCall::DriveType].calls, floor[PlatformCall::KeyOpen].calls,
         floor[PlatformCall::KeyClose].calls, floor[PlatformCall::DriveType].calls);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -61,7 +62,8 @@ public:
     /// equal texts lie on the same disk, so it is a repeat whatever the rest.
     void JudgeHere() {
         PathProbe probe;
-        std::unordered_set<std::wstring> kept;
+        // Views of the entries' texts: the deque never moves its elements.
+        std::unordered_set<std::wstring_view> kept;
         for (ReadEntry& read : _entries) {
             if (read.askedElsewhere || kept.contains(read.entry.path)) continue;
             read.presence = probe.Query(read.entry.path);
@@ -72,7 +74,7 @@ public:
     /// Writes the survivors back in order and drops the tail.
     void WriteBack(const PlaceQueries& elsewhere) {
         std::vector<const ReadEntry*> survivors;
-        std::unordered_set<std::wstring> keptPaths;
+        std::unordered_set<std::wstring_view> keptPaths;
         for (const ReadEntry& read : _entries) {
             if (keptPaths.contains(read.entry.path)) continue;
             const PathPresence presence = read.askedElsewhere ? elsewhere.Answer(read.ticket) : read.presence;

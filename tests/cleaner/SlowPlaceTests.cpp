@@ -35,6 +35,7 @@ struct ListsBefore {
 
 std::vector<RegistryValue> Values(const std::vector<std::wstring>& paths) {
     std::vector<RegistryValue> values;
+    values.reserve(paths.size());
     for (const std::wstring& path : paths) values.push_back(Utf16Value(path));
     return values;
 }
@@ -155,6 +156,7 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
     const ListsBefore kept = {{L"\\\\s1\\share\\x.txt", L"\\\\s2\\share\\gone.txt", localFile},
                               {L"\\\\s3\\share\\dir", L"N:\\gone", Wide(f.At("d1"))}};
     std::vector<SlowPlace> places;
+    places.reserve(stuckRoots.size());
     for (const std::wstring& root : stuckRoots) places.push_back({root, INFINITE, DRIVE_REMOTE});
 
     const int threadsBefore = testing::ThreadCount();
