@@ -128,6 +128,13 @@ void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& l
         Out() << "  " << Padded(WideToUtf8(survivor.name), nameWidth) << Padded(from, nameWidth + 4)
               << Shown(survivor) << "\n";
     }
+    std::string unanswered;
+    for (const JudgedEntry& entry : list.entries) {
+        if (entry.verdict == Verdict::KeptNoAnswer && !entry.nowAt.empty())
+            unanswered += (unanswered.empty() ? "" : ", ") + WideToUtf8(entry.nowAt);
+    }
+    if (!unanswered.empty())
+        Out() << "  " << VerdictText(Verdict::KeptNoAnswer) << ": " << unanswered << "\n";
     int notJudged = 0;
     for (const JudgedEntry& entry : list.entries) notJudged += entry.verdict == Verdict::NotJudged;
     if (notJudged) {
