@@ -50,6 +50,27 @@ private:
     std::vector<Root> _roots;
 };
 
+/// PathProbe's rules for the paths of one place (paths sharing one
+/// reachability root), allocating nothing: for a thread that must not throw
+/// however short memory runs. The paths are given in their QueryForm, made
+/// beforehand.
+class PlaceProbe {
+public:
+    /// `root`: the paths' ReachabilityRoot ("\\server\share", "X:"; empty for none).
+    explicit PlaceProbe(const std::wstring& root) noexcept;
+    /// What the platform says of a path given as its QueryForm (empty: CannotTell).
+    PathPresence Ask(const std::wstring& form) noexcept;
+
+private:
+    bool DriveRootExists() noexcept;
+
+    enum class Known : char { Unasked, There, Gone };
+    bool _hasRoot;
+    wchar_t _driveRoot[4];  ///< "X:\" on a drive; empty otherwise
+    Known _driveRootKnown = Known::Unasked;
+    bool _unreachable = false;  ///< the root answered a network or not-ready error, or has no volume
+};
+
 /// True when two roots name the same place: compared as the platform compares names, ignoring case.
 bool SameRoot(const std::wstring& a, const std::wstring& b);
 

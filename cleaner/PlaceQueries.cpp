@@ -23,7 +23,8 @@ using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 /// has answered so far.
 struct PlaceLine {
     std::wstring place;
-    std::vector<std::wstring> paths;    ///< fixed before its thread starts
+    std::wstring root;                  ///< the paths' reachability root
+    std::vector<std::wstring> forms;    ///< what is asked, in order; fixed before its thread starts
     std::vector<PathPresence> answers;  ///< one per path; [i] is written before `answered` passes i
     std::atomic<std::size_t> answered{0};
     InFlightLink link;
@@ -31,15 +32,13 @@ struct PlaceLine {
     HMODULE module = nullptr;  ///< the thread's own reference to the module it runs in
 
     /// Asks the place's paths one after another, as a pass asks a list's.
+    /// Everything is allocated beforehand: on a thread whose memory runs out
+    /// even throwing would end the process.
     void AskAll() noexcept {
-        try {
-            PathProbe probe;
-            for (std::size_t i = 0; i < paths.size(); ++i) {
-                answers[i] = probe.Query(paths[i]);
-                answered.store(i + 1, std::memory_order_release);
-            }
-        } catch (...) {
-            // Memory ran out: the paths not yet answered have no answer, so their entries stay.
+        PlaceProbe probe(root);
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            answers[i] = probe.Ask(forms[i]);
+            answered.store(i + 1, std::memory_order_release);
         }
     }
 };
@@ -146,12 +145,13 @@ std::size_t PlaceQueries::Add(const std::wstring& path) {
     if (line == lines.end()) {
         lines.push_back(std::make_unique<PlaceLine>());
         lines.back()->place = place;
+        lines.back()->root = ReachabilityRoot(path);
         line = lines.end() - 1;
     }
     PlaceLine& target = **line;
     target.answers.push_back(PathPresence::NoAnswer);
-    target.paths.push_back(path);
-    _tickets.push_back({static_cast<std::size_t>(line - lines.begin()), target.paths.size() - 1});
+    target.forms.push_back(QueryForm(path));
+    _tickets.push_back({static_cast<std::size_t>(line - lines.begin()), target.forms.size() - 1});
     _ticketOfPath.emplace(path, _tickets.size() - 1);
     return _tickets.size() - 1;
 }

@@ -3,6 +3,8 @@
 // place no second time, and changes nothing once it has returned.
 
 #include "CleanerFixture.h"
+#include "ImportPatch.h"
+#include "PlacesInFlight.h"
 #include "RecentListCleaner.h"
 #include "SlowPlaces.h"
 #include "TextConversion.h"
@@ -232,4 +234,34 @@ TEST_CASE("an answer that comes after the command returned changes nothing") {
     CHECK_MESSAGE(later == afterPass, "expected the registry as the command left it\n"
                                           << Describe(afterPass) << "got\n"
                                           << Describe(later));
+}
+
+namespace {
+
+HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "no thread can be started: the places' entries stay, the pass does not wait, nothing stays in flight") {
+    ListFixture f;
+    const std::wstring localFile = Wide(f.At("a.txt"));
+    const ListsBefore before = {{L"\\\\never\\share\\gone.txt", Wide(f.At("gone.txt")), localFile}, {}};
+    Store(f, before);
+    SlowPlaces slow({{L"\\\\never\\share", INFINITE}});
+    unsigned long long took = 0;
+    {
+        const testing::ScopedImportPatch noThreads(GetModuleHandleA(nullptr), "KERNEL32.dll", "CreateThread",
+                                                   reinterpret_cast<void*>(&NoThread));
+        took = TimedPass();
+    }
+    CheckList(f, kRecentFileListKey, {L"\\\\never\\share\\gone.txt", localFile});
+    CHECK_MESSAGE(took < 500, "expected the pass back at once, got " << took << " ms");
+    CHECK_MESSAGE(slow.Queries(L"\\\\never\\share") == 0,
+                  "expected the place not asked, got " << slow.Queries(L"\\\\never\\share") << " queries");
+    CHECK_MESSAGE(PlacesInFlight::OfModule().Count() == 0,
+                  "expected no place left in flight, got " << PlacesInFlight::OfModule().Count());
 }

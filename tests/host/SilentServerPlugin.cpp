@@ -48,7 +48,8 @@ void WINAPI OnCommand(HWND window) {
     if (!g_realCommand) {
         const HMODULE real = LoadLibraryA((testing::ProgramFolder() + "\\Lumvane.dll").c_str());
         if (!real || !Silence(real)) return;
-        g_realCommand = reinterpret_cast<CommandFunction>(reinterpret_cast<void (*)()>(GetProcAddress(real, "OnCommand")));
+        g_realCommand = reinterpret_cast<CommandFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(real, "OnCommand")));
     }
     if (g_realCommand) g_realCommand(window);
 }

@@ -24,6 +24,7 @@ constexpr NumberedFault kNumberedFaults[] = {
     {"drop-file-list-at-query", &FaultPlan::dropFileListAtQuery},
     {"drop-file-list-at-write", &FaultPlan::dropFileListAtWrite},
     {"answer-wait-cap", &FaultPlan::answerWaitCap},
+    {"fail-thread-allocations", &FaultPlan::failThreadAllocations},
 };
 
 struct TextFault {

@@ -39,11 +39,12 @@ struct FaultPlan {
     /// than the caller's buffer: as if the editor wrote it between the query
     /// that reported the old size and this one.
     int growAtRead = 0;
-    std::string growTo;           ///< plain ASCII, so that it passes the command line unchanged
-    int failAllocation = 0;       ///< malloc call k returns null
-    int dropFileListAtQuery = 0;  ///< the file list key is deleted at GetFileAttributesW call k
-    int dropFileListAtWrite = 0;  ///< ... or at RegSetValueExW call k, before the write
-    std::string offlineRoot;      ///< "\\server\share": attribute queries below it answer ERROR_BAD_NETPATH
+    std::string growTo;             ///< plain ASCII, so that it passes the command line unchanged
+    int failAllocation = 0;         ///< malloc call k returns null
+    int failThreadAllocations = 0;  ///< 1: every malloc call on the module's query threads returns null
+    int dropFileListAtQuery = 0;    ///< the file list key is deleted at GetFileAttributesW call k
+    int dropFileListAtWrite = 0;    ///< ... or at RegSetValueExW call k, before the write
+    std::string offlineRoot;        ///< "\\server\share": attribute queries below it answer ERROR_BAD_NETPATH
     /// "\\server\share": attribute queries below it never return, so the
     /// module's thread for it is still blocked when the child host ends.
     std::string stuckRoot;

@@ -166,7 +166,13 @@ constexpr std::size_t kPoisonedSlack = 64;
 constexpr int kPoison = 0xCD;
 
 void* __cdecl Allocate(std::size_t size) {
-    if (!OnCommandThread() || !g_armed) return g_realMalloc(size);
+    if (!OnCommandThread()) {
+        AcquireSRWLockShared(&g_countsLock);
+        const bool fail = g_armed && g_plan.failThreadAllocations;
+        ReleaseSRWLockShared(&g_countsLock);
+        return fail ? nullptr : g_realMalloc(size);
+    }
+    if (!g_armed) return g_realMalloc(size);
     if (++g_counts.allocations == g_plan.failAllocation) return nullptr;
     if (size > std::numeric_limits<std::size_t>::max() - kPoisonedSlack) return nullptr;
     void* block = g_realMalloc(size + kPoisonedSlack);

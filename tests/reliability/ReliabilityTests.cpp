@@ -401,6 +401,19 @@ TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no
                   .effect = KeepingSurvivors(lists)});
 }
 
+TEST_CASE("the query threads out of memory: their places' entries stay, and OnCommand returns") {
+    const FaultLists lists;
+    Scratch scratch;
+    const ValueMap before = lists.Write(scratch);
+    FaultPlan plan = OfflineAndStuck();
+    plan.failThreadAllocations = 1;
+    const std::string context = "every allocation on the query threads failed";
+    CheckExit(lists.Run(scratch, plan), kReturned, context);
+    CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(lists.Files())),
+               NetEffect(Survivors(lists.Folders())), context);
+    ++Totals().scenarios;
+}
+
 TEST_CASE("entries on an offline share stay, and the share is asked once per command") {
     Workbench bench;
     const std::string root = kOfflineRoot;
