@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -23,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <cwchar>
 
 namespace bench {
 
@@ -33,7 +36,12 @@ constexpr int kDeadPercents[] = {0, 50, 100};
 constexpr int kProfiledSize = 1000;
 constexpr int kLoadRounds = 200;
 
+constexpr int kSilentPlaces = 4;
+constexpr int kEntriesPerSilentPlace = 5;
+constexpr int kSilentRuns = 3;
+
 constexpr double kCommandTarget = 1.2;
+constexpr double kSilentTargetMs = 2200;
 constexpr double kGrowthTarget = 11;
 constexpr double kLoadTarget = 1.2;
 
@@ -249,6 +257,87 @@ CallProfile ProfileRun(const Bench& bench, const RecentLists& lists, bool ofComm
     return profile;
 }
 
+// ---- Servers that never answer ----
+
+// What the module's attribute query meets on the silent servers: no answer
+// until released, then "bad network path". Under Wine no query blocks, so the
+// silence is simulated through the module's import, as Windows gives it.
+struct SilentServers {
+    HANDLE released = nullptr;  // manual-reset
+    decltype(&GetFileAttributesW) real = nullptr;
+} g_silent;
+
+DWORD WINAPI SilentAttributes(LPCWSTR path) {
+    if (std::wcsncmp(path, L"\\\\silent", 8) != 0) return g_silent.real(path);
+    WaitForSingleObject(g_silent.released, INFINITE);
+    SetLastError(ERROR_BAD_NETPATH);
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+int ThreadCount() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateToolhelp32Snapshot failed");
+    int count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+struct SilentFigures {
+    double localMillis;   // median of the local lists alone
+    double silentMillis;  // median of the same lists with the silent servers' entries
+};
+
+/// The local lists with entries on `kSilentPlaces` servers that never answer
+/// in front of them: the command keeps those and judges the rest.
+RecentLists WithSilentServers(RecentLists lists) {
+    for (GeneratedList* list : {&lists.files, &lists.folders}) {
+        std::vector<std::string> silent;
+        for (int place = 1; place <= kSilentPlaces; ++place) {
+            for (int entry = 1; entry <= kEntriesPerSilentPlace; ++entry) {
+                silent.push_back("\\\\silent" + std::to_string(place) + "\\share\\entry" +
+                                 std::to_string(entry));
+            }
+        }
+        list->entries.insert(list->entries.begin(), silent.begin(), silent.end());
+        list->survivors.insert(list->survivors.begin(), silent.begin(), silent.end());
+    }
+    return lists;
+}
+
+/// Each run lets the silent servers answer afterwards and waits until the
+/// module's threads for them have ended, so the next run asks them afresh.
+SilentFigures MeasureSilentServers(const Bench& bench, const GeneratedPaths& paths, HMODULE module) {
+    const RecentLists local(paths, kProfiledSize, 50);
+    const RecentLists silent = WithSilentServers(local);
+    void** slot = testing::FindImportSlot(module, nullptr, "GetFileAttributesW");
+    if (!slot) throw std::runtime_error("the module does not import GetFileAttributesW");
+    g_silent.real = reinterpret_cast<decltype(&GetFileAttributesW)>(*slot);
+    g_silent.released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!g_silent.released || !testing::WriteImportSlot(slot, reinterpret_cast<void*>(&SilentAttributes))) {
+        throw std::runtime_error("cannot make the servers silent: error " + std::to_string(GetLastError()));
+    }
+    const int threadsBefore = ThreadCount();
+    std::vector<double> localMillis, silentMillis;
+    for (int run = 0; run < kSilentRuns; ++run) {
+        localMillis.push_back(bench.TimedRun(local, true, true) / 1000);
+        ResetEvent(g_silent.released);
+        silentMillis.push_back(bench.TimedRun(silent, true, true) / 1000);
+        SetEvent(g_silent.released);
+        for (int waited = 0; ThreadCount() > threadsBefore; waited += 10) {
+            if (waited > 10000) throw std::runtime_error("the module's threads did not end once answered");
+            Sleep(10);
+        }
+    }
+    testing::WriteImportSlot(slot, reinterpret_cast<void*>(g_silent.real));
+    CloseHandle(g_silent.released);
+    return {Median(localMillis), Median(silentMillis)};
+}
+
 // ---- Report ----
 
 std::string Grouped(long long number) {
@@ -358,10 +447,13 @@ void PrintProfiles(const std::vector<ProfilePair>& profiles) {
         print("floor", floor.deadPercent, floor);
     }
     const CallProfile& command = profiles.front().first;
-    std::printf("\n  Per run besides: the command %lld key opens and %lld closes, the floor %lld and %lld.\n",
-                command[PlatformCall::KeyOpen].calls, command[PlatformCall::KeyClose].calls,
-                profiles.front().second[PlatformCall::KeyOpen].calls,
-                profiles.front().second[PlatformCall::KeyClose].calls);
+    const CallProfile& floor = profiles.front().second;
+    std::printf(
+        "\n  Per run besides: key opens, closes and drive-type questions, the command %lld, %lld and\n"
+        "  %lld, the floor %lld, %lld and %lld.\n",
+        command[PlatformCall::KeyOpen].calls, command[PlatformCall::KeyClose].calls,
+        command[PlatformCall::DriveType].calls, floor[PlatformCall::KeyOpen].calls,
+        floor[PlatformCall::KeyClose].calls, floor[PlatformCall::DriveType].calls);
     for (const std::string& name : command.notImported) {
         std::printf("  The module does not import %s, so it never calls it.\n", name.c_str());
     }
@@ -370,12 +462,16 @@ void PrintProfiles(const std::vector<ProfilePair>& profiles) {
 // "met (...)" when the command made exactly the floor's calls of every kind,
 // else the kinds it made more or fewer of.
 std::string CallsVerdict(const ProfilePair& pair) {
-    const char* const names[] = {"probe", "read", "attrs", "write", "delete"};
+    // The entry calls, and the drive-type question each drive costs a run.
+    const PlatformCall compared[] = {PlatformCall::ValueProbe,     PlatformCall::ValueRead,
+                                     PlatformCall::AttributeQuery, PlatformCall::ValueWrite,
+                                     PlatformCall::ValueDelete,    PlatformCall::DriveType};
+    const char* const names[] = {"probe", "read", "attrs", "write", "delete", "drive type"};
     std::string differences;
     long long commandCalls = 0, floorCalls = 0;
-    for (std::size_t i = 0; i < std::size(kEntryCalls); ++i) {
-        const long long command = pair.first[kEntryCalls[i]].calls;
-        const long long floor = pair.second[kEntryCalls[i]].calls;
+    for (std::size_t i = 0; i < std::size(compared); ++i) {
+        const long long command = pair.first[compared[i]].calls;
+        const long long floor = pair.second[compared[i]].calls;
         commandCalls += command;
         floorCalls += floor;
         if (command != floor) {
@@ -396,8 +492,19 @@ std::string CallsVerdict(const ProfilePair& pair) {
     return text;
 }
 
+void PrintSilentServers(const SilentFigures& figures) {
+    std::printf(
+        "\nServers that never answer: the lists of %s entries each (50%% dead) alone, and with %d\n"
+        "entries on each of %d servers that never answer in front of them, in both lists. The command\n"
+        "keeps those and waits for them at most 2 s in all. Milliseconds per run, median of %d:\n\n",
+        Grouped(kProfiledSize).c_str(), kEntriesPerSilentPlace, kSilentPlaces, kSilentRuns);
+    std::printf("  local lists alone        %9.1f ms\n", figures.localMillis);
+    std::printf("  with %d silent servers    %9.1f ms\n", kSilentPlaces, figures.silentMillis);
+    std::printf("  more                     %9.1f ms\n", figures.silentMillis - figures.localMillis);
+}
+
 void PrintTargets(const std::vector<CaseFigures>& cases, const std::vector<ProfilePair>& profiles,
-                  const LoadFigures& load) {
+                  const LoadFigures& load, const SilentFigures& silent) {
     std::printf("\nTargets\n\n");
     for (const ProfilePair& pair : profiles) {
         std::printf("  calls = the floor's at %6s entries, %3d%% dead: %s\n",
@@ -419,6 +526,8 @@ void PrintTargets(const std::vector<CaseFigures>& cases, const std::vector<Profi
     }
     std::printf("  load + unload / empty module:              %s\n",
                 Verdict(load.moduleMicros / load.emptyMicros, kLoadTarget).c_str());
+    std::printf("  %d silent servers add, in ms:               %s\n", kSilentPlaces,
+                Verdict(silent.silentMillis - silent.localMillis, kSilentTargetMs).c_str());
 }
 
 // `modulePath` names the module to measure; by default the build's own,
@@ -456,6 +565,8 @@ int RunBenchmark(std::string modulePath) {
         }
     }
 
+    const SilentFigures silent = MeasureSilentServers(bench, paths, module.Handle());
+
     std::printf(
         "Lumvane benchmark\n\n"
         "Under Wine every registry call is a round trip to the Wine server, so the times below are\n"
@@ -466,7 +577,8 @@ int RunBenchmark(std::string modulePath) {
     PrintGrowth(cases);
     PrintLoad(load);
     PrintProfiles(profiles);
-    PrintTargets(cases, profiles, load);
+    PrintSilentServers(silent);
+    PrintTargets(cases, profiles, load, silent);
     return 0;
 }
 

@@ -27,6 +27,7 @@ struct RealFunctions {
     decltype(&RegDeleteValueW) deleteValue = nullptr;
     decltype(&RegOpenKeyExA) openKey = nullptr;
     decltype(&RegCloseKey) closeKey = nullptr;
+    decltype(&GetDriveTypeW) driveType = nullptr;
 } g_real;
 
 bool g_counting = false;
@@ -94,6 +95,11 @@ LSTATUS WINAPI CountedCloseKey(HKEY key) {
     return g_real.closeKey(key);
 }
 
+UINT WINAPI CountedDriveType(LPCWSTR root) {
+    const TimedCall timed(PlatformCall::DriveType);
+    return g_real.driveType(root);
+}
+
 // Function and object pointers have the same size on this platform; the
 // import table holds the former as the latter.
 template <typename Function>
@@ -127,6 +133,7 @@ CountedCalls::CountedCalls(HMODULE module) {
          [](void* real) { Adopt(g_real.deleteValue, real); }},
         {"RegOpenKeyExA", AsSlotValue(&CountedOpenKey), [](void* real) { Adopt(g_real.openKey, real); }},
         {"RegCloseKey", AsSlotValue(&CountedCloseKey), [](void* real) { Adopt(g_real.closeKey, real); }},
+        {"GetDriveTypeW", AsSlotValue(&CountedDriveType), [](void* real) { Adopt(g_real.driveType, real); }},
     };
     try {
         for (const Target& target : targets) {

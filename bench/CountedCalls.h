@@ -16,8 +16,9 @@ enum class PlatformCall {
     ValueDelete,     ///< RegDeleteValueW
     KeyOpen,         ///< RegOpenKeyExA
     KeyClose,        ///< RegCloseKey
+    DriveType,       ///< GetDriveTypeW
 };
-inline constexpr int kPlatformCallKinds = 7;
+inline constexpr int kPlatformCallKinds = 8;
 
 /// How often one kind of call was made and the counter ticks spent inside it.
 struct CallTally {

@@ -43,8 +43,25 @@ private:
     State _known[26] = {};
 };
 
-bool Survives(const std::wstring& path, bool foldersOnly, DriveRoots& roots) {
+// The generated lists name local disks only; asking each drive's type once
+// per run is all the floor needs of telling local disks from slow places.
+class DriveTypes {
+public:
+    void Ask(wchar_t letter) {
+        const int index = (letter | 0x20) - L'a';
+        if (index < 0 || index >= 26 || _asked[index]) return;
+        const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+        GetDriveTypeW(root);
+        _asked[index] = true;
+    }
+
+private:
+    bool _asked[26] = {};
+};
+
+bool Survives(const std::wstring& path, bool foldersOnly, DriveRoots& roots, DriveTypes& types) {
     if (path.empty()) return false;
+    types.Ask(path[0]);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return ClassifyAttributeError(GetLastError()) != AttributeError::NotThere || !roots.Exists(path[0]);
@@ -57,7 +74,7 @@ struct Survivor {
     bool inPlace;  // already stored at its new position as REG_SZ text
 };
 
-void FloorCleanList(HKEY key, bool foldersOnly) {
+void FloorCleanList(HKEY key, bool foldersOnly, DriveTypes& types) {
     // A deque never moves its elements, so `seen` can hold views of them.
     std::deque<Survivor> survivors;
     std::unordered_set<std::wstring_view> seen;
@@ -81,7 +98,7 @@ void FloorCleanList(HKEY key, bool foldersOnly) {
         std::wstring path(byteCount / sizeof(wchar_t), L'\0');
         std::memcpy(path.data(), buffer.data(), path.size() * sizeof(wchar_t));
         path.resize(std::wcslen(path.c_str()));
-        if (seen.contains(path) || !Survives(path, foldersOnly, roots)) continue;
+        if (seen.contains(path) || !Survives(path, foldersOnly, roots, types)) continue;
         const bool storedAsText = type == REG_SZ && byteCount == (path.size() + 1) * sizeof(wchar_t);
         const bool atNewPosition = static_cast<std::size_t>(position) == survivors.size() + 1;
         survivors.push_back({std::move(path), storedAsText && atNewPosition});
@@ -103,18 +120,19 @@ void FloorCleanList(HKEY key, bool foldersOnly) {
     }
 }
 
-void FloorCleanList(const char* keyPath, bool foldersOnly) {
+void FloorCleanList(const char* keyPath, bool foldersOnly, DriveTypes& types) {
     HKEY opened = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return;
     const zvk::ZRegistry key(opened);
-    FloorCleanList(key.Handle(), foldersOnly);
+    FloorCleanList(key.Handle(), foldersOnly, types);
 }
 
 }  // namespace
 
 void FloorCleanLists() {
-    FloorCleanList(kRecentFileListKey, false);
-    FloorCleanList(kRecentFolderListKey, true);
+    DriveTypes types;
+    FloorCleanList(kRecentFileListKey, false, types);
+    FloorCleanList(kRecentFolderListKey, true, types);
 }
 
 }  // namespace bench

@@ -76,11 +76,6 @@ bool HasVerbatimPrefix(const std::wstring& path) {
     return StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\");
 }
 
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 // Offset of the `components`-th separator from `from` on, or the end.
 std::size_t SkipComponents(const std::wstring& text, std::size_t from, int components) {
     for (std::size_t i = from; i < text.size(); ++i) {
@@ -91,6 +86,11 @@ std::size_t SkipComponents(const std::wstring& text, std::size_t from, int compo
 
 }  // namespace
 
+bool SameRoot(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
 bool MayExist(PathPresence presence) {
     return presence != PathPresence::Missing;
 }
@@ -99,8 +99,7 @@ std::wstring ReachabilityRoot(const std::wstring& path) {
     std::wstring rest = path;
     if (HasVerbatimPrefix(rest)) {
         rest.erase(0, 4);
-        if (rest.size() >= 4 && EqualIgnoringCase(rest.substr(0, 4), L"UNC\\"))
-            rest = L"\\\\" + rest.substr(4);
+        if (rest.size() >= 4 && SameRoot(rest.substr(0, 4), L"UNC\\")) rest = L"\\\\" + rest.substr(4);
     }
     if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
         return rest.substr(0, SkipComponents(rest, 2, 2));
@@ -133,7 +132,7 @@ std::wstring QueryForm(const std::wstring& path) {
 
 PathProbe::Root* PathProbe::Find(const std::wstring& root) {
     for (Root& known : _roots) {
-        if (EqualIgnoringCase(known.name, root)) return &known;
+        if (SameRoot(known.name, root)) return &known;
     }
     return nullptr;
 }
@@ -154,6 +153,36 @@ bool PathProbe::DriveRootExists(const std::wstring& drive) {
     return exists;
 }
 
+namespace {
+
+bool IsDriveRoot(const std::wstring& root) {
+    return root.size() == 2 && root[1] == L':';
+}
+
+// One attribute query of `form`, the exact path: no directory search, so a
+// name holding '?' or '*' can never match some other file. A drive path that
+// is not found asks `driveRootExists`; `rootUnreachable` is set when the
+// error says the path's root is out of reach (the answer is CannotTell then,
+// for the caller to judge by what it knows of the root). Allocates nothing.
+template <typename DriveRootExists>
+PathPresence AskForm(const wchar_t* form, bool onDrive, DriveRootExists driveRootExists,
+                     bool& rootUnreachable) {
+    const DWORD attributes = GetFileAttributesW(form);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathPresence::Directory : PathPresence::File;
+    }
+    const AttributeError error = ClassifyAttributeError(GetLastError());
+    if (error == AttributeError::NotThere) {
+        // A server that answers "not there" is there; a drive letter may have
+        // no volume behind it now (an unplugged stick, an unmapped drive).
+        return !onDrive || driveRootExists() ? PathPresence::Missing : PathPresence::RootUnreachable;
+    }
+    rootUnreachable = error == AttributeError::RootUnreachable;
+    return PathPresence::CannotTell;
+}
+
+}  // namespace
+
 PathPresence PathProbe::Query(const std::wstring& path) {
     if (path.empty()) return PathPresence::Missing;
     if (!IsAbsolutePath(path)) return PathPresence::NotAbsolute;
@@ -167,22 +196,38 @@ PathPresence PathProbe::Query(const std::wstring& path) {
     const std::wstring query = QueryForm(path);
     if (query.empty()) return PathPresence::CannotTell;
 
-    // The attributes of this exact path: no directory search, so a name
-    // holding '?' or '*' can never match some other file.
-    const DWORD attributes = GetFileAttributesW(query.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathPresence::Directory : PathPresence::File;
-    }
-    const AttributeError error = ClassifyAttributeError(GetLastError());
-    if (error == AttributeError::NotThere) {
-        // A server that answers "not there" is there; a drive letter may have
-        // no volume behind it now (an unplugged stick, an unmapped drive).
-        const bool isDrive = root.size() == 2 && root[1] == L':';
-        return !isDrive || DriveRootExists(root) ? PathPresence::Missing : PathPresence::RootUnreachable;
-    }
-    if (!root.empty() && error == AttributeError::RootUnreachable) {
+    bool rootUnreachable = false;
+    const PathPresence presence = AskForm(
+        query.c_str(), IsDriveRoot(root), [&] { return DriveRootExists(root); }, rootUnreachable);
+    if (rootUnreachable && !root.empty()) {
         Remember(root, false);
         return PathPresence::RootUnreachable;
     }
-    return PathPresence::CannotTell;
+    return presence;
+}
+
+PlaceProbe::PlaceProbe(const std::wstring& root) noexcept
+    : _hasRoot(!root.empty()), _driveRoot{IsDriveRoot(root) ? root[0] : L'\0', L':', L'\\', L'\0'} {}
+
+bool PlaceProbe::DriveRootExists() noexcept {
+    if (_driveRootKnown == Known::Unasked) {
+        _driveRootKnown =
+            GetFileAttributesW(_driveRoot) != INVALID_FILE_ATTRIBUTES ? Known::There : Known::Gone;
+    }
+    // A drive with no volume behind it is out of reach for its other paths too.
+    _unreachable = _unreachable || _driveRootKnown == Known::Gone;
+    return _driveRootKnown == Known::There;
+}
+
+PathPresence PlaceProbe::Ask(const std::wstring& form) noexcept {
+    if (_unreachable) return PathPresence::RootUnreachable;
+    if (form.empty()) return PathPresence::CannotTell;
+    bool rootUnreachable = false;
+    const PathPresence presence = AskForm(
+        form.c_str(), _driveRoot[0] != L'\0', [this] { return DriveRootExists(); }, rootUnreachable);
+    if (rootUnreachable && _hasRoot) {
+        _unreachable = true;
+        return PathPresence::RootUnreachable;
+    }
+    return presence;
 }

@@ -11,6 +11,7 @@ enum class PathPresence {
     RootUnreachable,  ///< its share, server or drive cannot be reached now (offline, unplugged, not ready)
     NotAbsolute,      ///< relative to a current folder or drive that is not the user's: not judged
     CannotTell,       ///< the platform gave another answer (no access, ...)
+    NoAnswer,         ///< its place did not answer in time (or still had a query of its own out)
 };
 
 /// True for the answers that say the path exists or may exist: the entry stays.
@@ -48,6 +49,30 @@ private:
 
     std::vector<Root> _roots;
 };
+
+/// PathProbe's rules for the paths of one place (paths sharing one
+/// reachability root), allocating nothing: for a thread that must not throw
+/// however short memory runs. The paths are given in their QueryForm, made
+/// beforehand.
+class PlaceProbe {
+public:
+    /// `root`: the paths' ReachabilityRoot ("\\server\share", "X:"; empty for none).
+    explicit PlaceProbe(const std::wstring& root) noexcept;
+    /// What the platform says of a path given as its QueryForm (empty: CannotTell).
+    PathPresence Ask(const std::wstring& form) noexcept;
+
+private:
+    bool DriveRootExists() noexcept;
+
+    enum class Known : char { Unasked, There, Gone };
+    bool _hasRoot;
+    wchar_t _driveRoot[4];  ///< "X:\" on a drive; empty otherwise
+    Known _driveRootKnown = Known::Unasked;
+    bool _unreachable = false;  ///< the root answered a network or not-ready error, or has no volume
+};
+
+/// True when two roots name the same place: compared as the platform compares names, ignoring case.
+bool SameRoot(const std::wstring& a, const std::wstring& b);
 
 /// The root a path's reachability depends on: "\\server\share" for UNC paths
 /// (also behind "\\?\UNC\"), "X:" for drive paths (also behind "\\?\" or

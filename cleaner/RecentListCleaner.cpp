@@ -1,12 +1,16 @@
 #include "RecentListCleaner.h"
 
+#include "LocalDisks.h"
 #include "PathProbe.h"
+#include "PlaceQueries.h"
 #include "RecentEntry.h"
 
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -16,65 +20,126 @@ bool Survives(PathPresence presence, bool foldersOnly) {
     return MayExist(presence);
 }
 
-struct Survivor {
+/// One entry as read, and where its answer comes from.
+struct ReadEntry {
     int position;  ///< where the entry stood
     RecentEntry entry;
+    bool askedElsewhere = false;
+    PathPresence presence = PathPresence::NoAnswer;  ///< judged here; unused when asked elsewhere
+    std::size_t ticket = 0;                          ///< asked elsewhere: its answer's
+};
+
+/// One list over one command: read first, judged, then written back.
+class ListPass {
+public:
+    ListPass(zvk::ZRegistry& key, bool foldersOnly) : _key(key), _foldersOnly(foldersOnly) {}
+
+    /// Reads File1, File2, ... up to the first missing or empty value and hands
+    /// the entries not on a local disk to `elsewhere`. False when a value is
+    /// there but cannot be read: the list's end is then unknown, and any
+    /// change could strand the entries after it.
+    bool Read(LocalDisks& disks, PlaceQueries& elsewhere) {
+        for (int position = 1;; ++position) {
+            zvk::ZRegistryValue value;
+            const zvk::ZReadResult read = _key.ReadValue(EntryName(position).c_str(), value);
+            if (read == zvk::ZReadResult::Failed) return false;
+            if (read == zvk::ZReadResult::Absent) break;
+            std::optional<RecentEntry> entry = EntryFromValue(value);
+            if (!entry) break;
+            _entriesRead = position;
+            ReadEntry& added = _entries.emplace_back(ReadEntry{position, std::move(*entry)});
+            const std::wstring& path = added.entry.path;
+            if (IsAbsolutePath(path) && !disks.Hold(path)) {
+                added.askedElsewhere = true;
+                added.ticket = elsewhere.Add(path);
+            }
+        }
+        return true;
+    }
+
+    /// Judges the entries on local disks (and those that need no query) now,
+    /// in list order. An exact repeat of a local survivor is not asked again:
+    /// equal texts lie on the same disk, so it is a repeat whatever the rest.
+    void JudgeHere() {
+        PathProbe probe;
+        // Views of the entries' texts: the deque never moves its elements.
+        std::unordered_set<std::wstring_view> kept;
+        for (ReadEntry& read : _entries) {
+            if (read.askedElsewhere || kept.contains(read.entry.path)) continue;
+            read.presence = probe.Query(read.entry.path);
+            if (Survives(read.presence, _foldersOnly)) kept.insert(read.entry.path);
+        }
+    }
+
+    /// Writes the survivors back in order and drops the tail.
+    void WriteBack(const PlaceQueries& elsewhere) {
+        std::vector<const ReadEntry*> keepList;
+        std::unordered_set<std::wstring_view> keptPaths;
+        for (const ReadEntry& read : _entries) {
+            if (keptPaths.contains(read.entry.path)) continue;
+            const PathPresence presence = read.askedElsewhere ? elsewhere.Answer(read.ticket) : read.presence;
+            if (!Survives(presence, _foldersOnly)) continue;
+            keptPaths.insert(read.entry.path);
+            keepList.push_back(&read);
+        }
+
+        // Survivor i came from position >= i, so File<i> holds a dead entry, a
+        // repeat or survivor i itself. After a failed write a later one could
+        // replace a survivor not yet moved, so stop without deleting. A
+        // survivor already standing at its place as it would be written is left be.
+        int position = 1;
+        for (const ReadEntry* survivor : keepList) {
+            const bool inPlace = survivor->position == position && survivor->entry.storedAsWritten;
+            if (!inPlace && !_key.WriteString(EntryName(position).c_str(), survivor->entry.path)) return;
+            ++position;
+        }
+
+        // Drop the tail from the end, and stop at a delete that fails: either
+        // way the list keeps no gap, whose later entries would be out of every
+        // pass's reach. What is left over is repeats and dead entries a later
+        // pass removes.
+        const int kept = static_cast<int>(keepList.size());
+        for (int stale = _entriesRead; stale > kept; --stale) {
+            if (!_key.DeleteValue(EntryName(stale).c_str())) return;
+        }
+    }
+
+private:
+    zvk::ZRegistry& _key;
+    bool _foldersOnly;
+    std::deque<ReadEntry> _entries;
+    int _entriesRead = 0;
 };
 
 }  // namespace
 
-void CleanRecentList(zvk::ZRegistry& listKey, bool foldersOnly) {
-    std::deque<Survivor> keepList;
-    std::unordered_set<std::wstring> keptPaths;
-    PathProbe probe;
-
-    // Collect: read and judge, changing nothing yet.
-    int entriesRead = 0;
-    for (int position = 1;; ++position) {
-        zvk::ZRegistryValue value;
-        const zvk::ZReadResult read = listKey.ReadValue(EntryName(position).c_str(), value);
-        // A value that is there but cannot be read leaves the list's end
-        // unknown; any change could strand the entries after it.
-        if (read == zvk::ZReadResult::Failed) return;
-        if (read == zvk::ZReadResult::Absent) break;
-        std::optional<RecentEntry> entry = EntryFromValue(value);
-        if (!entry) break;
-        entriesRead = position;
-        if (keptPaths.contains(entry->path) || !Survives(probe.Query(entry->path), foldersOnly)) continue;
-        keptPaths.insert(entry->path);
-        keepList.push_back({position, std::move(*entry)});
-    }
-
-    // Write back in order. Survivor i came from position >= i, so File<i> holds
-    // a dead entry, a repeat or survivor i itself. After a failed write a later
-    // one could replace a survivor not yet moved, so stop without deleting.
-    // A survivor already standing at its place as it would be written is left be.
-    int position = 1;
-    for (const Survivor& survivor : keepList) {
-        const bool inPlace = survivor.position == position && survivor.entry.storedAsWritten;
-        if (!inPlace && !listKey.WriteString(EntryName(position).c_str(), survivor.entry.path)) return;
-        ++position;
-    }
-
-    // Drop the tail from the end, and stop at a delete that fails: either way
-    // the list keeps no gap, whose later entries would be out of every pass's
-    // reach. What is left over is repeats and dead entries a later pass removes.
-    const int survivors = static_cast<int>(keepList.size());
-    for (int stale = entriesRead; stale > survivors; --stale) {
-        if (!listKey.DeleteValue(EntryName(stale).c_str())) return;
-    }
-}
-
-void CleanRecentLists() {
+void CleanRecentLists(std::chrono::milliseconds answerTime) {
     // Reading, writing and deleting values is all a pass does to a list key.
     constexpr REGSAM kListAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
     const zvk::ZRegistry currentUser(HKEY_CURRENT_USER);
     zvk::ZRegistry fileList;
     zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFileListKeyW, kListAccess, fileList);
-    if (fileList.Handle()) CleanRecentList(fileList, false);
     zvk::ZRegistry folderList;
     zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFolderListKeyW, kListAccess, folderList);
-    if (folderList.Handle()) CleanRecentList(folderList, true);
-    // Released in reverse order: folder list, file list, then the
-    // HKEY_CURRENT_USER wrapper, which lets that shared root go without closing it.
+
+    // Both lists are read before anything is asked, so that one deadline serves both.
+    LocalDisks disks;
+    PlaceQueries elsewhere;
+    std::deque<ListPass> passes;
+    if (fileList.Handle()) passes.emplace_back(fileList, false);
+    if (folderList.Handle()) passes.emplace_back(folderList, true);
+    std::vector<ListPass*> readable;
+    for (ListPass& pass : passes) {
+        if (pass.Read(disks, elsewhere)) readable.push_back(&pass);
+    }
+
+    // The slow places answer meanwhile; the local disks are judged here.
+    elsewhere.Start();
+    for (ListPass* pass : readable) pass->JudgeHere();
+    elsewhere.Wait(answerTime);
+
+    for (ListPass* pass : readable) pass->WriteBack(elsewhere);
+    // Released in reverse order: the passes, the answers (threads still asking
+    // keep them), the folder list, the file list, then the HKEY_CURRENT_USER
+    // wrapper, which lets that shared root go without closing it.
 }

@@ -1,20 +1,26 @@
 #pragma once
 
+#include "PlaceQueries.h"
 #include "RecentListKeys.h"
-#include "ZRegistry.h"
+
+#include <chrono>
 
 /// Cleans the recent-file list, then the recent-folder list. A list whose key
 /// cannot be opened is skipped. Exceptions (memory exhaustion) pass through.
-void CleanRecentLists();
-
-/// One pass over an opened list key: drops the entries File1, File2, ... up to
-/// the first that is missing or holds no data whose path is not there (with
-/// `foldersOnly`: that is not an existing folder) or repeats an earlier
-/// survivor, and renumbers the survivors File1...FileK in their old order.
-/// Paths are judged, compared and written as the UTF-16 text stored. A value
-/// that is there but cannot be read ends the pass with nothing changed.
+///
+/// Each list's entries File1, File2, ... up to the first that is missing or
+/// holds no data are judged, and those whose path is not there (in the folder
+/// list: that is not an existing folder) or that repeat an earlier survivor
+/// are dropped; the survivors are renumbered File1...FileK in their old
+/// order. Paths are judged, compared and written as the UTF-16 text stored. A
+/// value that is there but cannot be read leaves its list unchanged.
+///
+/// Entries on local disks are judged on the calling thread. Every other place
+/// is asked on a thread of its own, all at once for both lists, and an entry
+/// whose answer has not come `answerTime` after the asking started is kept
+/// as it is; the command never waits longer for them.
 ///
 /// Nothing is deleted until every survivor has been written to its new place,
 /// and each write only replaces an entry that is dead or already moved up, so
 /// a pass stopped at any point leaves every survivor in the list.
-void CleanRecentList(zvk::ZRegistry& listKey, bool foldersOnly);
+void CleanRecentLists(std::chrono::milliseconds answerTime = kAnswerTime);

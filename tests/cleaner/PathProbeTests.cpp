@@ -58,12 +58,16 @@ struct FakeAnswer {
 };
 std::map<std::wstring, FakeAnswer>* g_fakeAnswers;
 std::map<std::wstring, int>* g_queries;
+// Places other than local disks are asked on threads of their own, at once.
+SRWLOCK g_queriesLock = SRWLOCK_INIT;
 
 // Windows without long-path support answers "path not found" to a path of
 // MAX_PATH characters or more that lacks the "\\?\" prefix. Wine has no such
 // limit, so the fake answers the way Windows documents.
 DWORD WINAPI FakeGetFileAttributesW(LPCWSTR path) {
+    AcquireSRWLockExclusive(&g_queriesLock);
     ++(*g_queries)[path];
+    ReleaseSRWLockExclusive(&g_queriesLock);
     const std::wstring text = path;
     if (text.size() >= MAX_PATH && text.rfind(L"\\\\?\\", 0) != 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);

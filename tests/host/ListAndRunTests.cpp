@@ -360,3 +360,42 @@ TEST_CASE("run keeps the newest backups only, as many as --keep says") {
                                                 << savedEntries[0] << " and " << savedEntries[1]);
     CHECK(RunTool({"run", "--keep", "0"}).exitCode == 2);
 }
+
+TEST_CASE(
+    "list and run: an entry whose server does not answer in time is kept for that reason, and said so") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::wstring silent = L"\\\\silent\\share\\notes.txt";
+    const std::wstring kept = AnsiToWide(folder.MakeFile("kept.txt"));
+    const std::wstring gone = AnsiToWide(folder.Join("gone.txt"));
+    SetList(kRecentFileListKeyW, {Text(L"File1", silent), Text(L"File2", gone), Text(L"File3", kept)});
+    const std::string plugin = testing::ProgramFolder() + "\\host_silent_server_plugin.dll";
+    const std::string note =
+        "1 entry was kept because its server or drive did not answer within 2 seconds; a "
+        "later run judges it once the place answers.\n";
+
+    const ToolResult listed = RunTool({"--plugin", plugin, "list"});
+    REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+    const std::vector<ListedEntry> files = ParseListOutput(listed.out)["files"];
+    REQUIRE_MESSAGE(files.size() == 3, "expected 3 entries listed, got " << files.size() << "\n"
+                                                                         << listed.out);
+    const char* const verdicts[] = {"keep (no answer in time)", "remove (missing)", "keep"};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        CHECK_MESSAGE(files[i].verdict == verdicts[i], files[i].name << ": expected \"" << verdicts[i]
+                                                                     << "\", got \"" << files[i].verdict
+                                                                     << "\"");
+    }
+    CHECK_MESSAGE(listed.out.find(note) != std::string::npos, "expected \"" << note << "\", got\n"
+                                                                            << listed.out);
+
+    const ToolResult ran = RunTool({"--plugin", plugin, "run", "--backups", folder.Join("backups")});
+    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    CHECK_MESSAGE(ran.out.find(note) != std::string::npos, "expected \"" << note << "\", got\n" << ran.out);
+    // The list as it now stands names the survivors kept for want of an answer.
+    const std::string marked = "  keep (no answer in time): File1\n";
+    CHECK_MESSAGE(ran.out.find(marked) != std::string::npos, "expected \"" << marked << "\", got\n"
+                                                                           << ran.out);
+    const std::vector<std::string> expected = {Utf8(silent), Utf8(kept)};
+    CHECK_MESSAGE(ListNow(ReadLists(HKEY_CURRENT_USER).files) == expected,
+                  "expected the silent entry kept in place and the gone one removed");
+}

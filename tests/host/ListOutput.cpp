@@ -9,7 +9,8 @@ namespace hosttest {
 namespace {
 
 // Longest first, so "remove (missing)" is not read as "remove".
-const char* const kVerdicts[] = {"remove (not a folder)",
+const char* const kVerdicts[] = {"keep (no answer in time)",
+                                 "remove (not a folder)",
                                  "changed (not judged)",
                                  "keep (unreachable)",
                                  "keep (cannot tell)",

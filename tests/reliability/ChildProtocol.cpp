@@ -23,6 +23,8 @@ constexpr NumberedFault kNumberedFaults[] = {
     {"fail-allocation", &FaultPlan::failAllocation},
     {"drop-file-list-at-query", &FaultPlan::dropFileListAtQuery},
     {"drop-file-list-at-write", &FaultPlan::dropFileListAtWrite},
+    {"answer-wait-cap", &FaultPlan::answerWaitCap},
+    {"fail-thread-allocations", &FaultPlan::failThreadAllocations},
 };
 
 struct TextFault {
@@ -32,6 +34,7 @@ struct TextFault {
 
 constexpr TextFault kTextFaults[] = {
     {"offline", &FaultPlan::offlineRoot},
+    {"stuck", &FaultPlan::stuckRoot},
     {"grow-to", &FaultPlan::growTo},
 };
 
@@ -86,8 +89,9 @@ std::string Format(const CallCounts& counts) {
     std::ostringstream out;
     out << "changes=" << counts.changes << " writes=" << counts.writes << " deletes=" << counts.deletes
         << " reads=" << counts.reads << " allocations=" << counts.allocations << " queries=" << counts.queries
-        << " offline-queries=" << counts.offlineQueries << " faulted-read-list=" << counts.faultedReadList
-        << " faulted-read-name=" << counts.faultedReadName << "\n";
+        << " offline-queries=" << counts.offlineQueries << " stuck-queries=" << counts.stuckQueries
+        << " faulted-read-list=" << counts.faultedReadList << " faulted-read-name=" << counts.faultedReadName
+        << "\n";
     return out.str();
 }
 
@@ -110,12 +114,13 @@ bool Parse(const std::string& text, CallCounts& counts) {
                      : name == "allocations"       ? &counts.allocations
                      : name == "queries"           ? &counts.queries
                      : name == "offline-queries"   ? &counts.offlineQueries
+                     : name == "stuck-queries"     ? &counts.stuckQueries
                      : name == "faulted-read-list" ? &counts.faultedReadList
                                                    : nullptr;
         if (!field || !ParseCount(value, *field)) return false;
         ++fields;
     }
-    return fields == 9;
+    return fields == 10;
 }
 
 bool IsBelowRoot(const std::wstring& path, const std::wstring& root) {

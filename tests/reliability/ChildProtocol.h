@@ -39,11 +39,19 @@ struct FaultPlan {
     /// than the caller's buffer: as if the editor wrote it between the query
     /// that reported the old size and this one.
     int growAtRead = 0;
-    std::string growTo;           ///< plain ASCII, so that it passes the command line unchanged
-    int failAllocation = 0;       ///< malloc call k returns null
-    int dropFileListAtQuery = 0;  ///< the file list key is deleted at GetFileAttributesW call k
-    int dropFileListAtWrite = 0;  ///< ... or at RegSetValueExW call k, before the write
-    std::string offlineRoot;      ///< "\\server\share": attribute queries below it answer ERROR_BAD_NETPATH
+    std::string growTo;             ///< plain ASCII, so that it passes the command line unchanged
+    int failAllocation = 0;         ///< malloc call k returns null
+    int failThreadAllocations = 0;  ///< 1: every malloc call on the module's query threads returns null
+    int dropFileListAtQuery = 0;    ///< the file list key is deleted at GetFileAttributesW call k
+    int dropFileListAtWrite = 0;    ///< ... or at RegSetValueExW call k, before the write
+    std::string offlineRoot;        ///< "\\server\share": attribute queries below it answer ERROR_BAD_NETPATH
+    /// "\\server\share": attribute queries below it never return, so the
+    /// module's thread for it is still blocked when the child host ends.
+    std::string stuckRoot;
+    /// The module waits at most this many milliseconds for its places (its
+    /// WaitForSingleObject capped): the deadline, shortened so that a stuck
+    /// place costs each child little time.
+    int answerWaitCap = 0;
 };
 
 std::vector<std::string> ToArguments(const FaultPlan& plan);
@@ -59,6 +67,7 @@ struct CallCounts {
     int allocations = 0;
     int queries = 0;         ///< attribute queries
     int offlineQueries = 0;  ///< ... of paths below the offline root
+    int stuckQueries = 0;    ///< ... of paths below the stuck root (each stays blocked)
     /// With `failRead` or `growAtRead`: the value name of that read and which
     /// list key it was (1 the first key read, 2 the second); 0 when the read
     /// never came (or, growing, when its value did not exist).

@@ -28,6 +28,7 @@ using DeleteValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
 using QueryValueFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
 using AttributesFn = DWORD(WINAPI*)(LPCWSTR);
 using MallocFn = void*(__cdecl*)(std::size_t);
+using WaitFn = DWORD(WINAPI*)(HANDLE, DWORD);
 
 // A failure the registry itself may report for a value it cannot store or load.
 constexpr LSTATUS kInjectedRegistryError = ERROR_REGISTRY_IO_FAILED;
@@ -37,12 +38,24 @@ CallCounts g_counts;
 bool g_armed = false;  // counting and faults only while OnCommand runs
 std::vector<HKEY> g_keysRead;
 std::wstring g_offlineRoot;
+std::wstring g_stuckRoot;
+HANDLE g_never;  // never set: what a stuck query waits for
+// The command asks places other than local disks on threads of its own; only
+// the thread that runs OnCommand is counted and faulted (so a plan's call k
+// is the same call in every run), and the attribute counts are kept under a lock.
+DWORD g_commandThread;
+SRWLOCK g_countsLock = SRWLOCK_INIT;
 
 SetValueFn g_realSetValue;
 DeleteValueFn g_realDeleteValue;
 QueryValueFn g_realQueryValue;
 AttributesFn g_realAttributes;
 MallocFn g_realMalloc;
+WaitFn g_realWait;
+
+bool OnCommandThread() {
+    return GetCurrentThreadId() == g_commandThread;
+}
 
 void DropFileList() {
     RegDeleteTreeA(HKEY_CURRENT_USER, kFileListKey);
@@ -123,15 +136,27 @@ LSTATUS WINAPI QueryValue(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type
 }
 
 DWORD WINAPI GetAttributes(LPCWSTR path) {
-    if (g_armed) {
-        if (++g_counts.queries == g_plan.dropFileListAtQuery) DropFileList();
-        if (!g_offlineRoot.empty() && path && IsBelowRoot(path, g_offlineRoot)) {
-            ++g_counts.offlineQueries;
-            SetLastError(ERROR_BAD_NETPATH);
-            return INVALID_FILE_ATTRIBUTES;
-        }
+    const bool offline = !g_offlineRoot.empty() && path && IsBelowRoot(path, g_offlineRoot);
+    const bool stuck = !g_stuckRoot.empty() && path && IsBelowRoot(path, g_stuckRoot);
+    AcquireSRWLockExclusive(&g_countsLock);
+    const bool armed = g_armed;
+    const bool drop = armed && ++g_counts.queries == g_plan.dropFileListAtQuery;
+    g_counts.offlineQueries += armed && offline;
+    g_counts.stuckQueries += armed && stuck;
+    ReleaseSRWLockExclusive(&g_countsLock);
+    if (drop) DropFileList();
+    if (stuck) WaitForSingleObject(g_never, INFINITE);
+    if (armed && offline) {
+        SetLastError(ERROR_BAD_NETPATH);
+        return INVALID_FILE_ATTRIBUTES;
     }
     return g_realAttributes(path);
+}
+
+// The module's wait for its places, shortened to the plan's cap.
+DWORD WINAPI CappedWait(HANDLE handle, DWORD milliseconds) {
+    const auto cap = static_cast<DWORD>(g_plan.answerWaitCap);
+    return g_realWait(handle, cap > 0 && milliseconds > cap ? cap : milliseconds);
 }
 
 // Fresh blocks are filled with a non-zero pattern, past their end too, as a
@@ -141,6 +166,12 @@ constexpr std::size_t kPoisonedSlack = 64;
 constexpr int kPoison = 0xCD;
 
 void* __cdecl Allocate(std::size_t size) {
+    if (!OnCommandThread()) {
+        AcquireSRWLockShared(&g_countsLock);
+        const bool fail = g_armed && g_plan.failThreadAllocations;
+        ReleaseSRWLockShared(&g_countsLock);
+        return fail ? nullptr : g_realMalloc(size);
+    }
     if (!g_armed) return g_realMalloc(size);
     if (++g_counts.allocations == g_plan.failAllocation) return nullptr;
     if (size > std::numeric_limits<std::size_t>::max() - kPoisonedSlack) return nullptr;
@@ -185,6 +216,10 @@ unsigned RunChild(int argc, char** argv) {
     }
 
     g_offlineRoot = Widened(g_plan.offlineRoot);
+    g_stuckRoot = Widened(g_plan.stuckRoot);
+    g_never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!g_never) return kBadArguments;
+    g_commandThread = GetCurrentThreadId();
 
     HKEY opened = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, argv[2], 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS)
@@ -202,17 +237,22 @@ unsigned RunChild(int argc, char** argv) {
         !Replace(module, "ADVAPI32.dll", "RegDeleteValueW", &DeleteValue, g_realDeleteValue) ||
         !Replace(module, "ADVAPI32.dll", "RegQueryValueExW", &QueryValue, g_realQueryValue) ||
         !Replace(module, "KERNEL32.dll", "GetFileAttributesW", &GetAttributes, g_realAttributes) ||
-        !Replace(module, "msvcrt.dll", "malloc", &Allocate, g_realMalloc)) {
+        !Replace(module, "msvcrt.dll", "malloc", &Allocate, g_realMalloc) ||
+        !Replace(module, "KERNEL32.dll", "WaitForSingleObject", &CappedWait, g_realWait)) {
         return kNoImport;
     }
 
     g_armed = true;
     onCommand(nullptr);
+    AcquireSRWLockExclusive(&g_countsLock);
     g_armed = false;
+    const CallCounts counts = g_counts;
+    ReleaseSRWLockExclusive(&g_countsLock);
 
     FILE* report = std::fopen(argv[3], "wb");
     if (!report) return kNoReport;
-    const std::string text = Format(g_counts);
+    // Returning ends the host with the stuck query still blocked, as the editor ends.
+    const std::string text = Format(counts);
     const bool written = std::fwrite(text.data(), 1, text.size(), report) == text.size();
     if (std::fclose(report) != 0 || !written) return kNoReport;
     return kReturned;

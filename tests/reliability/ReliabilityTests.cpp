@@ -24,6 +24,10 @@ using namespace reliability;
 namespace {
 
 constexpr char kOfflineRoot[] = "\\\\offline\\share";
+constexpr char kStuckRoot[] = "\\\\stuck\\share";
+// The module's wait for its places in the fault runs, shortened from its 2 s
+// so that a stuck place costs each child host little time.
+constexpr int kFaultRunAnswerWait = 100;
 
 /// One list entry of the fault lists, and whether the rules keep it unless it repeats an earlier survivor.
 struct Entry {
@@ -63,15 +67,24 @@ FaultPlan Offline() {
     return plan;
 }
 
+/// Every fault run: an offline share, and a share whose query never returns,
+/// so each child host ends with the module's thread for it still blocked.
+FaultPlan OfflineAndStuck() {
+    FaultPlan plan = Offline();
+    plan.stuckRoot = kStuckRoot;
+    plan.answerWaitCap = kFaultRunAnswerWait;
+    return plan;
+}
+
 /// The list exactly as it was written: what a pass that changes nothing leaves.
 ListExpectation Unchanged(const EntryList& list) {
     return {Survivors(list), Numbered(Texts(list)), false};
 }
 
-/// The two small lists the faults are injected into (7 + 4 entries): a
+/// The two small lists the faults are injected into (8 + 5 entries): a
 /// survivor already in place, dead entries, a repeat, a file in the folder
-/// list, a double-byte name and an entry on a share that stays offline in
-/// every run.
+/// list, a double-byte name, an entry on a share that stays offline in every
+/// run, and one in each list on a share that never answers.
 class FaultLists {
 public:
     FaultLists() {
@@ -82,9 +95,13 @@ public:
                   {std::string(kOfflineRoot) + "\\notes.txt", true},
                   {a, true},
                   {_bench.At("gone2.txt"), false},
+                  {std::string(kStuckRoot) + "\\gone-or-not.txt", true},
                   {_bench.At(Workbench::kJapaneseName), true}};
-        _folders = {
-            {a, false}, {_bench.At("d1"), true}, {_bench.At("gonedir"), false}, {_bench.At("d2"), true}};
+        _folders = {{a, false},
+                    {_bench.At("d1"), true},
+                    {std::string(kStuckRoot) + "\\dir", true},
+                    {_bench.At("gonedir"), false},
+                    {_bench.At("d2"), true}};
     }
 
     const EntryList& Files() const { return _files; }
@@ -108,7 +125,7 @@ public:
     void CheckCleanRerun(const Scratch& scratch, const ValueMap& before, const EntryList& files,
                          const EntryList& folders, const std::string& context) const {
         const std::string rerun = context + ", then a clean pass";
-        CheckExit(_bench.Run(scratch, Offline()), kReturned, rerun);
+        CheckExit(_bench.Run(scratch, OfflineAndStuck()), kReturned, rerun);
         CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(files)), NetEffect(Survivors(folders)),
                    rerun);
     }
@@ -117,7 +134,7 @@ public:
     CallCounts CountPass() const {
         Scratch scratch;
         const ValueMap before = Write(scratch);
-        const ChildOutcome outcome = _bench.Run(scratch, Offline());
+        const ChildOutcome outcome = _bench.Run(scratch, OfflineAndStuck());
         CheckExit(outcome, kReturned, "pass without faults");
         REQUIRE_MESSAGE(outcome.reported, "expected the child's counts, got " << Describe(outcome));
         CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(_files)), NetEffect(Survivors(_folders)),
@@ -134,6 +151,9 @@ public:
         const int reads = static_cast<int>(_files.size() + _folders.size() + 2);
         CHECK_MESSAGE(outcome.counts.reads == reads, "expected one value query per position and list end, "
                                                          << reads << ", got " << outcome.counts.reads);
+        // Its one thread blocks on the first path it asks; nothing asks it again.
+        CHECK_MESSAGE(outcome.counts.stuckQueries <= 1,
+                      "expected the stuck share asked at most once, got " << outcome.counts.stuckQueries);
         return outcome.counts;
     }
 
@@ -221,7 +241,7 @@ void InjectAtEach(const FaultLists& lists, const FaultKind& fault) {
             fault.describe(k, std::to_string(k) + " of " + std::to_string(fault.occurrences));
         Scratch scratch;
         const ValueMap before = lists.Write(scratch);
-        FaultPlan plan = Offline();
+        FaultPlan plan = OfflineAndStuck();
         fault.arm(plan, k);
         const ChildOutcome outcome = lists.Run(scratch, plan);
         CheckExit(outcome, fault.exit, context);
@@ -381,7 +401,20 @@ TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no
                   .effect = KeepingSurvivors(lists)});
 }
 
-TEST_CASE("entries on an offline share stay, and the share is asked once per pass") {
+TEST_CASE("the query threads out of memory: their places' entries stay, and OnCommand returns") {
+    const FaultLists lists;
+    Scratch scratch;
+    const ValueMap before = lists.Write(scratch);
+    FaultPlan plan = OfflineAndStuck();
+    plan.failThreadAllocations = 1;
+    const std::string context = "every allocation on the query threads failed";
+    CheckExit(lists.Run(scratch, plan), kReturned, context);
+    CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(lists.Files())),
+               NetEffect(Survivors(lists.Folders())), context);
+    ++Totals().scenarios;
+}
+
+TEST_CASE("entries on an offline share stay, and the share is asked once per command") {
     Workbench bench;
     const std::string root = kOfflineRoot;
     const std::vector<std::string> files = {root + "\\a.txt",
@@ -400,8 +433,9 @@ TEST_CASE("entries on an offline share stay, and the share is asked once per pas
     const ChildOutcome outcome = bench.Run(scratch, Offline());
     CheckExit(outcome, kReturned, "offline share");
     REQUIRE_MESSAGE(outcome.reported, "expected the child's counts, got " << Describe(outcome));
-    CHECK_MESSAGE(outcome.counts.offlineQueries == 2,
-                  "expected the offline share asked once in each of the two passes, got "
+    // One line of queries per place serves both lists.
+    CHECK_MESSAGE(outcome.counts.offlineQueries == 1,
+                  "expected the offline share asked once for both lists, got "
                       << outcome.counts.offlineQueries << " queries");
     CheckLists(before, scratch.Snapshot(), NetEffect({files[0], files[1], files[2], files[3], files[6]}),
                NetEffect(folders), "offline share");

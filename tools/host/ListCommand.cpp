@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "EntryAnswers.h"
 #include "HostError.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
@@ -30,6 +31,8 @@ void WarnOfUnsavableNames(const char* title, const KeySnapshot& key) {
 int ListCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
+    // The reasons: slow places are asked while the module's command runs.
+    EntryAnswers answers(before);
 
     // The verdicts are what the module's own command does, run on a copy.
     const ListsSnapshot after = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
@@ -43,8 +46,9 @@ int ListCommand(const Options& options) {
             "before relying on them");
     }
 
-    const JudgedList files = JudgeList(before.files, after.files, false);
-    const JudgedList folders = JudgeList(before.folders, after.folders, true);
+    answers.Finish();
+    const JudgedList files = JudgeList(before.files, after.files, false, answers);
+    const JudgedList folders = JudgeList(before.folders, after.folders, true, answers);
     PrintJudgedList(kFileListTitle, kRecentFileListKeyW, files);
     Out() << "\n";
     PrintJudgedList(kFolderListTitle, kRecentFolderListKeyW, folders);
@@ -58,5 +62,6 @@ int ListCommand(const Options& options) {
     Out() << "The command would remove " << std::to_string(removed) << " of " << std::to_string(total)
           << (total == 1 ? " entry" : " entries") << ". Nothing has been changed.\n";
     if (removed) Out() << "\"lumvane-host run\" removes them, after saving a backup of both lists.\n";
+    PrintKeptWithoutAnswer(KeptWithoutAnswer(files) + KeptWithoutAnswer(folders));
     return kExitDone;
 }

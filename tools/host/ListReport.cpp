@@ -1,5 +1,6 @@
 #include "ListReport.h"
 
+#include "PlaceQueries.h"
 #include "RecentLists.h"
 #include "RegFile.h"
 #include "ShownText.h"
@@ -7,12 +8,13 @@
 #include "Utf8Console.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
-constexpr std::size_t kVerdictWidth = 23;
+constexpr std::size_t kVerdictWidth = 26;
 
 std::string Padded(std::string text, std::size_t width) {
     text.resize(std::max(width, text.size() + 1), ' ');
@@ -131,12 +133,28 @@ void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& l
         Out() << "  " << Padded(ShownText(survivor.name), nameWidth) << Padded(from, nameWidth + 4)
               << Shown(survivor) << "\n";
     }
+    std::string unanswered;
+    for (const JudgedEntry& entry : list.entries) {
+        if (entry.verdict == Verdict::KeptNoAnswer && !entry.nowAt.empty())
+            unanswered += (unanswered.empty() ? "" : ", ") + WideToUtf8(entry.nowAt);
+    }
+    if (!unanswered.empty())
+        Out() << "  " << VerdictText(Verdict::KeptNoAnswer) << ": " << unanswered << "\n";
     int notJudged = 0;
     for (const JudgedEntry& entry : list.entries) notJudged += entry.verdict == Verdict::NotJudged;
     if (notJudged) {
         Out() << "  and " << std::to_string(notJudged) << (notJudged == 1 ? " entry" : " entries")
               << " past the end of the list, not judged and left as they were\n";
     }
+}
+
+void PrintKeptWithoutAnswer(int count) {
+    if (!count) return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kAnswerTime).count();
+    Out() << std::to_string(count) << (count == 1 ? " entry was" : " entries were") << " kept because "
+          << (count == 1 ? "its" : "their") << " server or drive did not answer within "
+          << std::to_string(seconds) << " seconds; a later run judges " << (count == 1 ? "it" : "them")
+          << " once the place answers.\n";
 }
 
 int PrintPredictionMisses(const char* title, const JudgedList& predicted, const JudgedList& real) {

@@ -10,11 +10,15 @@
 void PrintJudgedList(const char* title, const wchar_t* keyPath, const JudgedList& list);
 /// The entries the command removed, with why (run).
 void PrintRemovedEntries(const char* title, const JudgedList& list);
-/// The list as it now stands, each survivor with the name it had (run).
+/// The list as it now stands, each survivor with the name it had, and those
+/// kept because their place did not answer in time (run).
 void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& list);
 /// Where the command's real run did other than the preview predicted, one
 /// line per entry; the number of such entries.
 int PrintPredictionMisses(const char* title, const JudgedList& predicted, const JudgedList& real);
+/// The note after list's and run's report when entries were kept because
+/// their place did not answer in time; nothing when `count` is 0.
+void PrintKeptWithoutAnswer(int count);
 /// What putting `target` over `now` changes in one key (restore); the number
 /// of changes. `emptiedOnly`: the key was saved as absent, but keeps its
 /// subkeys, so only its values go.

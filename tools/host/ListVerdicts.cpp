@@ -1,5 +1,6 @@
 #include "ListVerdicts.h"
 
+#include "EntryAnswers.h"
 #include "PathProbe.h"
 #include "RecentEntry.h"
 #include "ShownText.h"
@@ -27,23 +28,24 @@ std::vector<JudgedEntry> ListEntries(const KeySnapshot& key) {
     return entries;
 }
 
-// The reasons come from the module's own probe, asked again now: the same
-// rules, the same per-pass memory of unreachable roots.
-Verdict WhyRemoved(PathProbe& probe, const std::wstring& path, bool foldersOnly) {
-    const PathPresence presence = probe.Query(path);
+// The reasons come from the module's own rules, asked again now as the module asks.
+Verdict WhyRemoved(const EntryAnswers& answers, const std::wstring& path, bool foldersOnly) {
+    const PathPresence presence = answers.Of(path);
     if (presence == PathPresence::Missing) return Verdict::RemovedMissing;
     if (foldersOnly && presence == PathPresence::File) return Verdict::RemovedNotFolder;
     return Verdict::Removed;
 }
 
-Verdict HowKept(PathProbe& probe, const std::wstring& path) {
-    switch (probe.Query(path)) {
+Verdict HowKept(const EntryAnswers& answers, const std::wstring& path) {
+    switch (answers.Of(path)) {
     case PathPresence::RootUnreachable:
         return Verdict::KeptUnreachable;
     case PathPresence::NotAbsolute:
         return Verdict::KeptNotAbsolute;
     case PathPresence::CannotTell:
         return Verdict::KeptCannotTell;
+    case PathPresence::NoAnswer:
+        return Verdict::KeptNoAnswer;
     default:
         return Verdict::Kept;
     }
@@ -71,6 +73,8 @@ const char* VerdictText(Verdict verdict) {
         return "keep (relative)";
     case Verdict::KeptCannotTell:
         return "keep (cannot tell)";
+    case Verdict::KeptNoAnswer:
+        return "keep (no answer in time)";
     case Verdict::RemovedMissing:
         return "remove (missing)";
     case Verdict::RemovedNotFolder:
@@ -112,7 +116,14 @@ bool HoldsEntry(const zvk::ZNamedValue* value) {
     return value && ModuleEntry(*value).has_value();
 }
 
-JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly) {
+int KeptWithoutAnswer(const JudgedList& list) {
+    int count = 0;
+    for (const JudgedEntry& entry : list.entries) count += entry.verdict == Verdict::KeptNoAnswer;
+    return count;
+}
+
+JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly,
+                     const EntryAnswers& answers) {
     JudgedList judged;
     judged.present = before.present;
     judged.entries = ListEntries(before);
@@ -121,11 +132,10 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
     // The survivors keep their order and only the first of equal texts
     // survives, so walking both lists together pairs each survivor with the
     // entry it came from.
-    PathProbe probe;
     std::size_t next = 0;
     for (JudgedEntry& entry : judged.entries) {
         if (next < judged.survivorsNow.size() && judged.survivorsNow[next].path == entry.path) {
-            entry.verdict = HowKept(probe, entry.path);
+            entry.verdict = HowKept(answers, entry.path);
             entry.nowAt = judged.survivorsNow[next].name;
             ++next;
         } else {
@@ -145,7 +155,7 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
             entry.verdict = Verdict::RemovedRepeat;
         } else {
             entry.verdict =
-                entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(probe, entry.path, foldersOnly);
+                entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(answers, entry.path, foldersOnly);
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include "RegistrySnapshot.h"
 
+class EntryAnswers;
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@ enum class Verdict {
     KeptUnreachable,  ///< kept: its share, server or drive cannot be reached now
     KeptNotAbsolute,  ///< kept unjudged: relative to a current folder or drive
     KeptCannotTell,   ///< kept: the platform could not tell (no access, ...)
+    KeptNoAnswer,     ///< kept: its place did not answer in time; a later run judges it
     RemovedMissing,
     RemovedNotFolder,
     RemovedRepeat,
@@ -58,7 +61,11 @@ bool HoldsEntry(const zvk::ZNamedValue* value);
 
 /// Compares a list before and after the command: what is gone and where each
 /// survivor went. The verdict (kept or removed) comes only from what the
-/// command left; the reason for a removal is looked up now in the file system
-/// (`foldersOnly`: the folder list). Entries past the end of the list are
-/// compared by name: not judged, or changed.
-JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly);
+/// command left; the reason is what the file system says now (`answers`,
+/// asked as the command asks; `foldersOnly`: the folder list). Entries past
+/// the end of the list are compared by name: not judged, or changed.
+JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly,
+                     const EntryAnswers& answers);
+
+/// How many entries of the lists were kept because their place did not answer in time.
+int KeptWithoutAnswer(const JudgedList& list);

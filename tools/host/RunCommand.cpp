@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "BackupStore.h"
+#include "EntryAnswers.h"
 #include "HostError.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
@@ -61,12 +62,16 @@ std::wstring BackupStillThere(const BackupStore& store, const std::wstring& back
     }
 }
 
-void PrintReport(const Options& options, const BackupStore& store, const std::wstring& backup,
-                 const ListsSnapshot& before, const ListsSnapshot& predicted, const ListsSnapshot& after) {
+/// The report of a run; how many entries were kept because their place did
+/// not answer in time.
+int PrintReport(const Options& options, const BackupStore& store, const std::wstring& backup,
+                const ListsSnapshot& before, const ListsSnapshot& predicted, const ListsSnapshot& after,
+                EntryAnswers& answers) {
     Out() << "Backup of both lists: " << ShownText(backup) << "\n\n";
 
-    const JudgedList files = JudgeList(before.files, after.files, false);
-    const JudgedList folders = JudgeList(before.folders, after.folders, true);
+    answers.Finish();
+    const JudgedList files = JudgeList(before.files, after.files, false, answers);
+    const JudgedList folders = JudgeList(before.folders, after.folders, true, answers);
     PrintRemovedEntries(kFileListTitle, files);
     PrintRemovedEntries(kFolderListTitle, folders);
     Out() << "\n";
@@ -78,9 +83,10 @@ void PrintReport(const Options& options, const BackupStore& store, const std::ws
     if (predicted != after) {
         Out() << "The command did not do what list predicted a moment before:\n";
         const int misses =
-            PrintPredictionMisses(kFileListTitle, JudgeList(before.files, predicted.files, false), files) +
-            PrintPredictionMisses(kFolderListTitle, JudgeList(before.folders, predicted.folders, true),
-                                  folders);
+            PrintPredictionMisses(kFileListTitle, JudgeList(before.files, predicted.files, false, answers),
+                                  files) +
+            PrintPredictionMisses(kFolderListTitle,
+                                  JudgeList(before.folders, predicted.folders, true, answers), folders);
         if (!misses) Out() << "  (the entries fared as predicted; other values of the keys differ)\n";
         Out() << "\n";
     }
@@ -88,6 +94,7 @@ void PrintReport(const Options& options, const BackupStore& store, const std::ws
     PrintPrunedBackups(store.Prune(kRunBackupKind, options.keep), options.keep);
     const int removed = files.Removed() + folders.Removed();
     Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ".";
+    return KeptWithoutAnswer(files) + KeptWithoutAnswer(folders);
 }
 
 }  // namespace
@@ -103,6 +110,9 @@ int RunCommand(const Options& options) {
     } catch (const HostFailure& error) {
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
     }
+
+    // The reasons: slow places are asked while the module's command runs.
+    EntryAnswers answers(before);
 
     // What list would predict now, to tell afterwards whether the real run did the same.
     ListsSnapshot predicted;
@@ -162,14 +172,16 @@ int RunCommand(const Options& options) {
     } catch (const std::exception& error) {
         recordFailure = error.what();
     }
+    int keptWithoutAnswer = 0;
     try {
-        PrintReport(options, store, backup, before, predicted, after);
+        keptWithoutAnswer = PrintReport(options, store, backup, before, predicted, after, answers);
     } catch (const std::exception& error) {
         FailAfterChange("the report failed (" + std::string(error.what()) + ")", backup,
                         !recordFailure.empty());
     }
     Out() << " To undo:\n" << UndoLine(backup, !recordFailure.empty());
     Out() << note;
+    PrintKeptWithoutAnswer(keptWithoutAnswer);
     if (!recordFailure.empty()) {
         FailAfterChange("the record of how the command left them could not be written (" + recordFailure +
                             "), so a restore cannot tell whether they changed since and needs --force",

@@ -1,0 +1,57 @@
+#include "PlacesInFlight.h"
+
+#include "PathProbe.h"
+
+#include <type_traits>
+
+namespace {
+
+// Its lifetime is the reason it exists; see the class comment.
+constinit PlacesInFlight placesInFlight;
+static_assert(std::is_trivially_destructible_v<PlacesInFlight>,
+              "nothing may run for it at process exit or unload");
+
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(SRWLOCK& lock) noexcept : _lock(lock) { AcquireSRWLockExclusive(&_lock); }
+    ~ExclusiveLock() { ReleaseSRWLockExclusive(&_lock); }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+private:
+    SRWLOCK& _lock;
+};
+
+}  // namespace
+
+PlacesInFlight& PlacesInFlight::OfModule() noexcept {
+    return placesInFlight;
+}
+
+bool PlacesInFlight::Claim(InFlightLink& link) noexcept {
+    const ExclusiveLock locked(_lock);
+    for (const InFlightLink* known = _first; known; known = known->next) {
+        if (SameRoot(*known->place, *link.place)) return false;
+    }
+    link.next = _first;
+    _first = &link;
+    return true;
+}
+
+void PlacesInFlight::Release(InFlightLink& link) noexcept {
+    const ExclusiveLock locked(_lock);
+    for (InFlightLink** at = &_first; *at; at = &(*at)->next) {
+        if (*at == &link) {
+            *at = link.next;
+            break;
+        }
+    }
+    link.next = nullptr;
+}
+
+std::size_t PlacesInFlight::Count() const noexcept {
+    const ExclusiveLock locked(_lock);
+    std::size_t count = 0;
+    for (const InFlightLink* known = _first; known; known = known->next) ++count;
+    return count;
+}

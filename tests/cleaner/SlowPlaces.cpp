@@ -1,0 +1,133 @@
+#include "SlowPlaces.h"
+
+#include "PathProbe.h"
+#include "PlacesInFlight.h"
+
+#include <tlhelp32.h>
+
+#include <doctest.h>
+
+namespace testing {
+
+struct SlowPlaces::State {
+    std::vector<SlowPlace> places;
+    HANDLE released = nullptr;  // manual-reset
+    mutable SRWLOCK lock = SRWLOCK_INIT;
+    std::map<std::wstring, int> queries;  // by place root
+    void* realAttributes = nullptr;
+    void* realDriveType = nullptr;
+
+    const SlowPlace* PlaceOf(const std::wstring& path) const {
+        for (const SlowPlace& place : places) {
+            if (SameRoot(ReachabilityRoot(path), place.root)) return &place;
+        }
+        return nullptr;
+    }
+};
+
+namespace {
+
+// The one set of stand-ins in place; they are plain functions.
+SlowPlaces::State* g_state = nullptr;
+
+bool IsGone(const std::wstring& path) {
+    const std::size_t name = path.find_last_of(L'\\');
+    return path.compare(name == std::wstring::npos ? 0 : name + 1, 4, L"gone") == 0;
+}
+
+DWORD WINAPI SlowGetFileAttributesW(LPCWSTR path) {
+    SlowPlaces::State& state = *g_state;
+    const SlowPlace* place = state.PlaceOf(path);
+    if (!place) return reinterpret_cast<decltype(&GetFileAttributesW)>(state.realAttributes)(path);
+    AcquireSRWLockExclusive(&state.lock);
+    ++state.queries[place->root];
+    ReleaseSRWLockExclusive(&state.lock);
+    WaitForSingleObject(state.released, place->answerAfter);
+    if (IsGone(path)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return FILE_ATTRIBUTE_DIRECTORY;
+}
+
+UINT WINAPI SlowGetDriveTypeW(LPCWSTR root) {
+    SlowPlaces::State& state = *g_state;
+    const SlowPlace* place = root ? state.PlaceOf(root) : nullptr;
+    if (place && place->root.size() == 2) return place->driveType;
+    return reinterpret_cast<decltype(&GetDriveTypeW)>(state.realDriveType)(root);
+}
+
+}  // namespace
+
+SlowPlaces::SlowPlaces(std::vector<SlowPlace> places) : _state(std::make_unique<State>()) {
+    REQUIRE_MESSAGE(g_state == nullptr, "expected one SlowPlaces at a time");
+    REQUIRE_MESSAGE(WaitUntilNoneInFlight(10000), "expected no place in flight from an earlier test");
+    _state->places = std::move(places);
+    _state->released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    REQUIRE(_state->released != nullptr);
+    g_state = _state.get();
+    const HMODULE self = GetModuleHandleA(nullptr);
+    _attributes = std::make_unique<ScopedImportPatch>(self, "KERNEL32.dll", "GetFileAttributesW",
+                                                      reinterpret_cast<void*>(&SlowGetFileAttributesW));
+    _state->realAttributes = _attributes->Original();
+    _driveType = std::make_unique<ScopedImportPatch>(self, "KERNEL32.dll", "GetDriveTypeW",
+                                                     reinterpret_cast<void*>(&SlowGetDriveTypeW));
+    _state->realDriveType = _driveType->Original();
+}
+
+SlowPlaces::~SlowPlaces() {
+    ReleaseAll();
+    const bool ended = WaitUntilNoneInFlight(10000);
+    _driveType.reset();
+    _attributes.reset();
+    if (ended) {
+        g_state = nullptr;
+        CloseHandle(_state->released);
+    } else {
+        // A thread still inside a stand-in would find its state gone; keep it.
+        FAIL_CHECK("expected every place's thread to end once released, got some still asking");
+        static_cast<void>(_state.release());
+        g_state = nullptr;
+    }
+}
+
+void SlowPlaces::ReleaseAll() {
+    SetEvent(_state->released);
+}
+
+int SlowPlaces::Queries(const std::wstring& root) const {
+    AcquireSRWLockShared(&_state->lock);
+    const auto found = _state->queries.find(root);
+    const int count = found == _state->queries.end() ? 0 : found->second;
+    ReleaseSRWLockShared(&_state->lock);
+    return count;
+}
+
+bool SlowPlaces::WaitUntilNoneInFlight(DWORD timeout) {
+    const unsigned long long until = NowMs() + timeout;
+    while (PlacesInFlight::OfModule().Count() != 0) {
+        if (NowMs() > until) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+int ThreadCount() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    REQUIRE_MESSAGE(snapshot != INVALID_HANDLE_VALUE,
+                    "CreateToolhelp32Snapshot failed with " << GetLastError());
+    int count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+unsigned long long NowMs() {
+    return GetTickCount64();
+}
+
+}  // namespace testing

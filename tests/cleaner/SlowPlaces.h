@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ImportPatch.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing {
+
+/// A server share ("\\server\share") or drive letter ("N:") whose attribute
+/// queries answer late, or only once released. Under it, a name starting with
+/// "gone" is not there; anything else (and the root folder) is a folder, so
+/// it survives in both lists.
+struct SlowPlace {
+    std::wstring root;
+    DWORD answerAfter;  ///< milliseconds; INFINITE: only when released
+    /// For a drive letter, what GetDriveTypeW says of it (DRIVE_REMOTE, ...).
+    UINT driveType = DRIVE_REMOTE;
+};
+
+/// Points the test program's imports of GetFileAttributesW and GetDriveTypeW
+/// at stand-ins for the object's lifetime: paths below a slow place answer as
+/// the place says, on whatever thread asks; every other path (the local disks)
+/// goes to the real function. Under Wine no query ever blocks and removable or
+/// network drives may not exist, so both answers are simulated here as
+/// Windows gives them.
+///
+/// Destroying it releases every waiting query and waits until no place is in
+/// flight any more, so no thread of the cleaner outlives the stand-ins' state.
+class SlowPlaces {
+public:
+    explicit SlowPlaces(std::vector<SlowPlace> places);
+    ~SlowPlaces();
+    SlowPlaces(const SlowPlaces&) = delete;
+    SlowPlaces& operator=(const SlowPlaces&) = delete;
+
+    /// Every waiting query answers now, and every later one at once.
+    void ReleaseAll();
+    /// How many attribute queries a place has had.
+    int Queries(const std::wstring& root) const;
+    /// Waits until the cleaner has no place in flight; false after `timeout` ms.
+    static bool WaitUntilNoneInFlight(DWORD timeout);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> _state;
+    std::unique_ptr<ScopedImportPatch> _attributes;
+    std::unique_ptr<ScopedImportPatch> _driveType;
+};
+
+/// The threads of this process now (Toolhelp).
+int ThreadCount();
+
+/// Milliseconds since an arbitrary start.
+unsigned long long NowMs();
+
+}  // namespace testing
