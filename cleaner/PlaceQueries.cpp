@@ -88,7 +88,7 @@ DWORD WINAPI AskPlace(void* parameter) {
 
 // Queries need little stack; a small reservation keeps many stuck places from
 // taking much of a 32-bit address space.
-constexpr SIZE_T kStackReservation = 256 * 1024;
+constexpr SIZE_T kStackReservation = SIZE_T{256} * 1024;
 
 /// Starts the thread that asks `line`'s place; false when that place is still
 /// being asked by an earlier pass, or no thread could be started.
