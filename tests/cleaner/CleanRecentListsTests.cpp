@@ -11,9 +11,9 @@
 using testing::Describe;
 using testing::ListFixture;
 using testing::Numbered;
-using testing::RegistryValue;
 using testing::StringValue;
 using testing::ValueMap;
+using zvk::ZRegistryValue;
 
 namespace {
 
@@ -25,7 +25,7 @@ struct CleanCase {
     std::optional<ValueMap> expectedFolderList;
 };
 
-RegistryValue Raw(DWORD type, const std::string& bytes) {
+ZRegistryValue Raw(DWORD type, const std::string& bytes) {
     return {type, bytes};
 }
 
@@ -50,8 +50,8 @@ void CheckList(const char* what, const std::optional<ValueMap>& expected,
 
 TEST_CASE("cleaning drops dead entries and renumbers the survivors in order") {
     ListFixture f;
-    const RegistryValue zeroLength = Raw(REG_SZ, "");
-    const RegistryValue emptyText = Raw(REG_SZ, std::string(1, '\0'));
+    const ZRegistryValue zeroLength = Raw(REG_SZ, "");
+    const ZRegistryValue emptyText = Raw(REG_SZ, std::string(1, '\0'));
     const ValueMap untouchedTail = {{"File2", zeroLength}, {"File3", f.Entry("gone3.txt")}};
     const std::string absentDrive = AbsentDrive();
 
@@ -172,7 +172,7 @@ TEST_CASE("subkeys and sibling keys are left alone") {
 
 TEST_CASE("a long list of repeats keeps each surviving path once, at its first place") {
     ListFixture f;
-    std::vector<RegistryValue> entries;
+    std::vector<ZRegistryValue> entries;
     entries.reserve(2000);
     for (int i = 0; i < 2000; ++i) {
         entries.push_back(i % 3 == 0   ? f.Entry("gone" + std::to_string(i))
@@ -238,7 +238,7 @@ TEST_CASE("a survivor already at its place as it would be written is not written
             CHECK_MESSAGE(written == c.writes,
                           "expected " << c.writes.size() << " writes, got " << written.size());
             // Whatever was written or left, the list reads as its survivors, plainly stored.
-            std::vector<RegistryValue> survivors;
+            std::vector<ZRegistryValue> survivors;
             for (const std::string& text : f.ReadableEntries(kRecentFileListKey))
                 survivors.push_back(StringValue(text));
             CheckList("file list", Numbered(survivors), f.GetList(kRecentFileListKey));
@@ -256,7 +256,7 @@ TEST_CASE("a survivor already at its place as it would be written is not written
         text += L'X';
         REQUIRE(RegSetValueExW(list.Handle(), L"File1", 0, REG_SZ,
                                reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS);
-        REQUIRE(testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey).at("File1").bytes.size() ==
+        REQUIRE(testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey).at("File1").data.size() ==
                 bytes);
         const std::vector<std::wstring> written = ValuesWrittenByOneRun();
         CHECK_MESSAGE(written == std::vector<std::wstring>{L"File1"},

@@ -39,8 +39,8 @@ std::vector<std::string> ListFixture::ReadableEntries(const char* keyPath) const
     std::vector<std::string> entries;
     for (int position = 1;; ++position) {
         const auto found = values.find("File" + std::to_string(position));
-        if (found == values.end() || found->second.bytes.empty()) break;
-        entries.push_back(found->second.bytes.substr(0, found->second.bytes.find('\0')));
+        if (found == values.end() || found->second.data.empty()) break;
+        entries.push_back(found->second.data.substr(0, found->second.data.find('\0')));
     }
     return entries;
 }
@@ -51,13 +51,13 @@ std::string Describe(const std::optional<ValueMap>& values) {
     if (values->empty()) out << "(no values)\n";
     for (const auto& [name, value] : *values) {
         std::string printable;
-        for (char c : value.bytes) printable += c == '\0' ? std::string("\\0") : std::string(1, c);
+        for (char c : value.data) printable += c == '\0' ? std::string("\\0") : std::string(1, c);
         out << "  " << name << " type " << value.type << " = \"" << printable << "\"\n";
     }
     return out.str();
 }
 
-ValueMap Numbered(const std::vector<RegistryValue>& entries) {
+ValueMap Numbered(const std::vector<zvk::ZRegistryValue>& entries) {
     ValueMap values;
     for (std::size_t i = 0; i < entries.size(); ++i) values["File" + std::to_string(i + 1)] = entries[i];
     return values;

@@ -19,7 +19,7 @@ public:
     /// Full path of a name in the temporary folder.
     std::string At(const std::string& name) const { return _folder.Join(name); }
     /// A REG_SZ value naming `At(name)`.
-    RegistryValue Entry(const std::string& name) const { return StringValue(At(name)); }
+    zvk::ZRegistryValue Entry(const std::string& name) const { return StringValue(At(name)); }
 
     /// Sets a list key's values; nullopt removes the key.
     void SetList(const char* keyPath, const std::optional<ValueMap>& values) const;
@@ -44,6 +44,6 @@ private:
 std::string Describe(const std::optional<ValueMap>& values);
 
 /// File1..FileN from `entries`.
-ValueMap Numbered(const std::vector<RegistryValue>& entries);
+ValueMap Numbered(const std::vector<zvk::ZRegistryValue>& entries);
 
 }  // namespace testing

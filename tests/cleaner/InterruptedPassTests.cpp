@@ -10,7 +10,7 @@
 
 using testing::ListFixture;
 using testing::Numbered;
-using testing::RegistryValue;
+using zvk::ZRegistryValue;
 
 namespace {
 
@@ -73,14 +73,14 @@ bool RunPatched(int stopAfter, Fault fault) {
     return false;
 }
 
-std::string Text(const RegistryValue& value) {
-    return value.bytes.substr(0, value.bytes.find('\0'));
+std::string Text(const ZRegistryValue& value) {
+    return value.data.substr(0, value.data.find('\0'));
 }
 
 void CheckSurvivorsReadable(const ListFixture& f, const char* list,
-                            const std::vector<RegistryValue>& survivors) {
+                            const std::vector<ZRegistryValue>& survivors) {
     const std::vector<std::string> readable = f.ReadableEntries(list);
-    for (const RegistryValue& survivor : survivors) {
+    for (const ZRegistryValue& survivor : survivors) {
         CHECK_MESSAGE(std::find(readable.begin(), readable.end(), Text(survivor)) != readable.end(),
                       list << ": expected " << Text(survivor) << " still in the list, got "
                            << testing::Describe(f.GetList(list)));
@@ -91,14 +91,14 @@ void CheckSurvivorsReadable(const ListFixture& f, const char* list,
 
 TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
     ListFixture f;
-    const std::vector<RegistryValue> files = {f.Entry("gone1.txt"), f.Entry("a.txt"), f.Entry("gone2.txt"),
-                                              f.Entry("b.txt"),     f.Entry("a.txt"), f.Entry("d1"),
-                                              f.Entry("gone3.txt"), f.Entry("c.txt")};
-    const std::vector<RegistryValue> fileSurvivors = {f.Entry("a.txt"), f.Entry("b.txt"), f.Entry("d1"),
-                                                      f.Entry("c.txt")};
-    const std::vector<RegistryValue> folders = {f.Entry("b.txt"), f.Entry("d2"), f.Entry("gonedir"),
-                                                f.Entry("d1")};
-    const std::vector<RegistryValue> folderSurvivors = {f.Entry("d2"), f.Entry("d1")};
+    const std::vector<ZRegistryValue> files = {f.Entry("gone1.txt"), f.Entry("a.txt"), f.Entry("gone2.txt"),
+                                               f.Entry("b.txt"),     f.Entry("a.txt"), f.Entry("d1"),
+                                               f.Entry("gone3.txt"), f.Entry("c.txt")};
+    const std::vector<ZRegistryValue> fileSurvivors = {f.Entry("a.txt"), f.Entry("b.txt"), f.Entry("d1"),
+                                                       f.Entry("c.txt")};
+    const std::vector<ZRegistryValue> folders = {f.Entry("b.txt"), f.Entry("d2"), f.Entry("gonedir"),
+                                                 f.Entry("d1")};
+    const std::vector<ZRegistryValue> folderSurvivors = {f.Entry("d2"), f.Entry("d1")};
 
     // Writes of the survivors, then the deletes of the tail, in both lists.
     const int totalChanges = 4 + 4 + 2 + 2;

@@ -11,8 +11,8 @@
 
 using testing::ListFixture;
 using testing::Numbered;
-using testing::RegistryValue;
 using testing::Utf16Value;
+using zvk::ZRegistryValue;
 
 TEST_CASE("the reachability root of a path, and whether it names one place") {
     struct Case {
@@ -143,7 +143,7 @@ TEST_CASE("only a platform answer of 'not there' drops an entry; an unreachable 
     std::map<std::wstring, FakeAnswer> answers;
     std::map<std::wstring, int> queries;
     testing::ValueMap before;
-    std::vector<RegistryValue> survivors;
+    std::vector<ZRegistryValue> survivors;
     int position = 0;
     for (const Case& c : cases) {
         answers[c.path] = c.answer;

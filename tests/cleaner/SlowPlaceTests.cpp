@@ -19,10 +19,10 @@
 using testing::Describe;
 using testing::ListFixture;
 using testing::Numbered;
-using testing::RegistryValue;
 using testing::SlowPlace;
 using testing::SlowPlaces;
 using testing::Utf16Value;
+using zvk::ZRegistryValue;
 
 namespace {
 
@@ -35,8 +35,8 @@ struct ListsBefore {
     std::vector<std::wstring> files, folders;
 };
 
-std::vector<RegistryValue> Values(const std::vector<std::wstring>& paths) {
-    std::vector<RegistryValue> values;
+std::vector<ZRegistryValue> Values(const std::vector<std::wstring>& paths) {
+    std::vector<ZRegistryValue> values;
     values.reserve(paths.size());
     for (const std::wstring& path : paths) values.push_back(Utf16Value(path));
     return values;

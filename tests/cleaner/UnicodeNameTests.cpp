@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-using testing::RegistryValue;
 using testing::Utf16Value;
 using testing::ValueMap;
+using zvk::ZRegistryValue;
 
 namespace {
 
@@ -33,10 +33,10 @@ public:
         _folder.MakeFolder(std::wstring(L"\uD55C\uAD6D\uD3F4\uB354"));
     }
 
-    RegistryValue Entry(const std::wstring& name) const { return Utf16Value(_folder.Join(name)); }
-    std::wstring Short(const RegistryValue& value) const {
-        std::wstring text(value.bytes.size() / 2, L'\0');
-        value.bytes.copy(reinterpret_cast<char*>(text.data()), text.size() * 2);
+    ZRegistryValue Entry(const std::wstring& name) const { return Utf16Value(_folder.Join(name)); }
+    std::wstring Short(const ZRegistryValue& value) const {
+        std::wstring text(value.data.size() / 2, L'\0');
+        value.data.copy(reinterpret_cast<char*>(text.data()), text.size() * 2);
         const std::wstring folder = _folder.Join(std::wstring());
         return text.rfind(folder, 0) == 0 ? text.substr(folder.size()) : text;
     }
@@ -46,7 +46,7 @@ private:
     testing::TempFolder _folder;
 };
 
-ValueMap Numbered(const std::vector<RegistryValue>& entries) {
+ValueMap Numbered(const std::vector<ZRegistryValue>& entries) {
     ValueMap values;
     for (std::size_t i = 0; i < entries.size(); ++i) values["File" + std::to_string(i + 1)] = entries[i];
     return values;
@@ -57,7 +57,7 @@ std::string Describe(const UnicodeFixture& f, const std::optional<ValueMap>& val
     std::ostringstream out;
     for (const auto& [name, value] : *values) {
         out << "  " << name << " type " << value.type << " = \""
-            << testing::InCodePage(f.Short(value), CP_UTF8) << "\" (" << value.bytes.size() << " bytes)\n";
+            << testing::InCodePage(f.Short(value), CP_UTF8) << "\" (" << value.data.size() << " bytes)\n";
     }
     return out.str();
 }
@@ -115,7 +115,7 @@ TEST_CASE("names outside the code page are judged, compared and written as store
     for (const Case& c : cases) {
         const std::string caseName = c.name;
         CAPTURE(caseName);
-        std::vector<RegistryValue> before, expected;
+        std::vector<ZRegistryValue> before, expected;
         for (const std::wstring& name : c.entries) before.push_back(f.Entry(name));
         for (const std::wstring& name : c.survivors) expected.push_back(f.Entry(name));
         testing::WriteStoredValues(HKEY_CURRENT_USER, c.list, Numbered(before));
@@ -134,7 +134,7 @@ TEST_CASE("an entry on an unreachable share keeps its exact name") {
     // Windows may wait for a timeout first, and then answers with another
     // error of the network family. Either way the entry stays, byte for byte.
     UnicodeFixture f;
-    const RegistryValue offline = Utf16Value(L"\\\\nonexistent\\share\\\u0141ukasz.txt");
+    const ZRegistryValue offline = Utf16Value(L"\\\\nonexistent\\share\\\u0141ukasz.txt");
     testing::WriteStoredValues(HKEY_CURRENT_USER, kRecentFileListKey,
                                Numbered({f.Entry(L"gone.txt"), offline}));
     CleanRecentLists();

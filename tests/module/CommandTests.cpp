@@ -72,7 +72,7 @@ void* __cdecl FailingMalloc(size_t size) {
 /// The text values of a list, as a set.
 std::set<std::string> Paths(const ValueMap& values) {
     std::set<std::string> paths;
-    for (const auto& [name, value] : values) paths.insert(value.bytes.substr(0, value.bytes.find('\0')));
+    for (const auto& [name, value] : values) paths.insert(value.data.substr(0, value.data.find('\0')));
     return paths;
 }
 

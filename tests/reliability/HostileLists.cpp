@@ -26,25 +26,25 @@ enum class Fate {
 /// One odd value and what the rules make of it, for a frame of plain entries.
 struct OddValue {
     const char* label;
-    RegistryValue value;
+    ZRegistryValue value;
     Fate fate;
 };
 
 // A REG_SZ of UTF-8 text as the editor stores it.
-RegistryValue Sz(const std::string& text) {
+ZRegistryValue Sz(const std::string& text) {
     return TextValue(text);
 }
 // Bytes exactly as stored, whatever the type.
-RegistryValue Raw(DWORD type, const std::string& bytes) {
+ZRegistryValue Raw(DWORD type, const std::string& bytes) {
     return {type, bytes};
 }
 // A string value as RegSetValueExA stores these narrow bytes (converted from
 // the ANSI code page, zeros and all, no terminator added).
-RegistryValue Narrow(DWORD type, const std::string& bytes) {
+ZRegistryValue Narrow(DWORD type, const std::string& bytes) {
     return FromNarrow(type, bytes);
 }
 std::string Utf16Bytes(const std::string& utf8) {
-    return TextValue(utf8).bytes.substr(0, FromUtf8(utf8).size() * sizeof(wchar_t));
+    return TextValue(utf8).data.substr(0, FromUtf8(utf8).size() * sizeof(wchar_t));
 }
 
 std::string PaddedTo(std::string path, std::size_t length) {
@@ -59,7 +59,7 @@ std::string WithSlashes(std::string path) {
     return path;
 }
 
-ValueMap Positions(std::initializer_list<std::pair<const char*, RegistryValue>> values) {
+ValueMap Positions(std::initializer_list<std::pair<const char*, ZRegistryValue>> values) {
     ValueMap map;
     for (const auto& [name, value] : values) map[name] = value;
     return map;

@@ -51,8 +51,8 @@ int PositionOf(const std::string& name) {
 
 // The values at the positions of a list in a snapshot, by position (names
 // compare as the registry compares them, without case).
-std::map<int, const RegistryValue*> Positions(const ValueMap& snapshot, const char* key) {
-    std::map<int, const RegistryValue*> positions;
+std::map<int, const ZRegistryValue*> Positions(const ValueMap& snapshot, const char* key) {
+    std::map<int, const ZRegistryValue*> positions;
     const std::string prefix = KeyPrefix(key);
     for (auto it = snapshot.lower_bound(prefix); it != snapshot.end() && it->first.starts_with(prefix);
          ++it) {
@@ -64,7 +64,7 @@ std::map<int, const RegistryValue*> Positions(const ValueMap& snapshot, const ch
 }
 
 // The texts of the readable run: up to the first position missing or empty.
-std::vector<std::string> RunOf(const std::map<int, const RegistryValue*>& positions) {
+std::vector<std::string> RunOf(const std::map<int, const ZRegistryValue*>& positions) {
     std::vector<std::string> run;
     for (int position = 1;; ++position) {
         const auto found = positions.find(position);
@@ -110,13 +110,13 @@ ValueMap OutsidePart(const ValueMap& snapshot, int fileLength, int folderLength)
 }
 
 // Text values as their text (all of it, zeros shown), other types as their bytes.
-std::string DescribeValue(const RegistryValue& value) {
-    std::string shown = value.bytes;
+std::string DescribeValue(const ZRegistryValue& value) {
+    std::string shown = value.data;
     if (IsStringType(value.type)) {
-        std::wstring text(value.bytes.size() / sizeof(wchar_t), L'\0');
-        std::memcpy(text.data(), value.bytes.data(), text.size() * sizeof(wchar_t));
+        std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
+        std::memcpy(text.data(), value.data.data(), text.size() * sizeof(wchar_t));
         shown = ToUtf8(text);
-        if (value.bytes.size() % sizeof(wchar_t)) shown += " +1 byte";
+        if (value.data.size() % sizeof(wchar_t)) shown += " +1 byte";
     }
     return "type " + std::to_string(value.type) + " \"" + Printable(shown) + "\"";
 }
@@ -208,10 +208,10 @@ ListExpectation Keeping(const std::vector<std::string>& survivors) {
 Scratch::Scratch() {
     for (const Surrounding& s : kSurroundings) {
         const zvk::ZRegistry key = testing::CreateKey(HKEY_CURRENT_USER, s.key);
-        const RegistryValue value = TextValue(s.text);
+        const ZRegistryValue value = TextValue(s.text);
         REQUIRE(RegSetValueExW(key.Handle(), FromUtf8(s.value).c_str(), 0, value.type,
-                               reinterpret_cast<const BYTE*>(value.bytes.data()),
-                               static_cast<DWORD>(value.bytes.size())) == ERROR_SUCCESS);
+                               reinterpret_cast<const BYTE*>(value.data.data()),
+                               static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS);
     }
 }
 

@@ -33,23 +33,23 @@ bool IsStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
-RegistryValue TextValue(const std::string& utf8) {
+ZRegistryValue TextValue(const std::string& utf8) {
     return {REG_SZ, BytesOf(FromUtf8(utf8) + L'\0')};
 }
 
-RegistryValue FromNarrow(DWORD type, const std::string& bytes) {
+ZRegistryValue FromNarrow(DWORD type, const std::string& bytes) {
     return {type, BytesOf(testing::FromCodePage(bytes, CP_ACP))};
 }
 
-std::string TextOf(const RegistryValue& value) {
-    if (!IsStringType(value.type)) return AnsiToUtf8(value.bytes.substr(0, value.bytes.find('\0')));
-    std::wstring text(value.bytes.size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), value.bytes.data(), text.size() * sizeof(wchar_t));
+std::string TextOf(const ZRegistryValue& value) {
+    if (!IsStringType(value.type)) return AnsiToUtf8(value.data.substr(0, value.data.find('\0')));
+    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value.data.data(), text.size() * sizeof(wchar_t));
     return ToUtf8(text.substr(0, text.find(L'\0')));
 }
 
-bool HoldsNoData(const RegistryValue& value) {
-    return value.bytes.size() < (IsStringType(value.type) ? sizeof(wchar_t) : 1);
+bool HoldsNoData(const ZRegistryValue& value) {
+    return value.data.size() < (IsStringType(value.type) ? sizeof(wchar_t) : 1);
 }
 
 }  // namespace reliability

@@ -11,8 +11,8 @@
 // values in UTF-16): a narrow read would hand over a lossy copy of such names.
 namespace reliability {
 
-using testing::RegistryValue;
 using testing::ValueMap;
+using zvk::ZRegistryValue;
 
 std::wstring FromUtf8(const std::string& utf8);
 std::string ToUtf8(const std::wstring& text);
@@ -24,16 +24,16 @@ std::string AnsiToUtf8(const std::string& ansi);
 bool IsStringType(DWORD type);
 
 /// A REG_SZ value of `utf8` as the editor writes one: UTF-16 and a terminator.
-RegistryValue TextValue(const std::string& utf8);
+ZRegistryValue TextValue(const std::string& utf8);
 /// A value of a string type holding `bytes` (zeros and all, no terminator
 /// added) converted from the ANSI code page, as RegSetValueExA stores them.
-RegistryValue FromNarrow(DWORD type, const std::string& bytes);
+ZRegistryValue FromNarrow(DWORD type, const std::string& bytes);
 
 /// The text the rules read a value as (UTF-8): for a string type its UTF-16
 /// text up to the first zero, for any other type its bytes up to the first
 /// zero in the ANSI code page.
-std::string TextOf(const RegistryValue& value);
+std::string TextOf(const ZRegistryValue& value);
 /// True when the value holds no data: the end of a list.
-bool HoldsNoData(const RegistryValue& value);
+bool HoldsNoData(const ZRegistryValue& value);
 
 }  // namespace reliability

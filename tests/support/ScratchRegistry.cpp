@@ -9,7 +9,7 @@
 
 namespace testing {
 
-RegistryValue StringValue(const std::string& text) {
+zvk::ZRegistryValue StringValue(const std::string& text) {
     return {REG_SZ, text + '\0'};
 }
 
@@ -27,7 +27,7 @@ bool KeyExists(HKEY root, const std::string& path) {
            ERROR_SUCCESS;
 }
 
-RegistryValue Utf16Value(const std::wstring& text) {
+zvk::ZRegistryValue Utf16Value(const std::wstring& text) {
     return {REG_SZ,
             std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t))};
 }
@@ -38,7 +38,7 @@ std::wstring Utf16(const std::string& utf8) {
     return FromCodePage(utf8, CP_UTF8);
 }
 
-RegistryValue Stored(const zvk::ZRegistryValue& value) {
+zvk::ZRegistryValue Stored(const zvk::ZRegistryValue& value) {
     return {value.type, value.data};
 }
 
@@ -57,7 +57,7 @@ void ReadStoredKey(const zvk::ZRegistry& key, const std::string& prefix, bool su
         if (zvk::ZRegistry::OpenSubKey(key.Handle(), name.c_str(), KEY_READ, child) != ERROR_SUCCESS)
             continue;
         const std::string childPrefix = prefix + InCodePage(name, CP_UTF8);
-        into[childPrefix + "\\<key>"] = RegistryValue{};
+        into[childPrefix + "\\<key>"] = zvk::ZRegistryValue{};
         ReadStoredKey(child, childPrefix + "\\", true, into);
     }
 }
@@ -73,10 +73,10 @@ ValueMap ReadStored(HKEY root, const std::string& path, const std::string& prefi
 // What a narrow read hands over for a value as stored: text types converted
 // from UTF-16 to the ANSI code page (an odd last byte, which is no character,
 // dropped), other types as they are.
-RegistryValue AsNarrowRead(const RegistryValue& stored) {
+zvk::ZRegistryValue AsNarrowRead(const zvk::ZRegistryValue& stored) {
     if (!zvk::IsStringType(stored.type)) return stored;
-    const std::wstring_view text(reinterpret_cast<const wchar_t*>(stored.bytes.data()),
-                                 stored.bytes.size() / sizeof(wchar_t));
+    const std::wstring_view text(reinterpret_cast<const wchar_t*>(stored.data.data()),
+                                 stored.data.size() / sizeof(wchar_t));
     return {stored.type, InCodePage(text, CP_ACP)};
 }
 
@@ -94,7 +94,7 @@ void WriteKeyValues(HKEY root, const std::string& path, const ValueMap& values, 
     for (const zvk::ZNamedValue& value : old) key.DeleteValue(value.name.c_str());
     for (const auto& [name, value] : values) {
         const std::wstring wideName = FromCodePage(name, namesInAnsi ? CP_ACP : CP_UTF8);
-        const zvk::ZRegistryValue stored{value.type, value.bytes};
+        const zvk::ZRegistryValue stored{value.type, value.data};
         const LSTATUS status = key.WriteValue(wideName.c_str(), stored);
         // Through a reference: clang 14, which the analysis runs, cannot
         // capture a structured binding in doctest's message lambda.
@@ -113,9 +113,9 @@ void WriteValues(HKEY root, const std::string& path, const ValueMap& values) {
             stored[name] = value;
             continue;
         }
-        const std::wstring text = FromCodePage(value.bytes, CP_ACP);
-        stored[name] = RegistryValue{value.type, std::string(reinterpret_cast<const char*>(text.data()),
-                                                             text.size() * sizeof(wchar_t))};
+        const std::wstring text = FromCodePage(value.data, CP_ACP);
+        stored[name] = zvk::ZRegistryValue{value.type, std::string(reinterpret_cast<const char*>(text.data()),
+                                                                   text.size() * sizeof(wchar_t))};
     }
     WriteKeyValues(root, path, stored, true);
 }

@@ -10,18 +10,11 @@
 
 namespace testing {
 
-/// One registry value as stored: its type and raw bytes.
-struct RegistryValue {
-    DWORD type = REG_NONE;
-    std::string bytes;
-    bool operator==(const RegistryValue&) const = default;
-};
-
 /// The values of one key, by name.
-using ValueMap = std::map<std::string, RegistryValue>;
+using ValueMap = std::map<std::string, zvk::ZRegistryValue>;
 
 /// A REG_SZ value as RegSetValueExA stores narrow text: the bytes and a zero.
-RegistryValue StringValue(const std::string& text);
+zvk::ZRegistryValue StringValue(const std::string& text);
 
 /// Creates (or opens) `path` below `root`; fails the test when it cannot.
 zvk::ZRegistry CreateKey(HKEY root, const std::string& path);
@@ -39,7 +32,7 @@ ValueMap ReadValues(HKEY root, const std::string& path);
 void WriteStoredValues(HKEY root, const std::string& path, const ValueMap& values);
 ValueMap ReadStoredValues(HKEY root, const std::string& path);
 /// A REG_SZ value as RegSetValueExW stores `text`: UTF-16 and a zero.
-RegistryValue Utf16Value(const std::wstring& text);
+zvk::ZRegistryValue Utf16Value(const std::wstring& text);
 
 /// Every value of every key below `root`\`path` as stored, names in UTF-8,
 /// keyed "subkey\\value" (the key's own values under "\\value"); for proving

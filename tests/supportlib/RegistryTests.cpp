@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-using testing::RegistryValue;
 using zvk::ZRegistry;
+using zvk::ZRegistryValue;
 
 namespace {
 
@@ -179,12 +179,12 @@ TEST_CASE("WriteString stores REG_SZ with its terminator counted") {
         CAPTURE(caseName);
         ZRegistry key = fixture.Open();
         CHECK(key.WriteString("Value", c.text));
-        const RegistryValue stored = testing::ReadValues(HKEY_CURRENT_USER, kFixture).at("Value");
-        const RegistryValue expected = testing::StringValue(c.text);
+        const ZRegistryValue stored = testing::ReadValues(HKEY_CURRENT_USER, kFixture).at("Value");
+        const ZRegistryValue expected = testing::StringValue(c.text);
         CHECK_MESSAGE(stored.type == expected.type,
                       "expected type " << expected.type << ", got " << stored.type);
-        CHECK_MESSAGE(stored.bytes == expected.bytes,
-                      "expected " << expected.bytes.size() << " bytes, got " << stored.bytes.size());
+        CHECK_MESSAGE(stored.data == expected.data,
+                      "expected " << expected.data.size() << " bytes, got " << stored.data.size());
     }
 }
 

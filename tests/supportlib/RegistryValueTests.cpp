@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-using testing::RegistryValue;
 using zvk::ZReadResult;
 using zvk::ZRegistry;
 using zvk::ZRegistryValue;
@@ -27,7 +26,7 @@ struct Fixture {
                                static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS);
     }
     ZRegistry Open() const { return ZRegistry(HKEY_CURRENT_USER).OpenKey(kFixture); }
-    RegistryValue Stored(const char* name) const {
+    ZRegistryValue Stored(const char* name) const {
         return testing::ReadStoredValues(HKEY_CURRENT_USER, kFixture).at(name);
     }
 };
@@ -60,13 +59,13 @@ TEST_CASE("ReadValue gives the stored type and bytes, and tells absent from fail
     const Case cases[] = {
         {"missing value", false, REG_SZ, ""},
         {"zero-length string", true, REG_SZ, ""},
-        {"a path", true, REG_SZ, testing::Utf16Value(L"C:\\a.txt").bytes},
+        {"a path", true, REG_SZ, testing::Utf16Value(L"C:\\a.txt").data},
         {"text the ANSI code page lacks", true, REG_SZ,
-         testing::Utf16Value(L"C:\\\uD55C\uAD6D \U0001F600.txt").bytes},
+         testing::Utf16Value(L"C:\\\uD55C\uAD6D \U0001F600.txt").data},
         {"one odd byte", true, REG_SZ, "x"},
         {"binary with zeros", true, REG_BINARY, std::string("a\0b\0", 4)},
         {"a path longer than the first guess", true, REG_SZ,
-         testing::Utf16Value(std::wstring(2000, L'p')).bytes},
+         testing::Utf16Value(std::wstring(2000, L'p')).data},
         {"1 MiB", true, REG_BINARY, std::string(1 << 20, 'q')},
     };
     Fixture fixture;
@@ -98,7 +97,7 @@ LSTATUS g_forcedStatus;
 decltype(&RegQueryValueExW) g_realQuery;
 
 std::string Grown(int length) {
-    return testing::Utf16Value(std::wstring(static_cast<std::size_t>(length), L'g')).bytes;
+    return testing::Utf16Value(std::wstring(static_cast<std::size_t>(length), L'g')).data;
 }
 
 LSTATUS WINAPI GrowingQuery(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -136,7 +135,7 @@ TEST_CASE("ReadValue reads a value that grows meanwhile again; other failures le
     for (const Case& c : cases) {
         const std::string caseName = c.name;
         CAPTURE(caseName);
-        fixture.Set(L"Value", REG_SZ, testing::Utf16Value(L"short").bytes);
+        fixture.Set(L"Value", REG_SZ, testing::Utf16Value(L"short").data);
         g_growthsLeft = c.growths;
         g_queries = 0;
         g_forcedStatus = c.forced;
@@ -153,7 +152,7 @@ TEST_CASE("ReadValue reads a value that grows meanwhile again; other failures le
                       "expected " << ResultName(c.expected) << ", got " << ResultName(result));
         CHECK_MESSAGE(g_queries == c.queries, "expected " << c.queries << " queries, got " << g_queries);
         if (c.expected == ZReadResult::Read) {
-            const std::string now = fixture.Stored("Value").bytes;
+            const std::string now = fixture.Stored("Value").data;
             CHECK_MESSAGE(value.data == now, "expected the value as it stands now ("
                                                  << now.size() << " bytes), got " << value.data.size()
                                                  << " bytes");
@@ -170,11 +169,11 @@ TEST_CASE("the wide WriteString stores the exact UTF-16 text as REG_SZ; the wide
     ZRegistry key = fixture.Open();
     for (const std::wstring& text : texts) {
         CHECK(key.WriteString(L"Value", text));
-        const RegistryValue stored = fixture.Stored("Value");
-        const RegistryValue expected = testing::Utf16Value(text);
+        const ZRegistryValue stored = fixture.Stored("Value");
+        const ZRegistryValue expected = testing::Utf16Value(text);
         CHECK_MESSAGE(stored.type == REG_SZ, "expected type REG_SZ, got " << stored.type);
-        CHECK_MESSAGE(stored.bytes == expected.bytes,
-                      "expected " << expected.bytes.size() << " bytes, got " << stored.bytes.size());
+        CHECK_MESSAGE(stored.data == expected.data,
+                      "expected " << expected.data.size() << " bytes, got " << stored.data.size());
     }
     CHECK(key.DeleteValue(L"Value"));
     CHECK(testing::ReadStoredValues(HKEY_CURRENT_USER, kFixture).count("Value") == 0);
