@@ -25,7 +25,7 @@ struct RealFunctions {
     decltype(&GetFileAttributesW) fileAttributes = nullptr;
     decltype(&RegSetValueExW) setValue = nullptr;
     decltype(&RegDeleteValueW) deleteValue = nullptr;
-    decltype(&RegOpenKeyExA) openKey = nullptr;
+    decltype(&RegOpenKeyExW) openKey = nullptr;
     decltype(&RegCloseKey) closeKey = nullptr;
     decltype(&GetDriveTypeW) driveType = nullptr;
 } g_real;
@@ -85,7 +85,7 @@ LSTATUS WINAPI CountedDeleteValue(HKEY key, LPCWSTR name) {
     return g_real.deleteValue(key, name);
 }
 
-LSTATUS WINAPI CountedOpenKey(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result) {
+LSTATUS WINAPI CountedOpenKey(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result) {
     const TimedCall timed(PlatformCall::KeyOpen);
     return g_real.openKey(key, subKey, options, access, result);
 }
@@ -131,7 +131,7 @@ CountedCalls::CountedCalls(HMODULE module) {
         {"RegSetValueExW", AsSlotValue(&CountedSetValue), [](void* real) { Adopt(g_real.setValue, real); }},
         {"RegDeleteValueW", AsSlotValue(&CountedDeleteValue),
          [](void* real) { Adopt(g_real.deleteValue, real); }},
-        {"RegOpenKeyExA", AsSlotValue(&CountedOpenKey), [](void* real) { Adopt(g_real.openKey, real); }},
+        {"RegOpenKeyExW", AsSlotValue(&CountedOpenKey), [](void* real) { Adopt(g_real.openKey, real); }},
         {"RegCloseKey", AsSlotValue(&CountedCloseKey), [](void* real) { Adopt(g_real.closeKey, real); }},
         {"GetDriveTypeW", AsSlotValue(&CountedDriveType), [](void* real) { Adopt(g_real.driveType, real); }},
     };

@@ -14,7 +14,7 @@ enum class PlatformCall {
     AttributeQuery,  ///< GetFileAttributesW
     ValueWrite,      ///< RegSetValueExW
     ValueDelete,     ///< RegDeleteValueW
-    KeyOpen,         ///< RegOpenKeyExA
+    KeyOpen,         ///< RegOpenKeyExW
     KeyClose,        ///< RegCloseKey
     DriveType,       ///< GetDriveTypeW
 };

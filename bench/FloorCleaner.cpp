@@ -120,10 +120,12 @@ void FloorCleanList(HKEY key, bool foldersOnly, DriveTypes& types) {
     }
 }
 
-void FloorCleanList(const char* keyPath, bool foldersOnly, DriveTypes& types) {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS) return;
-    const zvk::ZRegistry key(opened);
+void FloorCleanList(const wchar_t* keyPath, bool foldersOnly, DriveTypes& types) {
+    // The same access the command asks for.
+    zvk::ZRegistry key;
+    if (zvk::ZRegistry::OpenSubKey(HKEY_CURRENT_USER, keyPath, KEY_QUERY_VALUE | KEY_SET_VALUE, key) !=
+        ERROR_SUCCESS)
+        return;
     FloorCleanList(key.Handle(), foldersOnly, types);
 }
 
@@ -131,8 +133,8 @@ void FloorCleanList(const char* keyPath, bool foldersOnly, DriveTypes& types) {
 
 void FloorCleanLists() {
     DriveTypes types;
-    FloorCleanList(kRecentFileListKey, false, types);
-    FloorCleanList(kRecentFolderListKey, true, types);
+    FloorCleanList(kRecentFileListKeyW, false, types);
+    FloorCleanList(kRecentFolderListKeyW, true, types);
 }
 
 }  // namespace bench

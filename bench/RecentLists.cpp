@@ -3,6 +3,7 @@
 #include "RecentListCleaner.h"
 #include "ZRegistry.h"
 
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -30,69 +31,69 @@ GeneratedList MakeList(const GeneratedPaths& paths, EntryKind kind, int count, i
     return list;
 }
 
-void StoreList(HKEY root, const char* keyPath, const std::vector<std::string>& entries) {
-    RegDeleteTreeA(root, keyPath);
-    HKEY created = nullptr;
-    LSTATUS status = RegCreateKeyExA(root, keyPath, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                     &created, nullptr);
+// The generated paths and value names are plain ASCII, so widening each
+// character gives their UTF-16.
+std::wstring Wide(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+std::string Narrow(const std::wstring& ascii) {
+    std::string narrow;
+    for (wchar_t c : ascii) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+    return narrow;
+}
+
+void StoreList(HKEY root, const wchar_t* keyPath, const std::vector<std::string>& entries) {
+    zvk::ZRegistry::DeleteTree(root, keyPath);
+    zvk::ZRegistry key;
+    LSTATUS status =
+        zvk::ZRegistry::CreateSubKey(root, keyPath, KEY_ALL_ACCESS, key, nullptr, REG_OPTION_VOLATILE);
     if (status != ERROR_SUCCESS) {
-        throw std::runtime_error(std::string("creating ") + keyPath + " failed with error " +
+        throw std::runtime_error("creating " + Narrow(keyPath) + " failed with error " +
                                  std::to_string(status));
     }
-    const zvk::ZRegistry key(created);
-    for (std::size_t i = 0; i < entries.size() && status == ERROR_SUCCESS; ++i) {
-        const std::string name = "File" + std::to_string(i + 1);
-        status = RegSetValueExA(key.Handle(), name.c_str(), 0, REG_SZ,
-                                reinterpret_cast<const BYTE*>(entries[i].c_str()),
-                                static_cast<DWORD>(entries[i].size() + 1));
-    }
-    if (status != ERROR_SUCCESS) {
-        throw std::runtime_error(std::string("filling ") + keyPath + " failed with error " +
-                                 std::to_string(status));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::wstring name = L"File" + std::to_wstring(i + 1);
+        if (!key.WriteString(name.c_str(), Wide(entries[i]))) {
+            throw std::runtime_error("filling " + Narrow(keyPath) + " failed");
+        }
     }
 }
 
-struct StoredValue {
-    DWORD type = REG_NONE;
-    std::string bytes;
-};
-
-std::map<std::string, StoredValue> ReadValues(HKEY root, const char* keyPath) {
-    std::map<std::string, StoredValue> values;
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(root, keyPath, 0, KEY_READ, &opened) != ERROR_SUCCESS) return values;
-    const zvk::ZRegistry key(opened);
-    char name[256];
-    std::vector<char> data(std::size_t{64} * 1024);
-    for (DWORD index = 0;; ++index) {
-        DWORD nameLength = sizeof name;
-        DWORD dataLength = static_cast<DWORD>(data.size());
-        DWORD type = REG_NONE;
-        if (RegEnumValueA(key.Handle(), index, name, &nameLength, nullptr, &type,
-                          reinterpret_cast<BYTE*>(data.data()), &dataLength) != ERROR_SUCCESS) {
-            break;
-        }
-        values[std::string(name, nameLength)] = {type, std::string(data.data(), dataLength)};
-    }
+/// The list's values by name, as stored.
+std::map<std::wstring, zvk::ZRegistryValue> ReadValues(HKEY root, const wchar_t* keyPath) {
+    std::map<std::wstring, zvk::ZRegistryValue> values;
+    zvk::ZRegistry key;
+    std::vector<zvk::ZNamedValue> read;
+    if (zvk::ZRegistry::OpenSubKey(root, keyPath, KEY_QUERY_VALUE, key) != ERROR_SUCCESS ||
+        key.ReadValues(read) != ERROR_SUCCESS)
+        return values;
+    for (const zvk::ZNamedValue& value : read) values[value.name] = value;
     return values;
 }
 
-std::string ListDifference(HKEY root, const char* keyPath, const std::vector<std::string>& survivors) {
-    std::map<std::string, StoredValue> values = ReadValues(root, keyPath);
+std::string StoredText(const zvk::ZRegistryValue& value) {
+    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value.data.data(), text.size() * sizeof(wchar_t));
+    return Narrow(text);
+}
+
+std::string ListDifference(HKEY root, const wchar_t* keyPath, const std::vector<std::string>& survivors) {
+    std::map<std::wstring, zvk::ZRegistryValue> values = ReadValues(root, keyPath);
+    const std::string list = Narrow(keyPath);
     for (std::size_t i = 0; i < survivors.size(); ++i) {
         const std::string name = "File" + std::to_string(i + 1);
-        const auto found = values.find(name);
-        if (found == values.end()) return std::string(keyPath) + ": expected " + name + ", got none";
-        if (found->second.type != REG_SZ || found->second.bytes != survivors[i] + '\0') {
-            return std::string(keyPath) + ": expected " + name + " = REG_SZ \"" + survivors[i] +
-                   "\", got type " + std::to_string(found->second.type) + " \"" +
-                   found->second.bytes.c_str() + "\"";
+        const auto found = values.find(Wide(name));
+        if (found == values.end()) return list + ": expected " + name + ", got none";
+        const std::string text = StoredText(found->second);
+        if (found->second.type != REG_SZ || text != survivors[i] + '\0') {
+            return list + ": expected " + name + " = REG_SZ \"" + survivors[i] + "\", got type " +
+                   std::to_string(found->second.type) + " \"" + text.c_str() + "\"";
         }
         values.erase(found);
     }
     if (!values.empty()) {
-        return std::string(keyPath) + ": expected " + std::to_string(survivors.size()) + " values, got " +
-               values.begin()->first + " beyond them";
+        return list + ": expected " + std::to_string(survivors.size()) + " values, got " +
+               Narrow(values.begin()->first) + " beyond them";
     }
     return {};
 }
@@ -106,13 +107,13 @@ RecentLists::RecentLists(const GeneratedPaths& paths, int entryCount, int deadSh
       folders(MakeList(paths, EntryKind::Folder, entryCount, deadShare)) {}
 
 void StoreLists(HKEY root, const RecentLists& lists) {
-    StoreList(root, kRecentFileListKey, lists.files.entries);
-    StoreList(root, kRecentFolderListKey, lists.folders.entries);
+    StoreList(root, kRecentFileListKeyW, lists.files.entries);
+    StoreList(root, kRecentFolderListKeyW, lists.folders.entries);
 }
 
 std::string DifferenceFromSurvivors(HKEY root, const RecentLists& lists) {
-    std::string difference = ListDifference(root, kRecentFileListKey, lists.files.survivors);
-    if (difference.empty()) difference = ListDifference(root, kRecentFolderListKey, lists.folders.survivors);
+    std::string difference = ListDifference(root, kRecentFileListKeyW, lists.files.survivors);
+    if (difference.empty()) difference = ListDifference(root, kRecentFolderListKeyW, lists.folders.survivors);
     return difference;
 }
 

@@ -247,15 +247,15 @@ TEST_CASE("a survivor already at its place as it would be written is not written
 
     SUBCASE("in place without a terminator") {
         // Both RegSetValueEx functions add a terminator the caller forgot when
-        // the character after the data is zero; one that is not keeps it out.
+        // the character after the data is zero; WriteValue stores exactly the
+        // bytes it is given.
         f.SetList(kRecentFileListKey, ValueMap{});
-        const zvk::ZRegistry list = testing::CreateKey(HKEY_CURRENT_USER, kRecentFileListKey);
+        zvk::ZRegistry list = testing::CreateKey(HKEY_CURRENT_USER, kRecentFileListKey);
         const std::string path = f.At("a.txt");
-        std::wstring text(path.begin(), path.end());  // the temporary folder's path is plain ASCII
-        const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-        text += L'X';
-        REQUIRE(RegSetValueExW(list.Handle(), L"File1", 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS);
+        const std::wstring text(path.begin(), path.end());  // the temporary folder's path is plain ASCII
+        const std::size_t bytes = text.size() * sizeof(wchar_t);
+        REQUIRE(list.WriteValue(L"File1", {REG_SZ, std::string(reinterpret_cast<const char*>(text.c_str()),
+                                                               bytes)}) == ERROR_SUCCESS);
         REQUIRE(testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey).at("File1").data.size() ==
                 bytes);
         const std::vector<std::wstring> written = ValuesWrittenByOneRun();

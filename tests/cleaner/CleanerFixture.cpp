@@ -13,8 +13,7 @@ ListFixture::ListFixture() {
 
 void ListFixture::SetList(const char* keyPath, const std::optional<ValueMap>& values) const {
     if (!values) {
-        RegDeleteTreeA(HKEY_CURRENT_USER, keyPath);
-        RegDeleteKeyA(HKEY_CURRENT_USER, keyPath);
+        RemoveKey(HKEY_CURRENT_USER, keyPath);
         return;
     }
     WriteValues(HKEY_CURRENT_USER, keyPath, *values);

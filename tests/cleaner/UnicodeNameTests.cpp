@@ -63,9 +63,7 @@ std::string Describe(const UnicodeFixture& f, const std::optional<ValueMap>& val
 }
 
 std::optional<ValueMap> Stored(const char* list) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, list, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-    const zvk::ZRegistry owner(key);
+    if (!testing::KeyExists(HKEY_CURRENT_USER, list)) return std::nullopt;
     return testing::ReadStoredValues(HKEY_CURRENT_USER, list);
 }
 
@@ -125,7 +123,7 @@ TEST_CASE("names outside the code page are judged, compared and written as store
         CHECK_MESSAGE(after == Numbered(expected), "expected\n"
                                                        << Describe(f, Numbered(expected)) << "got\n"
                                                        << Describe(f, after));
-        RegDeleteKeyA(HKEY_CURRENT_USER, c.list);
+        testing::RemoveKey(HKEY_CURRENT_USER, c.list);
     }
 }
 

@@ -58,7 +58,7 @@ bool OnCommandThread() {
 }
 
 void DropFileList() {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kFileListKey);
+    zvk::ZRegistry::DeleteTree(HKEY_CURRENT_USER, kRecentFileListKeyW);
 }
 
 // Every registry change passes here first; the planned kill happens before the
@@ -221,10 +221,10 @@ unsigned RunChild(int argc, char** argv) {
     if (!g_never) return kBadArguments;
     g_commandThread = GetCurrentThreadId();
 
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, argv[2], 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS)
+    zvk::ZRegistry scratch;
+    if (zvk::ZRegistry::OpenSubKey(HKEY_CURRENT_USER, Widened(argv[2]).c_str(), KEY_ALL_ACCESS, scratch) !=
+        ERROR_SUCCESS)
         return kNoScratchKey;
-    const zvk::ZRegistry scratch(opened);
     if (RegOverridePredefKey(HKEY_CURRENT_USER, scratch.Handle()) != ERROR_SUCCESS) return kNoScratchKey;
 
     const HMODULE module = LoadLibraryA((testing::ProgramFolder() + "\\Lumvane.dll").c_str());

@@ -123,10 +123,10 @@ private:
 // test can undo it). Wine enforces registry security here as Windows does:
 // the check below fails the case should a Wine version stop doing so.
 std::function<void()> MakeReadOnly(const char* key) {
-    HKEY handle = nullptr;
-    REQUIRE(RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, WRITE_DAC, &handle) == ERROR_SUCCESS);
     // Shared by the undo step, which is copied around as a std::function.
-    const auto owner = std::make_shared<zvk::ZRegistry>(handle);
+    const auto owner = std::make_shared<zvk::ZRegistry>();
+    REQUIRE(zvk::ZRegistry::OpenSubKey(HKEY_CURRENT_USER, FromUtf8(key).c_str(), WRITE_DAC, *owner) ==
+            ERROR_SUCCESS);
     const auto setDacl = [owner](const char* sddl) -> LSTATUS {
         PSECURITY_DESCRIPTOR descriptor = nullptr;
         if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
@@ -140,9 +140,9 @@ std::function<void()> MakeReadOnly(const char* key) {
     const LSTATUS restricted = setDacl("D:P(A;;KRWD;;;WD)");
     REQUIRE_MESSAGE(restricted == ERROR_SUCCESS, "RegSetKeySecurity: expected 0, got " << restricted);
 
-    HKEY probe = nullptr;
-    const LSTATUS opened = RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &probe);
-    const zvk::ZRegistry probeOwner(opened == ERROR_SUCCESS ? probe : nullptr);
+    zvk::ZRegistry probe;
+    const LSTATUS opened =
+        zvk::ZRegistry::OpenSubKey(HKEY_CURRENT_USER, FromUtf8(key).c_str(), KEY_ALL_ACCESS, probe);
     CHECK_MESSAGE(opened == ERROR_ACCESS_DENIED,
                   "opening a key that grants only KEY_READ for KEY_ALL_ACCESS: "
                   "expected ERROR_ACCESS_DENIED, got "

@@ -207,17 +207,14 @@ ListExpectation Keeping(const std::vector<std::string>& survivors) {
 
 Scratch::Scratch() {
     for (const Surrounding& s : kSurroundings) {
-        const zvk::ZRegistry key = testing::CreateKey(HKEY_CURRENT_USER, s.key);
-        const ZRegistryValue value = TextValue(s.text);
-        REQUIRE(RegSetValueExW(key.Handle(), FromUtf8(s.value).c_str(), 0, value.type,
-                               reinterpret_cast<const BYTE*>(value.data.data()),
-                               static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS);
+        zvk::ZRegistry key = testing::CreateKey(HKEY_CURRENT_USER, s.key);
+        REQUIRE(key.WriteValue(FromUtf8(s.value).c_str(), TextValue(s.text)) == ERROR_SUCCESS);
     }
 }
 
 void Scratch::SetList(const char* key, const ListValues& values) const {
     if (!values) {
-        RegDeleteTreeA(HKEY_CURRENT_USER, key);
+        testing::RemoveKey(HKEY_CURRENT_USER, key);
         return;
     }
     testing::WriteStoredValues(HKEY_CURRENT_USER, key, *values);

@@ -21,6 +21,12 @@ zvk::ZRegistry CreateKey(HKEY root, const std::string& path) {
     return key;
 }
 
+void RemoveKey(HKEY root, const std::string& path) {
+    const std::wstring wide = FromCodePage(path, CP_UTF8);
+    zvk::ZRegistry::DeleteTree(root, wide.c_str());
+    zvk::ZRegistry::DeleteSubKey(root, wide.c_str());
+}
+
 bool KeyExists(HKEY root, const std::string& path) {
     zvk::ZRegistry key;
     return zvk::ZRegistry::OpenSubKey(root, FromCodePage(path, CP_UTF8).c_str(), KEY_READ, key) ==

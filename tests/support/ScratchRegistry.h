@@ -18,6 +18,8 @@ zvk::ZRegistryValue StringValue(const std::string& text);
 
 /// Creates (or opens) `path` below `root`; fails the test when it cannot.
 zvk::ZRegistry CreateKey(HKEY root, const std::string& path);
+/// Removes `path` below `root` with everything below it; nothing when it is not there.
+void RemoveKey(HKEY root, const std::string& path);
 /// True when `path` below `root` exists.
 bool KeyExists(HKEY root, const std::string& path);
 /// Replaces the values of `path` below `root` with `values` (creating the
