@@ -9,7 +9,7 @@
 #include "GeneratedPaths.h"
 #include "ImportTable.h"
 #include "LoadedModule.h"
-#include "RecentLists.h"
+#include "GeneratedLists.h"
 #include "RedirectedCurrentUser.h"
 #include "Stopwatch.h"
 #include "TempFolder.h"

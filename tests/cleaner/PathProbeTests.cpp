@@ -2,7 +2,7 @@
 #include "ImportPatch.h"
 #include "PathProbe.h"
 #include "RecentListCleaner.h"
-#include "TextConversion.h"
+#include "CodePageText.h"
 
 #include <doctest.h>
 

@@ -7,7 +7,7 @@
 #include "PlacesInFlight.h"
 #include "RecentListCleaner.h"
 #include "SlowPlaces.h"
-#include "TextConversion.h"
+#include "CodePageText.h"
 
 #include <doctest.h>
 

@@ -1,7 +1,7 @@
 #include "RecentListCleaner.h"
 #include "ScratchRegistry.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "CodePageText.h"
 
 #include <doctest.h>
 

@@ -3,7 +3,7 @@
 
 #include "HostTexts.h"
 #include "ProductTexts.h"
-#include "TextConversion.h"
+#include "CodePageText.h"
 #include "LumvaneModule.h"
 
 #include <doctest.h>

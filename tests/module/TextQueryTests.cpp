@@ -5,7 +5,7 @@
 // terminated, ending on a whole character.
 
 #include "ProductTexts.h"
-#include "TextConversion.h"
+#include "CodePageText.h"
 #include "LumvaneModule.h"
 
 #include <doctest.h>

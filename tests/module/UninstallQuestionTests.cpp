@@ -2,7 +2,7 @@
 // host window, answered through a CBT hook that presses the button.
 
 #include "ProductTexts.h"
-#include "TextConversion.h"
+#include "CodePageText.h"
 #include "HostWindow.h"
 #include "ImportPatch.h"
 #include "LumvaneModule.h"

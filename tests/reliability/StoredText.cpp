@@ -1,6 +1,6 @@
 #include "StoredText.h"
 
-#include "TextConversion.h"
+#include "CodePageText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,10 +27,6 @@ std::string ToAnsi(const std::string& utf8) {
 }
 std::string AnsiToUtf8(const std::string& ansi) {
     return ToUtf8(testing::FromCodePage(ansi, CP_ACP));
-}
-
-bool IsStringType(DWORD type) {
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
 ZRegistryValue TextValue(const std::string& utf8) {

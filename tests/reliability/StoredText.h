@@ -21,7 +21,7 @@ std::string ToAnsi(const std::string& utf8);
 /// ANSI bytes as UTF-8, as the system converts narrow text it is handed.
 std::string AnsiToUtf8(const std::string& ansi);
 
-bool IsStringType(DWORD type);
+using zvk::IsStringType;
 
 /// A REG_SZ value of `utf8` as the editor writes one: UTF-16 and a terminator.
 ZRegistryValue TextValue(const std::string& utf8);

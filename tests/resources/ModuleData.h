@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LifetimeBound.h"
-#include "TextConversion.h"
+#include "CodePageText.h"
 
 #include <windows.h>
 

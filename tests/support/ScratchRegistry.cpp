@@ -1,6 +1,6 @@
 #include "ScratchRegistry.h"
 
-#include "TextConversion.h"
+#include "CodePageText.h"
 
 #include <doctest.h>
 

@@ -6,10 +6,6 @@
 
 namespace {
 
-bool IsStringType(DWORD type) {
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
-
 std::wstring Escape(unsigned code, bool isByte) {
     // Bytes as the .reg notation writes them, characters as Unicode names them.
     const bool small = isByte || code < 0x100;
@@ -66,7 +62,7 @@ std::string ShownText(std::wstring_view text) {
 }
 
 std::string ShownEntry(const zvk::ZNamedValue& value) {
-    if (IsStringType(value.type)) {
+    if (zvk::IsStringType(value.type)) {
         std::wstring text(value.data.size() / 2, L'\0');
         for (std::size_t i = 0; i < text.size(); ++i) {
             text[i] = static_cast<wchar_t>(static_cast<unsigned char>(value.data[2 * i]) |

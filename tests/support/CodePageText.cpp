@@ -1,4 +1,4 @@
-#include "TextConversion.h"
+#include "CodePageText.h"
 
 namespace testing {
 

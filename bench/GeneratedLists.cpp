@@ -1,4 +1,4 @@
-#include "RecentLists.h"
+#include "GeneratedLists.h"
 
 #include "RecentListCleaner.h"
 #include "ZRegistry.h"
