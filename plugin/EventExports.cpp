@@ -1,15 +1,8 @@
 #include "Exports.h"
 
+#include "HostMessages.h"
 #include "ModuleGlobals.h"
 #include "ModuleState.h"
-
-namespace {
-
-constexpr UINT kEventStoreParam = 0x400;
-constexpr UINT kEventSendParam = 0x40;
-constexpr UINT kMessageStoredParam = 0x802;
-
-}  // namespace
 
 void WINAPI OnEvents(HWND hwndView, UINT nEvent, LPARAM lParam) {
     AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());

@@ -1,6 +1,7 @@
 #include "Exports.h"
 
 #include "AnsiText.h"
+#include "HostMessages.h"
 #include "ModuleGlobals.h"
 #include "ModuleState.h"
 #include "ResourceIds.h"
@@ -8,12 +9,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr UINT kAskName = 0x902;
-constexpr UINT kAskVersion = 0x904;
-constexpr UINT kAskUninstallable = 0x906;
-constexpr UINT kConfirmUninstall = 0x907;
-constexpr UINT kAskBitmap = 0x908;
 
 // The uninstall question's buffer; the question takes 57 bytes even in UTF-8.
 constexpr int kTextBufferSize = 80;
@@ -50,7 +45,7 @@ LRESULT WINAPI PlugInProc(HWND hwnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     case kConfirmUninstall:
         return ConfirmUninstall(hwnd);
     case kAskBitmap:
-        return static_cast<LRESULT>((wParam & 1) ? kLargeBitmapId : kSmallBitmapId);
+        return static_cast<LRESULT>((wParam & kLargeBitmap) ? kLargeBitmapId : kSmallBitmapId);
     default:
         return 0;
     }

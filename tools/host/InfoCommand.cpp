@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "HostMessages.h"
 #include "PluginModule.h"
 #include "ShownText.h"
 #include "TextConversion.h"
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT kAskName = 0x902;
-constexpr UINT kAskVersion = 0x904;
-constexpr UINT kAskBitmap = 0x908;
-constexpr WPARAM kLargeBitmap = 1;
 
 /// The string resource `id` of the module exactly as stored (UTF-16), as UTF-8.
 std::string ResourceText(HMODULE module, UINT id) {

@@ -2,8 +2,8 @@
 
 // The editor's two recent lists, below HKEY_CURRENT_USER; entries are the
 // values File1, File2, ... in list order. The one place these paths are
-// spelled: the module, lumvane-host, the tests, the benchmark and
-// scripts/demo (which reads the two lines below) take them from here.
+// spelled: the module, lumvane-host, the tests, the benchmark, scripts/demo
+// and scripts/host-timing (which read the two lines below) take them from here.
 #define LUMVANE_RECENT_FILE_LIST_KEY "Software\\EmSoft\\EmEditor v3\\Recent File List"
 #define LUMVANE_RECENT_FOLDER_LIST_KEY "Software\\EmSoft\\EmEditor v3\\Recent Folder List"
 
