@@ -79,21 +79,28 @@ std::string StoredText(const zvk::ZRegistryValue& value) {
 
 std::string ListDifference(HKEY root, const wchar_t* keyPath, const std::vector<std::string>& survivors) {
     std::map<std::wstring, zvk::ZRegistryValue> values = ReadValues(root, keyPath);
-    const std::string list = Narrow(keyPath);
+    const std::string list = Narrow(keyPath) + ": expected ";
     for (std::size_t i = 0; i < survivors.size(); ++i) {
         const std::string name = "File" + std::to_string(i + 1);
         const auto found = values.find(Wide(name));
-        if (found == values.end()) return list + ": expected " + name + ", got none";
+        if (found == values.end()) return list + name + ", got none";
         const std::string text = StoredText(found->second);
         if (found->second.type != REG_SZ || text != survivors[i] + '\0') {
-            return list + ": expected " + name + " = REG_SZ \"" + survivors[i] + "\", got type " +
-                   std::to_string(found->second.type) + " \"" + text.c_str() + "\"";
+            return std::string(list)
+                .append(name)
+                .append(" = REG_SZ \"")
+                .append(survivors[i])
+                .append("\", got type ")
+                .append(std::to_string(found->second.type))
+                .append(" \"")
+                .append(text.c_str())
+                .append("\"");
         }
         values.erase(found);
     }
     if (!values.empty()) {
-        return list + ": expected " + std::to_string(survivors.size()) + " values, got " +
-               Narrow(values.begin()->first) + " beyond them";
+        return list + std::to_string(survivors.size()) + " values, got " + Narrow(values.begin()->first) +
+               " beyond them";
     }
     return {};
 }
