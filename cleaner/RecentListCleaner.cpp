@@ -4,12 +4,11 @@
 #include "PathProbe.h"
 #include "PlaceQueries.h"
 #include "RecentEntry.h"
+#include "RepeatFilter.h"
 
 #include <deque>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -63,23 +62,23 @@ public:
     void JudgeHere() {
         PathProbe probe;
         // Views of the entries' texts: the deque never moves its elements.
-        std::unordered_set<std::wstring_view> kept;
+        RepeatFilter repeats;
         for (ReadEntry& read : _entries) {
-            if (read.askedElsewhere || kept.contains(read.entry.path)) continue;
+            if (read.askedElsewhere || repeats.Repeats(read.entry.path)) continue;
             read.presence = probe.Query(read.entry.path);
-            if (Survives(read.presence, _foldersOnly)) kept.insert(read.entry.path);
+            if (Survives(read.presence, _foldersOnly)) repeats.Keep(read.entry.path);
         }
     }
 
     /// Writes the survivors back in order and drops the tail.
     void WriteBack(const PlaceQueries& elsewhere) {
         std::vector<const ReadEntry*> keepList;
-        std::unordered_set<std::wstring_view> keptPaths;
+        RepeatFilter repeats;
         for (const ReadEntry& read : _entries) {
-            if (keptPaths.contains(read.entry.path)) continue;
+            if (repeats.Repeats(read.entry.path)) continue;
             const PathPresence presence = read.askedElsewhere ? elsewhere.Answer(read.ticket) : read.presence;
             if (!Survives(presence, _foldersOnly)) continue;
-            keptPaths.insert(read.entry.path);
+            repeats.Keep(read.entry.path);
             keepList.push_back(&read);
         }
 

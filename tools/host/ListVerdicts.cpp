@@ -3,11 +3,10 @@
 #include "EntryAnswers.h"
 #include "PathProbe.h"
 #include "RecentEntry.h"
+#include "RepeatFilter.h"
 #include "ShownText.h"
 
 #include <windows.h>
-
-#include <unordered_set>
 
 namespace {
 
@@ -144,18 +143,18 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
     }
     judged.unexplained = next != judged.survivorsNow.size();
 
-    // A removed entry repeats a survivor before it when their texts are equal (case counts).
-    std::unordered_set<std::wstring> keptSoFar;
-    for (JudgedEntry& entry : judged.entries) {
-        if (entry.verdict != Verdict::Removed) {
-            keptSoFar.insert(entry.path);
-            continue;
-        }
-        if (keptSoFar.contains(entry.path)) {
-            entry.verdict = Verdict::RemovedRepeat;
-        } else {
-            entry.verdict =
-                entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(answers, entry.path, foldersOnly);
+    // Why each removed entry went: the module's own rule for repeats first.
+    {
+        RepeatFilter repeats;
+        for (JudgedEntry& entry : judged.entries) {
+            if (entry.verdict != Verdict::Removed) {
+                repeats.Keep(entry.path);
+            } else if (repeats.Repeats(entry.path)) {
+                entry.verdict = Verdict::RemovedRepeat;
+            } else {
+                entry.verdict =
+                    entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(answers, entry.path, foldersOnly);
+            }
         }
     }
 
