@@ -1,7 +1,7 @@
 #include "FloorCleaner.h"
 
 #include "PathProbe.h"
-#include "RecentListCleaner.h"
+#include "RecentListKeys.h"
 #include "ZRegistry.h"
 
 #include <windows.h>

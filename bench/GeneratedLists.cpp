@@ -1,6 +1,6 @@
 #include "GeneratedLists.h"
 
-#include "RecentListCleaner.h"
+#include "RecentListKeys.h"
 #include "ZRegistry.h"
 
 #include <cstring>
