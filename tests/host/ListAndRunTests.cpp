@@ -234,9 +234,9 @@ TEST_CASE("list on lists that do not exist says so and creates nothing") {
 }
 
 TEST_CASE("list reports a module whose command reached the real lists, instead of a preview") {
-    // Wine ignores RegCloseKey of a predefined key; on Windows the module's
-    // closing of HKEY_CURRENT_USER at the end of its command can end the
-    // redirection. The stand-in module ends it outright, then writes.
+    // Wine ignores RegCloseKey of a predefined key; on Windows a module that
+    // closes HKEY_CURRENT_USER (ours never does) can end the redirection. The
+    // stand-in module ends it outright, then writes.
     SavedRecentLists saved;
     SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt"), Text(L"File2", L"C:\\gone-2.txt")});
     const std::string escaping = testing::ProgramFolder() + "\\host_escaping_plugin.dll";

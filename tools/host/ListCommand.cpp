@@ -36,9 +36,9 @@ int ListCommand(const Options& options) {
 
     // The verdicts are what the module's own command does, run on a copy.
     const ListsSnapshot after = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
-    // The module closes HKEY_CURRENT_USER when its command ends, and on
-    // Windows closing a redirected root can end the redirection early; make
-    // sure nothing reached the real lists.
+    // A module that closes HKEY_CURRENT_USER (ours never does) ends the
+    // redirection on Windows, and one may write past it; make sure nothing
+    // reached the real lists.
     if (ReadLists(HKEY_CURRENT_USER) != before) {
         throw ChangedThenFailed(
             "the real recent lists changed while the preview ran (the module, or another program, "
