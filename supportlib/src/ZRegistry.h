@@ -45,15 +45,15 @@ enum class ZReadResult {
 /// Its text operations come in two widths: the narrow ones hand over a copy in
 /// the ANSI code page, which can stand in for the stored UTF-16 only where that
 /// page holds it exactly; the wide ones give and take what is stored. The
-/// narrow ones live in an object file of their own, so a program that uses
-/// only the wide ones imports no narrow registry call.
+/// operations are split over object files by the platform calls they make, so
+/// a program imports only the calls of the operations it uses.
 ///
 /// Platform failures are normal outcomes here. The narrow operations and the
-/// wide value operations that mirror them report a plain success flag
-/// (OpenKey: a wrapper holding null); the other wide operations give the
-/// platform's status code, so that a caller can name the reason, and treat
-/// ERROR_FILE_NOT_FOUND as the ordinary "not there". Only reading or writing
-/// through a wrapper that holds no key is a broken precondition
+/// wide ones that mirror them (ReadValue, WriteString, DeleteValue) report a
+/// plain result (OpenKey: a wrapper holding null); the others give the
+/// platform's status code, so that a caller can name the reason, with
+/// ERROR_FILE_NOT_FOUND as the ordinary "not there". Only reading, writing or
+/// listing through a wrapper that holds no key is a broken precondition
 /// (ZAssertionFailedException).
 class ZRegistry {
 public:
