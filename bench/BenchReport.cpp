@@ -12,7 +12,6 @@ namespace bench {
 
 namespace {
 
-
 std::string Grouped(long long number) {
     std::string digits = std::to_string(number);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
@@ -209,7 +208,8 @@ void PrintReport(const Results& results) {
         "Under Wine every registry call is a round trip to the Wine server, so the times below are\n"
         "Wine's; what carries over to Windows are the ratios (command to floor, module to empty\n"
         "module) and, exactly, the platform calls per entry.\n\n");
-    if (!results.measuredModule.empty()) std::printf("Module measured: %s\n\n", results.measuredModule.c_str());
+    if (!results.measuredModule.empty())
+        std::printf("Module measured: %s\n\n", results.measuredModule.c_str());
     PrintCases(results.cases);
     PrintGrowth(results.cases);
     PrintLoad(results.load);

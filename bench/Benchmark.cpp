@@ -12,13 +12,12 @@
 #include "GeneratedPaths.h"
 #include "ImportTable.h"
 #include "LoadedModule.h"
+#include "ProcessThreads.h"
 #include "RedirectedCurrentUser.h"
 #include "Stopwatch.h"
 #include "TempFolder.h"
 
 #include <windows.h>
-
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -233,19 +232,6 @@ DWORD WINAPI SilentAttributes(LPCWSTR path) {
     return INVALID_FILE_ATTRIBUTES;
 }
 
-int ThreadCount() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateToolhelp32Snapshot failed");
-    int count = 0;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    }
-    CloseHandle(snapshot);
-    return count;
-}
-
 /// The local lists with entries on `kSilentPlaces` servers that never answer
 /// in front of them: the command keeps those and judges the rest.
 RecentLists WithSilentServers(RecentLists lists) {
@@ -275,14 +261,14 @@ SilentFigures MeasureSilentServers(const Bench& bench, const GeneratedPaths& pat
     if (!g_silent.released || !testing::WriteImportSlot(slot, reinterpret_cast<void*>(&SilentAttributes))) {
         throw std::runtime_error("cannot make the servers silent: error " + std::to_string(GetLastError()));
     }
-    const int threadsBefore = ThreadCount();
+    const int threadsBefore = testing::ProcessThreadCount();
     std::vector<double> localMillis, silentMillis;
     for (int run = 0; run < kSilentRuns; ++run) {
         localMillis.push_back(bench.TimedRun(local, true, true) / 1000);
         ResetEvent(g_silent.released);
         silentMillis.push_back(bench.TimedRun(silent, true, true) / 1000);
         SetEvent(g_silent.released);
-        for (int waited = 0; ThreadCount() > threadsBefore; waited += 10) {
+        for (int waited = 0; testing::ProcessThreadCount() > threadsBefore; waited += 10) {
             if (waited > 10000) throw std::runtime_error("the module's threads did not end once answered");
             Sleep(10);
         }

@@ -1,8 +1,8 @@
 #include "CleanerFixture.h"
+#include "CodePageText.h"
 #include "ImportPatch.h"
 #include "PathProbe.h"
 #include "RecentListCleaner.h"
-#include "CodePageText.h"
 
 #include <doctest.h>
 

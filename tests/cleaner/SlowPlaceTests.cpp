@@ -3,11 +3,12 @@
 // place no second time, and changes nothing once it has returned.
 
 #include "CleanerFixture.h"
+#include "CodePageText.h"
 #include "ImportPatch.h"
 #include "PlacesInFlight.h"
+#include "ProcessThreads.h"
 #include "RecentListCleaner.h"
 #include "SlowPlaces.h"
-#include "CodePageText.h"
 
 #include <doctest.h>
 
@@ -161,7 +162,7 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
     places.reserve(stuckRoots.size());
     for (const std::wstring& root : stuckRoots) places.push_back({root, INFINITE, DRIVE_REMOTE});
 
-    const int threadsBefore = testing::ThreadCount();
+    const int threadsBefore = testing::ProcessThreadCount();
     {
         SlowPlaces slow(places);
         Store(f, before);
@@ -184,7 +185,7 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
                 CHECK_MESSAGE(slow.Queries(root) == 1,
                               "expected the stuck place asked once, got " << slow.Queries(root));
             }
-            const int threads = testing::ThreadCount();
+            const int threads = testing::ProcessThreadCount();
             CHECK_MESSAGE(threads <= threadsBefore + static_cast<int>(stuckRoots.size()),
                           "expected at most one thread per stuck place beside the " << threadsBefore
                                                                                     << ", got " << threads);
@@ -206,9 +207,9 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
         CheckList(f, kRecentFolderListKey, {L"\\\\s3\\share\\dir", Wide(f.At("d1"))});
     }
     // No thread of the cleaner is left once every query has returned.
-    int threads = testing::ThreadCount();
+    int threads = testing::ProcessThreadCount();
     for (const unsigned long long until = testing::NowMs() + 5000;
-         threads > threadsBefore && testing::NowMs() < until; threads = testing::ThreadCount()) {
+         threads > threadsBefore && testing::NowMs() < until; threads = testing::ProcessThreadCount()) {
         Sleep(10);
     }
     CHECK_MESSAGE(threads <= threadsBefore, "expected " << threadsBefore << " threads, got " << threads);

@@ -3,8 +3,6 @@
 #include "PathProbe.h"
 #include "PlacesInFlight.h"
 
-#include <tlhelp32.h>
-
 #include <doctest.h>
 
 namespace testing {
@@ -110,20 +108,6 @@ bool SlowPlaces::WaitUntilNoneInFlight(DWORD timeout) {
         Sleep(10);
     }
     return true;
-}
-
-int ThreadCount() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    REQUIRE_MESSAGE(snapshot != INVALID_HANDLE_VALUE,
-                    "CreateToolhelp32Snapshot failed with " << GetLastError());
-    int count = 0;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    }
-    CloseHandle(snapshot);
-    return count;
 }
 
 unsigned long long NowMs() {

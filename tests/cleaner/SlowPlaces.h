@@ -53,9 +53,6 @@ private:
     std::unique_ptr<ScopedImportPatch> _driveType;
 };
 
-/// The threads of this process now (Toolhelp).
-int ThreadCount();
-
 /// Milliseconds since an arbitrary start.
 unsigned long long NowMs();
 

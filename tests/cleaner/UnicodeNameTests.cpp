@@ -1,7 +1,7 @@
+#include "CodePageText.h"
 #include "RecentListCleaner.h"
 #include "ScratchRegistry.h"
 #include "TempFolder.h"
-#include "CodePageText.h"
 
 #include <doctest.h>
 

@@ -1,10 +1,10 @@
 // The module answers from its own resources, never from those of the program
 // that loaded it: this test program carries strings 3 to 5 of its own.
 
-#include "HostTexts.h"
-#include "ProductTexts.h"
 #include "CodePageText.h"
+#include "HostTexts.h"
 #include "LumvaneModule.h"
+#include "ProductTexts.h"
 
 #include <doctest.h>
 

@@ -4,9 +4,9 @@
 // size with its terminator, and a buffer receives at most WPARAM bytes, always
 // terminated, ending on a whole character.
 
-#include "ProductTexts.h"
 #include "CodePageText.h"
 #include "LumvaneModule.h"
+#include "ProductTexts.h"
 
 #include <doctest.h>
 

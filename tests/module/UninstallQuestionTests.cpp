@@ -1,11 +1,11 @@
 // PlugInProc 0x907: the uninstall question in a real message box owned by the
 // host window, answered through a CBT hook that presses the button.
 
-#include "ProductTexts.h"
 #include "CodePageText.h"
 #include "HostWindow.h"
 #include "ImportPatch.h"
 #include "LumvaneModule.h"
+#include "ProductTexts.h"
 
 #include <doctest.h>
 

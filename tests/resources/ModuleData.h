@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LifetimeBound.h"
 #include "CodePageText.h"
+#include "LifetimeBound.h"
 
 #include <windows.h>
 

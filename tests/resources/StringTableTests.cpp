@@ -1,8 +1,9 @@
 // The string table as the editor reads it (strings 1 and 2, from the ids the
-// exports give it) and as the module reads it itself (3 to 5, with LoadStringA
-// into 80-byte buffers in the user's code page).
-#include "ProductTexts.h"
+// exports give it) and the texts the module answers with itself (3 to 5),
+// which fit 80-byte buffers in code page 932: the uninstall question is loaded
+// into one with LoadStringA; the name and version are converted whole.
 #include "ModuleData.h"
+#include "ProductTexts.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
 // The version block as Explorer and installers read it: the fixed part, the
 // Japanese string table and the translation list, through the version API and
 // as the raw block the module stores.
-#include "ProductTexts.h"
-#include "ModuleData.h"
 #include "LifetimeBound.h"
+#include "ModuleData.h"
+#include "ProductTexts.h"
 
 #include <windows.h>
 

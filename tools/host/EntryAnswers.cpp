@@ -1,7 +1,7 @@
 #include "EntryAnswers.h"
 
-#include "LocalDisks.h"
 #include "ListVerdicts.h"
+#include "LocalDisks.h"
 #include "RecentEntry.h"
 
 EntryAnswers::EntryAnswers(const ListsSnapshot& lists) {
