@@ -3,6 +3,7 @@
 
 #include "RegistrySnapshot.h"
 #include "ShownText.h"
+#include "SystemErrorText.h"
 #include "TextConversion.h"
 
 #include <windows.h>

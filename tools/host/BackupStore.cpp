@@ -4,7 +4,7 @@
 #include "PathText.h"
 #include "RegFile.h"
 #include "ShownText.h"
-#include "TextConversion.h"
+#include "SystemErrorText.h"
 
 #include <windows.h>
 #include <shlobj.h>

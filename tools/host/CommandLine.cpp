@@ -2,6 +2,7 @@
 
 #include "HostError.h"
 #include "ShownText.h"
+#include "SystemErrorText.h"
 #include "TextConversion.h"
 
 #include <windows.h>

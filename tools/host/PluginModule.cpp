@@ -4,7 +4,7 @@
 #include "ModuleWidth.h"
 #include "PathText.h"
 #include "ShownText.h"
-#include "TextConversion.h"
+#include "SystemErrorText.h"
 
 #include <string>
 #include <vector>

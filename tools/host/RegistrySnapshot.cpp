@@ -3,6 +3,7 @@
 #include "HostError.h"
 #include "LifetimeBound.h"
 #include "RecentLists.h"
+#include "SystemErrorText.h"
 #include "TextConversion.h"
 #include "ZRegistry.h"
 

@@ -3,6 +3,7 @@
 #include "HostError.h"
 #include "RecentLists.h"
 #include "ShownText.h"
+#include "SystemErrorText.h"
 #include "TextConversion.h"
 #include "ZRegistry.h"
 

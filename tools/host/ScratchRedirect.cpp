@@ -4,6 +4,7 @@
 #include "HostError.h"
 #include "ModuleFailureGuard.h"
 #include "RegistryWriter.h"
+#include "SystemErrorText.h"
 #include "TextConversion.h"
 #include "ZRegistry.h"
 

@@ -15,9 +15,3 @@ std::wstring AnsiToWide(std::string_view ansi);
 /// As RegQueryValueExA converts stored text: characters the code page lacks
 /// become its default character.
 std::string WideToAnsi(std::wstring_view wide);
-
-/// The system's text for an error code, as UTF-8, with the code: "Access is denied. (error 5)".
-/// Inserts for which the text has no argument read "it".
-std::string SystemErrorText(DWORD error);
-/// A message table text with its inserts (%1, %2!d!) read "it" and its escapes (%%, %n) resolved.
-std::wstring FilledInserts(const std::wstring& text);

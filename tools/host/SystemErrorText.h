@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+/// The system's text for an error code, as UTF-8, with the code: "Access is denied. (error 5)".
+/// Inserts for which the text has no argument read "it"; the text is shown
+/// escaped (ShownText), on one line.
+std::string SystemErrorText(DWORD error);
+/// A message table text with its inserts (%1, %2!d!) read "it" and its escapes (%%, %n) resolved.
+std::wstring FilledInserts(const std::wstring& text);
