@@ -84,6 +84,38 @@ TEST_CASE("the module and the tool are built for this width and claim the oldest
     }
 }
 
+TEST_CASE("the module and the tool ask for ASLR and DEP, with high-entropy addresses on x64") {
+    LumvaneModule module;
+    const std::vector<char> tool = FileBytes(testing::ProgramFolder() + "\\lumvane-host.exe");
+    REQUIRE(tool.size() > 1024);
+    struct Case {
+        std::string what;
+        const IMAGE_NT_HEADERS& headers;
+    };
+    const Case cases[] = {
+        {"Lumvane.dll", NtHeaders(module.Handle())},
+        {"lumvane-host.exe", NtHeaders(tool.data())},
+    };
+#ifdef _WIN64
+    constexpr WORD kHardening = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT |
+                                IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA;
+#else
+    constexpr WORD kHardening = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
+#endif
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        const WORD flags = c.headers.OptionalHeader.DllCharacteristics;
+        CHECK_MESSAGE((flags & kHardening) == kHardening,
+                      "expected the flags 0x" << std::hex << kHardening << " set, got 0x" << flags);
+        // ASLR needs the relocations to move the image; a stripped table would make the flag a lie.
+        const DWORD relocations =
+            c.headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size;
+        CHECK_MESSAGE(relocations > 0, "expected a relocation table, got none");
+        CHECK_MESSAGE((c.headers.FileHeader.Characteristics & IMAGE_FILE_RELOCS_STRIPPED) == 0,
+                      "expected relocations kept, got them stripped");
+    }
+}
+
 TEST_CASE("the module imports from the system's own DLLs only") {
     LumvaneModule module;
     const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL", "ADVAPI32.DLL", "MSVCRT.DLL"};
