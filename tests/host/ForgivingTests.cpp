@@ -20,7 +20,8 @@ using namespace hosttest;
 
 namespace {
 
-constexpr const char* kUsageLine = "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND";
+constexpr const char* kUsageLine =
+    "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND";
 constexpr const char* kHelpLastLine = "or says why there is none";
 constexpr const char* kPressEnter = "Press Enter to close this window.";
 
@@ -56,7 +57,8 @@ TEST_CASE("the tool's forgiving paths: exit code, first and last lines of what i
     testing::TempFolder folder;
     const std::string missing = folder.Join("Lumvane.dll");
     // The tool prints UTF-8, as this source is written.
-    const std::string name = "Name                最近使ったファイルから存在しないファイルを削除する（Lumvane）";
+    const std::string name =
+        "Name                最近使ったファイルから存在しないファイルを削除する（Lumvane）";
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
@@ -72,15 +74,46 @@ TEST_CASE("the tool's forgiving paths: exit code, first and last lines of what i
     const std::string typo = "lumvane-host: unknown command \"lsit\" (did you mean \"list\"?)";
     const std::vector<Case> cases = {
         {"a typo of a command", {"lsit"}, false, 2, true, kUsageLine, typo, ""},
-        {"a swap in a command", {"rnu"}, false, 2, true, kUsageLine,
-         "lumvane-host: unknown command \"rnu\" (did you mean \"run\"?)", ""},
-        {"a word near no command", {"frobnicate"}, false, 2, true, kUsageLine,
-         "lumvane-host: unknown command \"frobnicate\"", ""},
-        {"a typo of an option", {"--plugn", "x.dll", "info"}, false, 2, true, kUsageLine,
-         "lumvane-host: unknown option --plugn (did you mean \"--plugin\"?)", ""},
-        {"a command in capitals", {"INFO"}, false, 0, false, name, "QueryStatus         TRUE, checked flag FALSE", ""},
-        {"a command and option in other case", {"--Plugin", ModulePath(), "Info"}, false, 0, false, name,
-         "QueryStatus         TRUE, checked flag FALSE", ""},
+        {"a swap in a command",
+         {"rnu"},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: unknown command \"rnu\" (did you mean \"run\"?)",
+         ""},
+        {"a word near no command",
+         {"frobnicate"},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: unknown command \"frobnicate\"",
+         ""},
+        {"a typo of an option",
+         {"--plugn", "x.dll", "info"},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: unknown option --plugn (did you mean \"--plugin\"?)",
+         ""},
+        {"a command in capitals",
+         {"INFO"},
+         false,
+         0,
+         false,
+         name,
+         "QueryStatus         TRUE, checked flag FALSE",
+         ""},
+        {"a command and option in other case",
+         {"--Plugin", ModulePath(), "Info"},
+         false,
+         0,
+         false,
+         name,
+         "QueryStatus         TRUE, checked flag FALSE",
+         ""},
         {"-?", {"-?"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
         {"/help", {"/help"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
         {"help", {"help"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
@@ -89,15 +122,45 @@ TEST_CASE("the tool's forgiving paths: exit code, first and last lines of what i
         {"--help before a mistake", {"--help", "--bogus"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
         {"--help after a mistake", {"--bogus", "--help"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
         {"--help after a typo", {"lsit", "--help"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
-        {"--help after a bad count", {"run", "--keep", "0", "-h"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
-        {"restore of an empty name", {"restore", ""}, false, 2, true, kUsageLine,
-         "lumvane-host: restore was given an empty file name (leave FILE out for the newest backup)", ""},
-        {"no arguments in a shared console", {}, false, 2, true, kUsageLine, "lumvane-host: no command given", ""},
-        {"no arguments in a console of its own", {}, true, 2, false,
-         "lumvane-host is a command-line program: it does nothing when opened by itself.", kPressEnter, ""},
+        {"--help after a bad count",
+         {"run", "--keep", "0", "-h"},
+         false,
+         0,
+         false,
+         kUsageLine,
+         kHelpLastLine,
+         ""},
+        {"restore of an empty name",
+         {"restore", ""},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: restore was given an empty file name (leave FILE out for the newest backup)",
+         ""},
+        {"no arguments in a shared console",
+         {},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: no command given",
+         ""},
+        {"no arguments in a console of its own",
+         {},
+         true,
+         2,
+         false,
+         "lumvane-host is a command-line program: it does nothing when opened by itself.",
+         kPressEnter,
+         ""},
         {"a command in a console of its own", {"info"}, true, 0, false, name, kPressEnter, ""},
         {"a typo in a console of its own", {"lsit"}, true, 2, true, kUsageLine, typo, kPressEnter},
-        {"a module not there", {"--plugin", missing, "info"}, false, 1, true,
+        {"a module not there",
+         {"--plugin", missing, "info"},
+         false,
+         1,
+         true,
          "lumvane-host: cannot load the plug-in module " + AnsiAsUtf8(missing) + ": ",
          "There is no such file: put Lumvane.dll (of this lumvane-host's width) beside lumvane-host.exe, or "
          "give its path with --plugin PATH",
@@ -106,23 +169,28 @@ TEST_CASE("the tool's forgiving paths: exit code, first and last lines of what i
     for (const Case& c : cases) {
         INFO(c.what);
         std::vector<std::wstring> arguments;
-        for (const std::string& argument : c.arguments) arguments.push_back(Wide(AnsiAsUtf8(argument).c_str()));
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(Wide(AnsiAsUtf8(argument).c_str()));
         const ToolResult result =
             c.consoleOfItsOwn ? RunProgramWide(OwnConsoleHost(), arguments, "\r\n") : RunToolWide(arguments);
         REQUIRE_MESSAGE(result.exitCode != 97, "expected the console seam in place, got its failure");
-        CHECK_MESSAGE(result.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got " << result.exitCode
-                                                                       << "\n" << result.out << result.err);
+        CHECK_MESSAGE(result.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got "
+                                                                      << result.exitCode << "\n"
+                                                                      << result.out << result.err);
         const std::string& answer = c.onErr ? result.err : result.out;
         const std::string& other = c.onErr ? result.out : result.err;
-        CHECK_MESSAGE(FirstLine(answer).starts_with(c.first),
-                      "expected the first line to begin\n" << c.first << "\ngot\n" << FirstLine(answer));
-        CHECK_MESSAGE(LastLine(answer).ends_with(c.last),
-                      "expected the last line to end\n" << c.last << "\ngot\n" << LastLine(answer));
+        CHECK_MESSAGE(FirstLine(answer).starts_with(c.first), "expected the first line to begin\n"
+                                                                  << c.first << "\ngot\n"
+                                                                  << FirstLine(answer));
+        CHECK_MESSAGE(LastLine(answer).ends_with(c.last), "expected the last line to end\n"
+                                                              << c.last << "\ngot\n"
+                                                              << LastLine(answer));
         if (c.otherLast.empty()) {
             CHECK_MESSAGE(other.empty(), "expected nothing on the other stream, got\n" << other);
         } else {
-            CHECK_MESSAGE(LastLine(other) == c.otherLast,
-                          "expected the other stream to end\n" << c.otherLast << "\ngot\n" << other);
+            CHECK_MESSAGE(LastLine(other) == c.otherLast, "expected the other stream to end\n"
+                                                              << c.otherLast << "\ngot\n"
+                                                              << other);
         }
     }
 }
@@ -148,9 +216,8 @@ TEST_CASE("a console of its own: the tool waits for Enter before its window clos
     startup.hStdError = out;
     PROCESS_INFORMATION process{};
     std::string commandLine = "\"" + OwnConsoleHost() + "\"";
-    const BOOL started =
-        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                       &startup, &process);
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                        nullptr, nullptr, &startup, &process);
     CloseHandle(readEnd);
     CloseHandle(out);
     REQUIRE_MESSAGE(started, "starting " << commandLine << ": error " << GetLastError());
@@ -207,8 +274,9 @@ TEST_CASE("an option a command does not use is refused the same way by every com
             CHECK_MESSAGE(result.exitCode == 2, "expected exit 2, got " << result.exitCode);
             const std::string expected = std::string("lumvane-host: ") + use.option + " is not used by " +
                                          command + " (it is for " + use.usedBy + ")";
-            CHECK_MESSAGE(LastLine(result.err) == expected,
-                          "expected the last line\n" << expected << "\ngot\n" << result.err);
+            CHECK_MESSAGE(LastLine(result.err) == expected, "expected the last line\n"
+                                                                << expected << "\ngot\n"
+                                                                << result.err);
             CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
         }
     }
@@ -230,7 +298,8 @@ TEST_CASE("run and restore warn, and go on, while the editor is running; list an
 
     // A stand-in that only waits, under the editor's program name.
     const std::string editor = folder.Join("EmEditor.exe");
-    REQUIRE(CopyFileA((testing::ProgramFolder() + "\\host_editor_stand_in.exe").c_str(), editor.c_str(), TRUE));
+    REQUIRE(
+        CopyFileA((testing::ProgramFolder() + "\\host_editor_stand_in.exe").c_str(), editor.c_str(), TRUE));
     for (const bool running : {false, true}) {
         INFO("editor running: " << running);
         PROCESS_INFORMATION process{};
@@ -238,20 +307,22 @@ TEST_CASE("run and restore warn, and go on, while the editor is running; list an
             STARTUPINFOA startup{};
             startup.cb = sizeof startup;
             std::string commandLine = "\"" + editor + "\"";
-            REQUIRE_MESSAGE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                                           nullptr, nullptr, &startup, &process),
+            REQUIRE_MESSAGE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                           CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process),
                             "starting the stand-in: error " << GetLastError());
         }
         SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt")});
         const ToolResult run = RunTool({"run", "--backups", backups});
-        CHECK_MESSAGE(run.exitCode == 0, "expected run to go on, exit 0, got " << run.exitCode << "\n" << run.err);
-        CHECK_MESSAGE((FirstLine(run.err) == warning) == running, "expected the warning " << (running ? "" : "not ")
-                                                                                           << "given, got\n"
-                                                                                           << run.err);
+        CHECK_MESSAGE(run.exitCode == 0, "expected run to go on, exit 0, got " << run.exitCode << "\n"
+                                                                               << run.err);
+        CHECK_MESSAGE((FirstLine(run.err) == warning) == running,
+                      "expected the warning " << (running ? "" : "not ") << "given, got\n"
+                                              << run.err);
         CHECK_MESSAGE(ReadRealLists().files.values.empty(), "expected the dead entry removed");
         const ToolResult restore = RunTool({"restore", "--backups", backups});
-        CHECK_MESSAGE(restore.exitCode == 0, "expected restore to go on, exit 0, got " << restore.exitCode << "\n"
-                                                                                      << restore.err);
+        CHECK_MESSAGE(restore.exitCode == 0, "expected restore to go on, exit 0, got " << restore.exitCode
+                                                                                       << "\n"
+                                                                                       << restore.err);
         CHECK_MESSAGE((FirstLine(restore.err) == warning) == running,
                       "expected the warning " << (running ? "" : "not ") << "given, got\n"
                                               << restore.err);

@@ -7,6 +7,7 @@
 
 #include <doctest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <ios>
 #include <iterator>
@@ -46,6 +47,13 @@ std::vector<char> FileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     REQUIRE_MESSAGE(file.good(), "expected to open " << path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// "0x0160": doctest's messages take no stream manipulators.
+std::string HexWord(WORD value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+    return text;
 }
 
 }  // namespace
@@ -106,7 +114,7 @@ TEST_CASE("the module and the tool ask for ASLR and DEP, with high-entropy addre
         CAPTURE(c.what);
         const WORD flags = c.headers.OptionalHeader.DllCharacteristics;
         CHECK_MESSAGE((flags & kHardening) == kHardening,
-                      "expected the flags 0x" << std::hex << kHardening << " set, got 0x" << flags);
+                      "expected the flags " << HexWord(kHardening) << " set, got " << HexWord(flags));
         // ASLR needs the relocations to move the image; a stripped table would make the flag a lie.
         const DWORD relocations =
             c.headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size;

@@ -60,20 +60,24 @@ TEST_CASE("the tool's version block names its width and the module's version") {
     const std::vector<BYTE> tool = VersionBlock(ToolPath());
     const std::vector<BYTE> module = VersionBlock(testing::FromCodePage(testing::ModuleDataPath(), CP_ACP));
 
-    const std::optional<std::wstring> description = Value(tool, L"\\StringFileInfo\\040904b0\\FileDescription");
+    const std::optional<std::wstring> description =
+        Value(tool, L"\\StringFileInfo\\040904b0\\FileDescription");
     REQUIRE_MESSAGE(description.has_value(), "expected a FileDescription in English (040904b0), got none");
     CHECK_MESSAGE(description->find(kOwnWidth) != std::wstring::npos,
                   "expected the description to name this width, got " << testing::Shown(*description));
-    CHECK_MESSAGE(description->find(kOtherWidth) == std::wstring::npos,
-                  "expected the description not to name the other width, got " << testing::Shown(*description));
+    CHECK_MESSAGE(
+        description->find(kOtherWidth) == std::wstring::npos,
+        "expected the description not to name the other width, got " << testing::Shown(*description));
     CHECK((Value(tool, L"\\StringFileInfo\\040904b0\\OriginalFilename") == L"lumvane-host.exe"));
     CHECK((Value(tool, L"\\StringFileInfo\\040904b0\\ProductName") == L"Lumvane"));
 
     // The same version as the module it drives, in the texts and the fixed part.
-    const std::optional<std::wstring> moduleVersion = Value(module, L"\\StringFileInfo\\041104b0\\FileVersion");
+    const std::optional<std::wstring> moduleVersion =
+        Value(module, L"\\StringFileInfo\\041104b0\\FileVersion");
     REQUIRE(moduleVersion.has_value());
     for (const wchar_t* key : {L"FileVersion", L"ProductVersion"}) {
-        const std::optional<std::wstring> version = Value(tool, std::wstring(L"\\StringFileInfo\\040904b0\\") + key);
+        const std::optional<std::wstring> version =
+            Value(tool, std::wstring(L"\\StringFileInfo\\040904b0\\") + key);
         CHECK_MESSAGE(version == moduleVersion, "expected " << testing::Shown(key) << " "
                                                             << testing::Shown(*moduleVersion) << ", got "
                                                             << (version ? testing::Shown(*version) : "none"));
@@ -98,7 +102,8 @@ TEST_CASE("the tool's manifest runs it as the user, on every Windows from the ol
 
     CHECK(manifest.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
     CHECK(manifest.find("</assembly>") != std::string::npos);
-    CHECK(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>") != std::string::npos);
+    CHECK(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>") !=
+          std::string::npos);
     // The oldest first: it must be the one the headers claim (6.0).
     static_assert(LUMVANE_MIN_WINDOWS_MAJOR == 6 && LUMVANE_MIN_WINDOWS_MINOR == 0,
                   "the manifest's oldest supportedOS is Windows Vista; change it with the stated minimum");
@@ -118,7 +123,8 @@ TEST_CASE("the tool's manifest runs it as the user, on every Windows from the ol
         if (next != std::string::npos) at = next;
     }
     std::size_t count = 0;
-    for (std::size_t i = manifest.find("<supportedOS"); i != std::string::npos; i = manifest.find("<supportedOS", i + 1))
+    for (std::size_t i = manifest.find("<supportedOS"); i != std::string::npos;
+         i = manifest.find("<supportedOS", i + 1))
         ++count;
     CHECK_MESSAGE(count == 5u, "expected five supportedOS entries, got " << count);
 }

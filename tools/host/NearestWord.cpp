@@ -22,7 +22,8 @@ std::size_t EditDistance(std::wstring_view a, std::wstring_view b) {
     return previous[b.size()];
 }
 
-std::optional<std::wstring_view> NearestWord(std::wstring_view word, const std::vector<std::wstring_view>& candidates) {
+std::optional<std::wstring_view> NearestWord(std::wstring_view word,
+                                             const std::vector<std::wstring_view>& candidates) {
     std::optional<std::wstring_view> nearest;
     std::size_t nearestDistance = 0;
     for (std::wstring_view candidate : candidates) {
