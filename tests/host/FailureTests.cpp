@@ -39,7 +39,7 @@ TEST_CASE("bad usage ends with exit 2, a short usage and the reason last, and --
         CHECK_MESSAGE(result.exitCode == 2, "expected exit 2, got " << result.exitCode);
         const std::string expected =
             "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
-            "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" explains them all\n"
+            "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n"
             "lumvane-host: " +
             std::string(c.message) + "\n";
         CHECK_MESSAGE(result.err == expected, "expected stderr\n" << expected << "got\n" << result.err);

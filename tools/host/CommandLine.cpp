@@ -194,10 +194,10 @@ const char* UsageText() {
            "options:\n"
            "  --plugin PATH   the module to load (default: Lumvane.dll beside this\n"
            "                  program); for info, list and run\n"
-           "  --backups DIR   the folder of backups (default: %LOCALAPPDATA%\\Lumvane\\backups);\n"
-           "                  for run and restore\n"
-           "  --keep N        keep the newest N backups of each kind (default: 20); for run\n"
-           "                  and restore\n"
+           "  --backups DIR   the folder of backups, for run and restore (default:\n"
+           "                  %LOCALAPPDATA%\\Lumvane\\backups)\n"
+           "  --keep N        keep the newest N backups of each kind, for run and restore\n"
+           "                  (default: 20)\n"
            "  --force         restore even though the lists changed since the backup's\n"
            "                  command left them; what changed is discarded (and saved)\n"
            "  --help          this text (also -h, -?, /?, /help, help)\n"
@@ -215,7 +215,7 @@ const char* UsageText() {
 
 const char* ShortUsageText() {
     return "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
-           "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" explains them all\n";
+           "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n";
 }
 
 Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
