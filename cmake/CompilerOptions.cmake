@@ -29,3 +29,12 @@ target_link_options(lumvane_options INTERFACE
   # and subsystem versions (the linker's default, 4.0, claims Windows 95/NT 4).
   -Wl,--major-os-version,${LUMVANE_MIN_WINDOWS_MAJOR},--minor-os-version,${LUMVANE_MIN_WINDOWS_MINOR}
   -Wl,--major-subsystem-version,${LUMVANE_MIN_WINDOWS_MAJOR},--minor-subsystem-version,${LUMVANE_MIN_WINDOWS_MINOR})
+
+# Hardening, asked for explicitly rather than left to the linker's defaults
+# (which have changed between binutils releases): ASLR (dynamic base, and on
+# x64 high-entropy addresses) and DEP (NX compatible) for every module and
+# program. The module test and tests/package/check_package.py verify the bits.
+target_link_options(lumvane_options INTERFACE -Wl,--dynamicbase -Wl,--nxcompat)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  target_link_options(lumvane_options INTERFACE -Wl,--high-entropy-va)
+endif()

@@ -10,8 +10,8 @@
 
 namespace {
 
-// The uninstall question's buffer; the question takes 57 bytes even in UTF-8.
-constexpr int kTextBufferSize = 80;
+// The uninstall question is 19 characters; LoadStringW cuts a longer text, never overruns.
+constexpr int kQuestionBufferSize = 80;
 
 /// Answers a text query: the bytes the whole text needs in the ANSI code page
 /// with its terminator, and, given a buffer, as much of the text as
@@ -25,10 +25,13 @@ LRESULT AnswerText(UINT stringId, WPARAM bufferSize, LPARAM buffer) {
     return static_cast<LRESULT>(AnsiSize(text) + 1);
 }
 
+/// Asks the uninstall question as stored, in UTF-16, so it reads the same
+/// whatever the ANSI code page (a narrow box shows it as question marks
+/// outside Japanese Windows).
 LRESULT ConfirmUninstall(HWND owner) {
-    char question[kTextBufferSize] = {};
-    LoadStringA(g_hInst, kUninstallQuestionId, question, kTextBufferSize);
-    return MessageBoxA(owner, question, "EmEditor", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
+    wchar_t question[kQuestionBufferSize] = {};
+    LoadStringW(g_hInst, kUninstallQuestionId, question, kQuestionBufferSize);
+    return MessageBoxW(owner, question, L"EmEditor", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
 }
 
 }  // namespace

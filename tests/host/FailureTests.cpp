@@ -15,7 +15,7 @@
 
 using namespace hosttest;
 
-TEST_CASE("bad usage ends with exit 2, the reason and the usage, and --help with exit 0") {
+TEST_CASE("bad usage ends with exit 2, a short usage and the reason last, and --help with exit 0") {
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
@@ -37,10 +37,12 @@ TEST_CASE("bad usage ends with exit 2, the reason and the usage, and --help with
         INFO(c.message);
         const ToolResult result = RunTool(c.arguments);
         CHECK_MESSAGE(result.exitCode == 2, "expected exit 2, got " << result.exitCode);
-        const std::string expected = std::string("lumvane-host: ") + c.message + "\n\nusage: lumvane-host ";
-        CHECK_MESSAGE(result.err.starts_with(expected), "expected stderr to begin\n"
-                                                            << expected << "\ngot\n"
-                                                            << result.err);
+        const std::string expected =
+            "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+            "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n"
+            "lumvane-host: " +
+            std::string(c.message) + "\n";
+        CHECK_MESSAGE(result.err == expected, "expected stderr\n" << expected << "got\n" << result.err);
         CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
     }
 
@@ -79,8 +81,10 @@ TEST_CASE("a module that cannot be loaded or lacks an export: exit 1 naming it, 
         for (const char* command : {"info", "list", "run"}) {
             INFO(c.what);
             INFO(command);
-            const ToolResult result =
-                RunTool({"--plugin", c.module, command, "--backups", folder.Join("backups")});
+            std::vector<std::string> arguments = {"--plugin", c.module, command};
+            if (std::string(command) == "run")
+                arguments.insert(arguments.end(), {"--backups", folder.Join("backups")});
+            const ToolResult result = RunTool(arguments);
             CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
             CHECK_MESSAGE(result.err.starts_with("lumvane-host: " + c.message),
                           "expected stderr to begin\nlumvane-host: " << c.message << "\ngot\n"
@@ -162,7 +166,10 @@ TEST_CASE(
 
     for (const char* command : {"info", "list", "run"}) {
         INFO(command);
-        const ToolResult result = RunTool({"--plugin", copy, command, "--backups", folder.Join("backups")});
+        std::vector<std::string> arguments = {"--plugin", copy, command};
+        if (std::string(command) == "run")
+            arguments.insert(arguments.end(), {"--backups", folder.Join("backups")});
+        const ToolResult result = RunTool(arguments);
         CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
         const std::string message = "lumvane-host: the plug-in module " + AnsiAsUtf8(copy) + expected;
         CHECK_MESSAGE(result.err == message, "expected stderr\n" << message << "got\n" << result.err);

@@ -70,6 +70,9 @@ std::string ReadBack(HANDLE file) {
 
 }  // namespace
 
+ToolResult RunProgram(const std::string& program, const std::vector<std::wstring>& arguments,
+                      HeapChecks checks, const std::string* input);
+
 std::string ToolPath() {
     return testing::ProgramFolder() + "\\lumvane-host.exe";
 }
@@ -85,14 +88,30 @@ ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks)
 }
 
 ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks) {
+    return RunProgram(ToolPath(), arguments, checks, nullptr);
+}
+
+ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
+                          const std::string& input) {
+    return RunProgram(program, arguments, HeapChecks::Off, &input);
+}
+
+ToolResult RunProgram(const std::string& program, const std::vector<std::wstring>& arguments,
+                      HeapChecks checks, const std::string* input) {
     // Files rather than pipes: nothing to drain while waiting, whatever the child writes.
     testing::TempFolder capture;
     Handle out(CaptureFile(capture.Join("out")));
     Handle err(CaptureFile(capture.Join("err")));
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Handle in(CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+    Handle in(input ? CaptureFile(capture.Join("in"))
+                    : CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+    if (input) {
+        DWORD written = 0;
+        WriteFile(in.get(), input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
+        SetFilePointer(in.get(), 0, nullptr, FILE_BEGIN);
+    }
 
-    std::wstring commandLine = L"\"" + AnsiToWide(ToolPath()) + L"\"";
+    std::wstring commandLine = L"\"" + AnsiToWide(program) + L"\"";
     for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
 
     // The child takes its environment from this process's.

@@ -24,6 +24,12 @@ ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks 
 /// The same with arguments in UTF-16, for paths no ANSI code page holds.
 ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks = HeapChecks::Off);
 
+/// Runs `program` (a path) with `arguments`, its standard input read from a
+/// file holding `input`, for programs that run the tool's code in a
+/// situation the test sets up (host_own_console).
+ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
+                          const std::string& input);
+
 /// lumvane-host.exe and Lumvane.dll beside the test program.
 std::string ToolPath();
 std::string ModulePath();

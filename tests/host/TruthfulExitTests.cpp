@@ -473,8 +473,11 @@ TEST_CASE("a module whose command crashes or throws leaves no preview copy; one 
         ToolResult result;
         {
             const ChildVariable failure(L"LUMVANE_TEST_FAILURE", AnsiToWide(c.failure));
-            result =
-                RunTool({"--plugin", crashing, c.command, "--backups", testing::ProgramFolder() + "\\none"});
+            std::vector<std::string> arguments = {"--plugin", crashing, c.command};
+            // Only run uses a backup folder; the others refuse the option.
+            if (std::string(c.command) == "run")
+                arguments.insert(arguments.end(), {"--backups", testing::ProgramFolder() + "\\none"});
+            result = RunTool(arguments);
         }
         CHECK_MESSAGE(result.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got "
                                                                       << result.exitCode << "\n"

@@ -7,6 +7,7 @@
 
 #include <doctest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <ios>
 #include <iterator>
@@ -48,6 +49,13 @@ std::vector<char> FileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+/// "0x0160": doctest's messages take no stream manipulators.
+std::string HexWord(WORD value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+    return text;
+}
+
 }  // namespace
 
 TEST_CASE("the module and the tool are built for this width and claim the oldest Windows they run on") {
@@ -84,6 +92,38 @@ TEST_CASE("the module and the tool are built for this width and claim the oldest
     }
 }
 
+TEST_CASE("the module and the tool ask for ASLR and DEP, with high-entropy addresses on x64") {
+    LumvaneModule module;
+    const std::vector<char> tool = FileBytes(testing::ProgramFolder() + "\\lumvane-host.exe");
+    REQUIRE(tool.size() > 1024);
+    struct Case {
+        std::string what;
+        const IMAGE_NT_HEADERS& headers;
+    };
+    const Case cases[] = {
+        {"Lumvane.dll", NtHeaders(module.Handle())},
+        {"lumvane-host.exe", NtHeaders(tool.data())},
+    };
+#ifdef _WIN64
+    constexpr WORD kHardening = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT |
+                                IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA;
+#else
+    constexpr WORD kHardening = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
+#endif
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        const WORD flags = c.headers.OptionalHeader.DllCharacteristics;
+        CHECK_MESSAGE((flags & kHardening) == kHardening,
+                      "expected the flags " << HexWord(kHardening) << " set, got " << HexWord(flags));
+        // ASLR needs the relocations to move the image; a stripped table would make the flag a lie.
+        const DWORD relocations =
+            c.headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size;
+        CHECK_MESSAGE(relocations > 0, "expected a relocation table, got none");
+        CHECK_MESSAGE((c.headers.FileHeader.Characteristics & IMAGE_FILE_RELOCS_STRIPPED) == 0,
+                      "expected relocations kept, got them stripped");
+    }
+}
+
 TEST_CASE("the module imports from the system's own DLLs only") {
     LumvaneModule module;
     const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL", "ADVAPI32.DLL", "MSVCRT.DLL"};
@@ -104,8 +144,9 @@ TEST_CASE("the module imports from the system's own DLLs only") {
 
 TEST_CASE("the module imports exactly the registry and window calls its code makes") {
     // The command works on the lists in UTF-16 and opens them for values
-    // only; the exports answer the editor with narrow texts, converted from
-    // the resources as stored (LoadStringW) or loaded narrow (LoadStringA). A call beyond
+    // only; the exports answer the editor with narrow texts converted from
+    // the resources as stored (LoadStringW), and ask the uninstall question
+    // wide (MessageBoxW), as stored, whatever the ANSI code page. A call beyond
     // these (a narrow registry call, a key made or enumerated) is code the
     // module carries without needing it. Kernel32 is left out: the C and C++
     // runtimes linked in import from it for their own ends.
@@ -117,7 +158,7 @@ TEST_CASE("the module imports exactly the registry and window calls its code mak
     const Case cases[] = {
         {"ADVAPI32.dll",
          {"RegCloseKey", "RegDeleteValueW", "RegOpenKeyExW", "RegQueryValueExW", "RegSetValueExW"}},
-        {"USER32.dll", {"LoadStringA", "LoadStringW", "MessageBoxA", "SendMessageA"}},
+        {"USER32.dll", {"LoadStringW", "MessageBoxW", "SendMessageA"}},
     };
     for (const Case& c : cases) {
         CAPTURE(c.dll);

@@ -1,5 +1,6 @@
 // PlugInProc 0x907: the uninstall question in a real message box owned by the
-// host window, answered through a CBT hook that presses the button.
+// host window, answered through a CBT hook that presses the button. Run under
+// 932, 1252 and 65001 as the ANSI code page: the box reads the same in each.
 
 #include "CodePageText.h"
 #include "HostWindow.h"
@@ -69,23 +70,25 @@ void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
     EnumThreadWindows(GetCurrentThreadId(), &AnswerNoToStrayBox, 0);
 }
 
-/// Arguments of the module's MessageBoxA calls, recorded on the way through.
+/// Arguments of the module's MessageBoxW calls, recorded on the way through.
 struct MessageBoxCall {
     int calls = 0;
     HWND owner = nullptr;
     UINT style = 0;
-    std::string caption;
+    std::wstring caption;
+    std::wstring text;
 };
 
 MessageBoxCall lastCall;
-void* realMessageBoxA = nullptr;
+void* realMessageBoxW = nullptr;
 
-int WINAPI RecordingMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+int WINAPI RecordingMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
     ++lastCall.calls;
     lastCall.owner = owner;
     lastCall.style = style;
-    lastCall.caption = caption ? caption : "<null>";
-    return reinterpret_cast<decltype(&MessageBoxA)>(realMessageBoxA)(owner, text, caption, style);
+    lastCall.caption = caption ? caption : L"<null>";
+    lastCall.text = text ? text : L"<null>";
+    return reinterpret_cast<decltype(&MessageBoxW)>(realMessageBoxW)(owner, text, caption, style);
 }
 
 class ScopedCbtHook {
@@ -104,6 +107,7 @@ private:
 }  // namespace
 
 TEST_CASE("the uninstall question is asked in a box owned by the host and answered Yes or No") {
+    CAPTURE(GetACP());
     struct Case {
         std::string what;
         int button;
@@ -120,9 +124,9 @@ TEST_CASE("the uninstall question is asked in a box owned by the host and answer
         ShowWindow(host.Handle(), SW_SHOWNORMAL);
 
         lastCall = {};
-        testing::ScopedImportPatch patch(module.Handle(), "USER32.dll", "MessageBoxA",
-                                         reinterpret_cast<void*>(&RecordingMessageBoxA));
-        realMessageBoxA = patch.Original();
+        testing::ScopedImportPatch patch(module.Handle(), "USER32.dll", "MessageBoxW",
+                                         reinterpret_cast<void*>(&RecordingMessageBoxW));
+        realMessageBoxW = patch.Original();
 
         QuestionWatch watch;
         watch.answer = c.button;
@@ -140,19 +144,24 @@ TEST_CASE("the uninstall question is asked in a box owned by the host and answer
         CHECK_MESSAGE(!watch.timedOut, "expected the hook to answer, got the safety timer");
         CHECK_MESSAGE(got == c.expected, "expected " << c.expected << ", got " << got);
         CHECK_MESSAGE((watch.caption == L"EmEditor"), "expected the caption \"EmEditor\", got another");
-        CHECK_MESSAGE((watch.text == testing::Wide(testing::kUninstallQuestion)),
-                      "expected the uninstall question as the text, got another");
+        const std::wstring question = testing::Wide(testing::kUninstallQuestion);
+        CHECK_MESSAGE((watch.text == question), "expected the uninstall question as the box's text, got \""
+                                                    << testing::InCodePage(watch.text, CP_UTF8) << "\"");
         CHECK_MESSAGE(watch.owner == host.Handle(),
                       "expected owner " << host.Handle() << ", got " << watch.owner);
         CHECK_MESSAGE((watch.hasYes && watch.hasNo && !watch.hasOk),
                       "expected the buttons Yes and No only, got yes="
                           << watch.hasYes << " no=" << watch.hasNo << " ok=" << watch.hasOk);
 
-        CHECK_MESSAGE(lastCall.calls == 1, "expected one MessageBoxA call, got " << lastCall.calls);
+        CHECK_MESSAGE(lastCall.calls == 1, "expected one MessageBoxW call, got " << lastCall.calls);
         CHECK_MESSAGE(lastCall.style == (MB_YESNO | MB_ICONQUESTION),
                       "expected style 0x24, got 0x" << std::hex << lastCall.style);
-        CHECK_MESSAGE(lastCall.caption == "EmEditor",
-                      "expected \"EmEditor\", got \"" << lastCall.caption << "\"");
+        CHECK_MESSAGE((lastCall.caption == L"EmEditor"), "expected \"EmEditor\", got \""
+                                                             << testing::InCodePage(lastCall.caption, CP_UTF8)
+                                                             << "\"");
+        CHECK_MESSAGE((lastCall.text == question), "expected the question handed over as stored, got \""
+                                                       << testing::InCodePage(lastCall.text, CP_UTF8)
+                                                       << "\"");
         CHECK_MESSAGE(lastCall.owner == host.Handle(),
                       "expected owner " << host.Handle() << ", got " << lastCall.owner);
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the release archive scripts/package made: its file list, the width
-and the oldest Windows of each module and program, and the two install notes
-(UTF-8 with a byte-order mark, CRLF line ends, the facts a user needs).
+"""Checks the release archive scripts/package made: its file list, the width,
+the oldest Windows and the hardening (ASLR, DEP) of each module and program,
+and the two install notes (UTF-8 with a byte-order mark, CRLF line ends, the
+facts a user needs, full-width parentheses in the Japanese text).
 
 Usage: check_package.py ZIP SOURCE_DIR
 Prints each problem and exits 1 when there is one."""
@@ -15,6 +16,15 @@ from pathlib import Path
 MACHINES = {"x86": 0x014C, "x64": 0x8664}  # IMAGE_FILE_MACHINE_I386, _AMD64
 MAGICS = {"x86": 0x10B, "x64": 0x20B}  # PE32, PE32+
 IMAGE_FILE_DLL = 0x2000
+IMAGE_FILE_RELOCS_STRIPPED = 0x0001
+# DllCharacteristics asked for at link time: dynamic base and NX compatible for
+# every file; high-entropy addresses only mean something to a 64-bit image.
+DYNAMIC_BASE, NX_COMPAT, HIGH_ENTROPY_VA = 0x0040, 0x0100, 0x0020
+HARDENING = {"x86": DYNAMIC_BASE | NX_COMPAT, "x64": DYNAMIC_BASE | NX_COMPAT | HIGH_ENTROPY_VA}
+# A Japanese character (kana, kanji, full-width forms and punctuation) beside
+# an ASCII parenthesis: Japanese text takes full-width ones.
+JAPANESE = "\u3000-\u30ff\u4e00-\u9fff\uff01-\uff60"
+HALF_WIDTH_PARENTHESIS = re.compile(f"[{JAPANESE}][()]|[()][{JAPANESE}]")
 # The names users know the versions by, for the number CMakeLists.txt states.
 WINDOWS_NAMES = {(5, 1): "Windows XP", (6, 0): "Windows Vista", (6, 1): "Windows 7", (10, 0): "Windows 10"}
 
@@ -40,8 +50,13 @@ def pe_facts(data: bytes) -> dict:
     magic = struct.unpack_from("<H", data, optional)[0]
     os_major, os_minor = struct.unpack_from("<HH", data, optional + 40)
     sub_major, sub_minor = struct.unpack_from("<HH", data, optional + 48)
+    dll_characteristics = struct.unpack_from("<H", data, optional + 70)[0]
+    # The data directories follow the fields whose width differs; the relocations are entry 5.
+    directories = optional + (96 if magic == 0x10B else 112)
+    relocations = struct.unpack_from("<I", data, directories + 5 * 8 + 4)[0]
     return {"machine": machine, "characteristics": characteristics, "magic": magic,
-            "os": (os_major, os_minor), "subsystem": (sub_major, sub_minor)}
+            "os": (os_major, os_minor), "subsystem": (sub_major, sub_minor),
+            "dll_characteristics": dll_characteristics, "relocations": relocations}
 
 
 def main() -> int:
@@ -80,13 +95,36 @@ def main() -> int:
                     if facts[field] != minimum:
                         problems.append(f"{name}: expected {field} version {minimum[0]}.{minimum[1]},"
                                         f" got {facts[field][0]}.{facts[field][1]}")
+                wanted = HARDENING[width]
+                if facts["dll_characteristics"] & wanted != wanted:
+                    problems.append(f"{name}: expected DllCharacteristics 0x{wanted:04X} (ASLR, DEP) set,"
+                                    f" got 0x{facts['dll_characteristics']:04X}")
+                if not facts["relocations"] or facts["characteristics"] & IMAGE_FILE_RELOCS_STRIPPED:
+                    problems.append(f"{name}: expected its relocations kept, so ASLR can move it")
 
-        # The facts each note must give, in its language.
+        # The facts each note must give, in its language: among them that the
+        # editor is closed before run and restore, that the command shows
+        # nothing when it worked, where it and its uninstalling are, what a
+        # wrong-width install looks like and how to check it (in the tool's
+        # own words), how to open a Command Prompt, and why the name may show
+        # as question marks.
+        width_refusal = "is a 64-bit module, and this lumvane-host is"
         facts = {
             "README-en.txt": ["x86", "x64", "32-bit", "64-bit", "PlugIns", "Task Manager", "Uninstalling",
-                              "never removes", "LICENSE"],
+                              "never removes", "LICENSE",
+                              'Close the editor before "lumvane-host run" and "lumvane-host restore"',
+                              "writes its lists back when it exits", "it shows nothing",
+                              "lists of recently used files and folders", "among the editor's plug-ins",
+                              "アンインストールしてもよろしいですか？", "plug-in of the wrong kind",
+                              "lumvane-host --plugin", width_refusal, "open a Command Prompt in the unpacked folder",
+                              "type cmd", "question marks"],
             "README-ja.txt": ["x86", "x64", "32 ビット", "64 ビット", "PlugIns", "タスクマネージャー",
-                              "アンインストール", "削除しないもの", "LICENSE"],
+                              "アンインストール", "削除しないもの", "LICENSE",
+                              "「lumvane-host run」と「lumvane-host restore」の前に、エディターを終了してください",
+                              "履歴を書き戻す", "何も表示しません", "「最近使ったファイル」と「最近使ったフォルダー」",
+                              "エディターのプラグインの中に", "アンインストールしてもよろしいですか？",
+                              "種類の違うプラグインは読み込まれず", "lumvane-host --plugin", width_refusal,
+                              "でコマンドプロンプトを開くには", "cmd と入力", "疑問符"],
         }
         for note, needed in facts.items():
             name = f"{folder}/{note}"
@@ -107,9 +145,20 @@ def main() -> int:
             for phrase in needed:
                 if phrase not in text:
                     problems.append(f"{name}: expected it to mention {phrase!r}")
+            if note == "README-ja.txt":
+                for line_number, line in enumerate(text.splitlines(), 1):
+                    if HALF_WIDTH_PARENTHESIS.search(line):
+                        problems.append(f"{name}: line {line_number}: expected full-width parentheses in"
+                                        f" Japanese text, got {line.strip()!r}")
         licence = release.read(f"{folder}/LICENSE") if f"{folder}/LICENSE" in names else b""
         if not licence.startswith(b"MIT License\r\n"):
             problems.append(f"{folder}/LICENSE: expected the MIT licence with CRLF line ends")
+
+    # The notes quote the tool's refusal of a module of the other width: it must say that still.
+    width_source = (source / "tools/host/ModuleWidth.cpp").read_text(encoding="utf-8")
+    if '"a 64-bit module"' not in width_source or '", and this lumvane-host is "' not in width_source:
+        problems.append("tools/host/ModuleWidth.cpp: expected the refusal the notes quote"
+                        " (\"is a 64-bit module, and this lumvane-host is\")")
 
     readme = (source / "README.md").read_text(encoding="utf-8")
     if not windows or windows not in readme:
@@ -119,7 +168,8 @@ def main() -> int:
         print(f"package: {problem}")
     if problems:
         return 1
-    print(f"package: {archive.name}: {len(names)} files, both widths, both notes, {windows} ({minimum[0]}.{minimum[1]})")
+    print(f"package: {archive.name}: {len(names)} files, both widths, ASLR and DEP on each, both notes,"
+          f" {windows} ({minimum[0]}.{minimum[1]})")
     return 0
 
 

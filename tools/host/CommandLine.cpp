@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "HostError.h"
+#include "NearestWord.h"
 #include "ShownText.h"
 #include "SystemErrorText.h"
 #include "TextConversion.h"
@@ -9,12 +10,48 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
 
-bool IsCommand(std::wstring_view word) {
-    return word == L"info" || word == L"list" || word == L"run" || word == L"restore";
+constexpr std::array<std::wstring_view, 4> kCommands = {L"info", L"list", L"run", L"restore"};
+constexpr std::array<std::wstring_view, 6> kHelpWords = {L"--help", L"-h", L"/?", L"-?", L"/help", L"help"};
+constexpr std::array<std::wstring_view, 4> kOptions = {L"--plugin", L"--backups", L"--keep", L"--force"};
+
+/// Which commands use each option; any other command refuses it, so that
+/// nothing given is silently left unused.
+struct OptionUse {
+    std::wstring_view option;
+    std::array<std::string_view, 3> commands;
+    const char* usedBy;
+};
+constexpr std::array<OptionUse, 4> kOptionUses = {{
+    {L"--plugin", {"info", "list", "run"}, "info, list and run"},
+    {L"--backups", {"run", "restore"}, "run and restore"},
+    {L"--keep", {"run", "restore"}, "run and restore"},
+    {L"--force", {"restore"}, "restore only"},
+}};
+
+/// `word` in lower case (ASCII letters only: the words matched are ASCII).
+std::wstring Lower(std::wstring_view word) {
+    std::wstring lower(word);
+    for (wchar_t& c : lower)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return lower;
+}
+
+template <std::size_t N>
+bool IsOneOf(std::wstring_view lower, const std::array<std::wstring_view, N>& words) {
+    return std::find(words.begin(), words.end(), lower) != words.end();
+}
+
+template <std::size_t N>
+std::string DidYouMean(std::wstring_view word, const std::array<std::wstring_view, N>& candidates) {
+    const std::optional<std::wstring_view> nearest =
+        NearestWord(Lower(word), std::vector<std::wstring_view>(candidates.begin(), candidates.end()));
+    return nearest ? " (did you mean \"" + WideToUtf8(*nearest) + "\"?)" : std::string();
 }
 
 /// A count of backups to keep: 1 to 100000, plain digits.
@@ -30,16 +67,121 @@ bool ParseKeep(std::wstring_view text, int& keep) {
     return true;
 }
 
+/// Reads the whole line, keeping the first problem rather than stopping at
+/// it, so that a help word given after a mistake still gives the help.
+class Parser {
+public:
+    explicit Parser(const std::vector<std::wstring>& arguments) : _arguments(arguments) {}
+
+    Options Parse() {
+        for (_next = 0; _next < _arguments.size();) Take(_arguments[_next++]);
+        if (_helpAsked) {
+            Options help;
+            help.command = "help";
+            return help;
+        }
+        if (_problem) throw UsageError(*_problem);
+        if (_options.command.empty()) throw UsageError("no command given");
+        for (const OptionUse& use : kOptionUses) {
+            if (!Given(use.option) ||
+                std::find(use.commands.begin(), use.commands.end(), _options.command) != use.commands.end())
+                continue;
+            throw UsageError(WideToUtf8(use.option) + " is not used by " + _options.command + " (it is for " +
+                             use.usedBy + ")");
+        }
+        return _options;
+    }
+
+private:
+    void Take(const std::wstring& argument) {
+        const std::wstring lower = Lower(argument);
+        if (IsOneOf(lower, kHelpWords) && (lower != L"help" || !_commandTaken)) {
+            _helpAsked = true;
+            return;
+        }
+        if (IsOneOf(lower, kOptions)) {
+            TakeOption(lower);
+            return;
+        }
+        if (argument.starts_with(L"-")) {
+            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kOptions));
+            return;
+        }
+        if (!_commandTaken) {
+            // A word that is no command still takes the command's place, so the next is not read as one.
+            _commandTaken = true;
+            if (IsOneOf(lower, kCommands))
+                _options.command = WideToUtf8(lower);
+            else
+                Problem("unknown command \"" + ShownText(argument) + "\"" + DidYouMean(argument, kCommands));
+            return;
+        }
+        if (_options.command == "restore" && !_fileGiven) {
+            _fileGiven = true;
+            // An empty name is a slip (an unset variable), not a wish for the newest backup.
+            if (argument.empty())
+                Problem("restore was given an empty file name (leave FILE out for the newest backup)");
+            _options.file = argument;
+            return;
+        }
+        if (!_options.command.empty())
+            Problem("unexpected argument \"" + ShownText(argument) + "\" after " + _options.command);
+    }
+
+    void TakeOption(const std::wstring& option) {
+        // Which of two would win is no rule anyone should have to remember.
+        if (Given(option)) Problem(WideToUtf8(option) + " is given twice");
+        _given.push_back(option);
+        if (option == L"--force") {
+            _options.force = true;
+            return;
+        }
+        if (option == L"--keep") {
+            if (_next >= _arguments.size() || !ParseKeep(_arguments[_next], _options.keep)) {
+                Problem("--keep needs a number of backups from 1 to 100000");
+                return;
+            }
+            ++_next;
+            return;
+        }
+        if (_next >= _arguments.size() || _arguments[_next].empty()) {
+            Problem(WideToUtf8(option) + " needs a path");
+            return;
+        }
+        (option == L"--plugin" ? _options.plugin : _options.backups) = _arguments[_next++];
+    }
+
+    bool Given(std::wstring_view option) const {
+        return std::find(_given.begin(), _given.end(), option) != _given.end();
+    }
+
+    void Problem(std::string text) {
+        if (!_problem) _problem = std::move(text);
+    }
+
+    const std::vector<std::wstring>& _arguments;
+    std::size_t _next = 0;
+    Options _options;
+    std::vector<std::wstring> _given;
+    std::optional<std::string> _problem;
+    bool _helpAsked = false;
+    bool _commandTaken = false;
+    bool _fileGiven = false;
+};
+
 }  // namespace
 
 const char* UsageText() {
     return "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
            "\n"
            "Runs the recent-list cleaner of a plug-in module the way the editor does,\n"
-           "with a preview before and a backup to undo it.\n"
+           "with a preview before and a backup to undo it. Close the editor before run\n"
+           "and restore: an editor that writes its lists back when it exits would undo\n"
+           "the change.\n"
            "\n"
            "commands:\n"
-           "  info            the module's texts, version, bitmaps and status answer\n"
+           "  info            the module's name, version and width, then its texts,\n"
+           "                  bitmaps and status answer\n"
            "  list            both recent lists, each entry marked with what the\n"
            "                  command would do to it; changes nothing\n"
            "  run             saves a backup of both lists, runs the command, and shows\n"
@@ -50,14 +192,18 @@ const char* UsageText() {
            "                  all or nothing\n"
            "\n"
            "options:\n"
-           "  --plugin PATH   the module to load (default: Lumvane.dll beside this program)\n"
-           "  --backups DIR   the folder of backups (default: %LOCALAPPDATA%\\Lumvane\\backups)\n"
-           "  --keep N        keep the newest N backups of each kind (default: 20)\n"
+           "  --plugin PATH   the module to load (default: Lumvane.dll beside this\n"
+           "                  program); for info, list and run\n"
+           "  --backups DIR   the folder of backups, for run and restore (default:\n"
+           "                  %LOCALAPPDATA%\\Lumvane\\backups)\n"
+           "  --keep N        keep the newest N backups of each kind, for run and restore\n"
+           "                  (default: 20)\n"
            "  --force         restore even though the lists changed since the backup's\n"
            "                  command left them; what changed is discarded (and saved)\n"
-           "  --help          this text\n"
+           "  --help          this text (also -h, -?, /?, /help, help)\n"
            "\n"
-           "Each option may be given once.\n"
+           "Each option may be given once; a command refuses an option it does not use.\n"
+           "Case does not matter in commands and options.\n"
            "\n"
            "exit codes: 0 done; 1 the module, the registry or a backup failed, and\n"
            "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
@@ -67,57 +213,13 @@ const char* UsageText() {
            "or says why there is none\n";
 }
 
+const char* ShortUsageText() {
+    return "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+           "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n";
+}
+
 Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
-    Options options;
-    bool fileGiven = false;
-    std::vector<std::wstring> optionsGiven;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::wstring& argument = arguments[i];
-        if (argument == L"--plugin" || argument == L"--backups" || argument == L"--keep" ||
-            argument == L"--force") {
-            // Which of two would win is no rule anyone should have to remember.
-            if (std::find(optionsGiven.begin(), optionsGiven.end(), argument) != optionsGiven.end())
-                throw UsageError(WideToUtf8(argument) + " is given twice");
-            optionsGiven.push_back(argument);
-        }
-        if (argument == L"--help" || argument == L"-h" || argument == L"/?") {
-            options.command = "help";
-            return options;
-        }
-        if (argument == L"--plugin" || argument == L"--backups") {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                throw UsageError(ShownText(argument) + " needs a path");
-            }
-            (argument == L"--plugin" ? options.plugin : options.backups) = arguments[++i];
-            continue;
-        }
-        if (argument == L"--keep") {
-            if (i + 1 >= arguments.size() || !ParseKeep(arguments[i + 1], options.keep)) {
-                throw UsageError("--keep needs a number of backups from 1 to 100000");
-            }
-            ++i;
-            continue;
-        }
-        if (argument == L"--force") {
-            options.force = true;
-            continue;
-        }
-        if (argument.starts_with(L"-")) throw UsageError("unknown option " + ShownText(argument));
-        if (options.command.empty()) {
-            if (!IsCommand(argument)) throw UsageError("unknown command \"" + ShownText(argument) + "\"");
-            options.command = WideToUtf8(argument);
-            continue;
-        }
-        if (options.command == "restore" && !fileGiven) {
-            options.file = argument;
-            fileGiven = true;
-            continue;
-        }
-        throw UsageError("unexpected argument \"" + ShownText(argument) + "\" after " + options.command);
-    }
-    if (options.command.empty()) throw UsageError("no command given");
-    if (options.force && options.command != "restore") throw UsageError("--force is for restore only");
-    return options;
+    return Parser(arguments).Parse();
 }
 
 std::vector<std::wstring> ProgramArguments() {

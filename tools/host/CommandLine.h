@@ -23,7 +23,10 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitRefused = 3;
 inline constexpr int kExitChangedThenFailed = 4;
 
-/// Reads the arguments after the program's name. Throws UsageError.
+/// Reads the arguments after the program's name. Commands, help words and
+/// options are matched without regard to case; a help word anywhere asks for
+/// the help, whatever else is given and in whatever order. Throws UsageError
+/// for the first argument it cannot take, with a "did you mean" for a near miss.
 Options ParseCommandLine(const std::vector<std::wstring>& arguments);
 
 /// This process's arguments after its name, as UTF-16 (GetCommandLineW).
@@ -31,3 +34,6 @@ std::vector<std::wstring> ProgramArguments();
 
 /// The --help text (UTF-8).
 const char* UsageText();
+/// The two lines shown above a usage error (UTF-8), so the error itself stays
+/// last on the screen.
+const char* ShortUsageText();

@@ -1,11 +1,13 @@
 #include "Commands.h"
 
 #include "HostMessages.h"
+#include "ModuleWidth.h"
 #include "PluginModule.h"
 #include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,44 @@ std::string BoolText(BOOL value) {
     return std::to_string(value);
 }
 
+/// The width of the module's file, and the editor of that width it is for.
+std::string WidthText(const std::wstring& path) {
+    const std::optional<WORD> machine = ReadMachineType(path);
+    if (machine == IMAGE_FILE_MACHINE_I386) return "32-bit, for the 32-bit editor (the release's x86 folder)";
+    if (machine == IMAGE_FILE_MACHINE_AMD64)
+        return "64-bit, for the 64-bit editor (the release's x64 folder)";
+    return "(not told by the file's headers)";
+}
+
+/// One text of the module's version block, in the first language it lists.
+std::optional<std::wstring> VersionString(const std::wstring& path, const wchar_t* key) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (!size) return std::nullopt;
+    std::vector<BYTE> block(size);
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return std::nullopt;
+    void* found = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &found, &length) || length < 4)
+        return std::nullopt;
+    const auto* language = static_cast<const WORD*>(found);
+    std::wstring query = L"\\StringFileInfo\\";
+    for (const WORD part : {language[0], language[1]})
+        for (int shift = 12; shift >= 0; shift -= 4) query += L"0123456789abcdef"[(part >> shift) & 0xF];
+    query += L"\\";
+    query += key;
+    if (!VerQueryValueW(block.data(), query.c_str(), &found, &length) || !found) return std::nullopt;
+    const auto* text = static_cast<const wchar_t*>(found);
+    std::wstring value(text, length);
+    while (!value.empty() && value.back() == L'\0') value.pop_back();
+    return value;
+}
+
+std::string VersionBlockText(const std::wstring& path, const wchar_t* key) {
+    const std::optional<std::wstring> value = VersionString(path, key);
+    return value ? ShownText(*value) : std::string("(not in the module's version block)");
+}
+
 void Line(const char* label, const std::string& value) {
     std::string padded = label;
     padded.resize(20, ' ');
@@ -64,7 +104,14 @@ int InfoCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const HMODULE handle = module.Handle();
 
+    // What a user asks first: what it is, which version, and for which editor.
+    Line("Name", AskedText(module, kAskName));
+    Line("Version", AskedText(module, kAskVersion));
+    Line("Width", WidthText(module.Path()));
+    Line("Description", VersionBlockText(module.Path(), L"FileDescription"));
     Line("Module", ShownText(module.Path()));
+
+    Out() << "\nWhat the exports answer:\n";
     const UINT menuId = module.GetMenuTextID();
     Line("Menu text", Escaped(ResourceText(handle, menuId)) + "  (string " + std::to_string(menuId) + ")");
     const UINT statusId = module.GetStatusMessageID();
@@ -73,8 +120,6 @@ int InfoCommand(const Options& options) {
     Line("Status message", "(string " + std::to_string(statusId) + ")");
     Line("  part 1", Escaped(status.substr(0, lineFeed)));
     if (lineFeed != std::string::npos) Line("  part 2", Escaped(status.substr(lineFeed + 1)));
-    Line("Name", AskedText(module, kAskName));
-    Line("Version", AskedText(module, kAskVersion));
     Line("Bitmap", BitmapText(handle, module.GetBitmapID()));
     Line("Bitmap, small",
          BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, 0, 0))));

@@ -23,8 +23,15 @@ PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
                               "another processor, or a damaged one) (error " +
                               std::to_string(error) + ")");
         }
+        // A module not there is the slip of a new user: say where the tool looks.
+        const bool absent =
+            GetFileAttributesW(_path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
         throw HostFailure("cannot load the plug-in module " + ShownText(_path) + ": " +
-                          SystemErrorText(error));
+                          SystemErrorText(error) +
+                          (absent ? ". There is no such file: put Lumvane.dll (of this lumvane-host's width) "
+                                    "beside lumvane-host.exe, or give its path with --plugin PATH"
+                                  : ""));
     }
     try {
         _getMenuTextID = Resolve<GetMenuTextIDFunction>("GetMenuTextID");

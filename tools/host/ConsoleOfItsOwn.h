@@ -1,0 +1,15 @@
+#pragma once
+
+/// Whether this program has a console window of its own, one that closes the
+/// moment it exits (it was started from Explorer, by a double-click or a
+/// shortcut): it is the only process attached to its console and reads its
+/// input from that console. A program started from a Command Prompt shares
+/// the prompt's console; one whose input is a file or pipe is run by a script.
+bool HasConsoleOfItsOwn();
+
+/// Shows "Press Enter to close this window." and waits for a line of input
+/// (or its end), so that what was printed can be read before the window closes.
+void WaitForEnter();
+
+/// How to run the tool from a Command Prompt, for someone who double-clicked it (UTF-8).
+const char* HowToRunText();
