@@ -104,8 +104,8 @@ TEST_CASE("the module imports from the system's own DLLs only") {
 
 TEST_CASE("the module imports exactly the registry and window calls its code makes") {
     // The command works on the lists in UTF-16 and opens them for values
-    // only; the exports answer the editor with narrow texts, converted from
-    // the resources as stored (LoadStringW) or loaded narrow (LoadStringA). A call beyond
+    // only, watched for other writers while it judges them; the exports answer the editor with narrow texts,
+    // converted from the resources as stored (LoadStringW) or loaded narrow (LoadStringA). A call beyond
     // these (a narrow registry call, a key made or enumerated) is code the
     // module carries without needing it. Kernel32 is left out: the C and C++
     // runtimes linked in import from it for their own ends.
@@ -116,7 +116,8 @@ TEST_CASE("the module imports exactly the registry and window calls its code mak
     };
     const Case cases[] = {
         {"ADVAPI32.dll",
-         {"RegCloseKey", "RegDeleteValueW", "RegOpenKeyExW", "RegQueryValueExW", "RegSetValueExW"}},
+         {"RegCloseKey", "RegDeleteValueW", "RegNotifyChangeKeyValue", "RegOpenKeyExW", "RegQueryValueExW",
+          "RegSetValueExW"}},
         {"USER32.dll", {"LoadStringA", "LoadStringW", "MessageBoxA", "SendMessageA"}},
     };
     for (const Case& c : cases) {
