@@ -113,7 +113,8 @@ ValueMap Plan(Change change, const ListBefore& list, const std::wstring& added, 
         // As an editor adds a file it opened: the new entry first, everything else one down.
         now = old;
         now.insert(now.begin(), added);
-        for (std::size_t i = 0; i < now.size(); ++i) steps.push_back({list.wideKey, Name(i + 1), Utf16Value(now[i])});
+        for (std::size_t i = 0; i < now.size(); ++i)
+            steps.push_back({list.wideKey, Name(i + 1), Utf16Value(now[i])});
         return Numbered(Values(now));
     case Change::ValueRemoved: {
         // One value deleted and nothing else: a gap the next pass stops at.
@@ -124,8 +125,10 @@ ValueMap Plan(Change change, const ListBefore& list, const std::wstring& added, 
     }
     case Change::Rewritten:
         now = {added, gone};
-        for (std::size_t i = 0; i < now.size(); ++i) steps.push_back({list.wideKey, Name(i + 1), Utf16Value(now[i])});
-        for (std::size_t p = old.size(); p > now.size(); --p) steps.push_back({list.wideKey, Name(p), std::nullopt});
+        for (std::size_t i = 0; i < now.size(); ++i)
+            steps.push_back({list.wideKey, Name(i + 1), Utf16Value(now[i])});
+        for (std::size_t p = old.size(); p > now.size(); --p)
+            steps.push_back({list.wideKey, Name(p), std::nullopt});
         return Numbered(Values(now));
     }
     return {};
@@ -134,8 +137,8 @@ ValueMap Plan(Change change, const ListBefore& list, const std::wstring& added, 
 void CheckList(const ListFixture& f, const char* key, const ValueMap& expected, const char* what) {
     const auto actual = f.GetWideList(key);
     CHECK_MESSAGE(actual == expected, std::string(key) << ": expected " << std::string(what) << "\n"
-                                          << Describe(expected) << "got\n"
-                                          << Describe(actual));
+                                                       << Describe(expected) << "got\n"
+                                                       << Describe(actual));
 }
 
 std::wstring Wide(const std::string& text) {
@@ -144,16 +147,19 @@ std::wstring Wide(const std::string& text) {
 
 }  // namespace
 
-TEST_CASE("a list another program writes while the pass waits stays exactly as written; the other is cleaned") {
+TEST_CASE(
+    "a list another program writes while the pass waits stays exactly as written; the other is cleaned") {
     ListFixture f;
     // [A][D dead][B][S on a slow share][C], and a folder list of the same kind.
     const std::wstring a = Wide(f.At("a.txt")), b = Wide(f.At("b.txt")), c = Wide(f.At("c.txt"));
     const std::wstring s = kSlowShare + L"\\dir";
-    const ListBefore files = {kRecentFileListKey, kRecentFileListKeyW,
-                              {a, Wide(f.At("gone.txt")), b, s, c}, {a, b, s, c}};
+    const ListBefore files = {
+        kRecentFileListKey, kRecentFileListKeyW, {a, Wide(f.At("gone.txt")), b, s, c}, {a, b, s, c}};
     const std::wstring d1 = Wide(f.At("d1")), d2 = Wide(f.At("d2")), sub = kSlowShare + L"\\sub";
-    const ListBefore folders = {kRecentFolderListKey, kRecentFolderListKeyW,
-                                {d1, Wide(f.At("gonedir")), sub, Wide(f.At("a.txt")), d2}, {d1, sub, d2}};
+    const ListBefore folders = {kRecentFolderListKey,
+                                kRecentFolderListKeyW,
+                                {d1, Wide(f.At("gonedir")), sub, Wide(f.At("a.txt")), d2},
+                                {d1, sub, d2}};
     const std::wstring added = kSlowShare + L"\\new", gone = Wide(f.At("gone-new.txt"));
 
     struct Case {
@@ -181,7 +187,8 @@ TEST_CASE("a list another program writes while the pass waits stays exactly as w
         f.SetWideList(kRecentFolderListKey, Numbered(Values(folders.entries)));
         std::vector<WriterStep> steps;
         const ValueMap filesWritten = Plan(row.files ? row.change : Change::None, files, added, gone, steps);
-        const ValueMap foldersWritten = Plan(row.folders ? row.change : Change::None, folders, added, gone, steps);
+        const ValueMap foldersWritten =
+            Plan(row.folders ? row.change : Change::None, folders, added, gone, steps);
         {
             SlowPlaces slow({{kSlowShare, 150}});
             WriterAtSlowQuery writer(steps);
@@ -228,7 +235,8 @@ TEST_CASE("a list whose watch for other writers cannot be set is not changed; th
         g_notifyCalls = 0;
         {
             testing::ScopedImportPatch notify(GetModuleHandleA(nullptr), "ADVAPI32.dll",
-                                              "RegNotifyChangeKeyValue", reinterpret_cast<void*>(&FailingNotify));
+                                              "RegNotifyChangeKeyValue",
+                                              reinterpret_cast<void*>(&FailingNotify));
             g_realNotify = notify.Original();
             CleanRecentLists();
         }
