@@ -119,11 +119,12 @@ void PrintProfiles(const std::vector<ProfilePair>& profiles) {
     const CallProfile& command = profiles.front().first;
     const CallProfile& floor = profiles.front().second;
     std::printf(
-        "\n  Per run besides: key opens, closes and drive-type questions, the command %lld, %lld and\n"
-        "  %lld, the floor %lld, %lld and %lld.\n",
+        "\n  Per run besides: key opens, closes, drive-type questions and change notifications, the\n"
+        "  command %lld, %lld, %lld and %lld, the floor %lld, %lld, %lld and %lld.\n",
         command[PlatformCall::KeyOpen].calls, command[PlatformCall::KeyClose].calls,
-        command[PlatformCall::DriveType].calls, floor[PlatformCall::KeyOpen].calls,
-        floor[PlatformCall::KeyClose].calls, floor[PlatformCall::DriveType].calls);
+        command[PlatformCall::DriveType].calls, command[PlatformCall::ChangeNotify].calls,
+        floor[PlatformCall::KeyOpen].calls, floor[PlatformCall::KeyClose].calls,
+        floor[PlatformCall::DriveType].calls, floor[PlatformCall::ChangeNotify].calls);
     for (const std::string& name : command.notImported) {
         std::printf("  The module does not import %s, so it never calls it.\n", name.c_str());
     }
@@ -132,11 +133,13 @@ void PrintProfiles(const std::vector<ProfilePair>& profiles) {
 // "met (...)" when the command made exactly the floor's calls of every kind,
 // else the kinds it made more or fewer of.
 std::string CallsVerdict(const ProfilePair& pair) {
-    // The entry calls, and the drive-type question each drive costs a run.
+    // The entry calls, the drive-type question each drive costs a run, and
+    // the watch for other writers each list costs.
     const PlatformCall compared[] = {PlatformCall::ValueProbe,     PlatformCall::ValueRead,
                                      PlatformCall::AttributeQuery, PlatformCall::ValueWrite,
-                                     PlatformCall::ValueDelete,    PlatformCall::DriveType};
-    const char* const names[] = {"probe", "read", "attrs", "write", "delete", "drive type"};
+                                     PlatformCall::ValueDelete,    PlatformCall::DriveType,
+                                     PlatformCall::ChangeNotify};
+    const char* const names[] = {"probe", "read", "attrs", "write", "delete", "drive type", "notify"};
     std::string differences;
     long long commandCalls = 0, floorCalls = 0;
     for (std::size_t i = 0; i < std::size(compared); ++i) {

@@ -28,6 +28,7 @@ struct RealFunctions {
     decltype(&RegOpenKeyExW) openKey = nullptr;
     decltype(&RegCloseKey) closeKey = nullptr;
     decltype(&GetDriveTypeW) driveType = nullptr;
+    decltype(&RegNotifyChangeKeyValue) changeNotify = nullptr;
 } g_real;
 
 bool g_counting = false;
@@ -100,6 +101,11 @@ UINT WINAPI CountedDriveType(LPCWSTR root) {
     return g_real.driveType(root);
 }
 
+LSTATUS WINAPI CountedChangeNotify(HKEY key, BOOL subtree, DWORD filter, HANDLE event, BOOL asynchronous) {
+    const TimedCall timed(PlatformCall::ChangeNotify);
+    return g_real.changeNotify(key, subtree, filter, event, asynchronous);
+}
+
 // Function and object pointers have the same size on this platform; the
 // import table holds the former as the latter.
 template <typename Function>
@@ -134,6 +140,8 @@ CountedCalls::CountedCalls(HMODULE module) {
         {"RegOpenKeyExW", AsSlotValue(&CountedOpenKey), [](void* real) { Adopt(g_real.openKey, real); }},
         {"RegCloseKey", AsSlotValue(&CountedCloseKey), [](void* real) { Adopt(g_real.closeKey, real); }},
         {"GetDriveTypeW", AsSlotValue(&CountedDriveType), [](void* real) { Adopt(g_real.driveType, real); }},
+        {"RegNotifyChangeKeyValue", AsSlotValue(&CountedChangeNotify),
+         [](void* real) { Adopt(g_real.changeNotify, real); }},
     };
     try {
         for (const Target& target : targets) {

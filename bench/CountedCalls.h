@@ -17,8 +17,9 @@ enum class PlatformCall {
     KeyOpen,         ///< RegOpenKeyExW
     KeyClose,        ///< RegCloseKey
     DriveType,       ///< GetDriveTypeW
+    ChangeNotify,    ///< RegNotifyChangeKeyValue
 };
-inline constexpr int kPlatformCallKinds = 8;
+inline constexpr int kPlatformCallKinds = 9;
 
 /// How often one kind of call was made and the counter ticks spent inside it.
 struct CallTally {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -74,7 +75,8 @@ struct Survivor {
     bool inPlace;  // already stored at its new position as REG_SZ text
 };
 
-void FloorCleanList(HKEY key, bool foldersOnly, DriveTypes& types) {
+// `changed` is set once anyone changes a value of the key after it was armed.
+void FloorCleanList(HKEY key, HANDLE changed, bool foldersOnly, DriveTypes& types) {
     // A deque never moves its elements, so `seen` can hold views of them.
     std::deque<Survivor> survivors;
     std::unordered_set<std::wstring_view> seen;
@@ -105,6 +107,8 @@ void FloorCleanList(HKEY key, bool foldersOnly, DriveTypes& types) {
         seen.insert(survivors.back().path);
     }
 
+    // Another program wrote the list meanwhile: leave it as that program made it.
+    if (WaitForSingleObject(changed, 0) != WAIT_TIMEOUT) return;
     int position = 1;
     for (const Survivor& survivor : survivors) {
         if (!survivor.inPlace && RegSetValueExW(key, ValueName(position).text, 0, REG_SZ,
@@ -120,13 +124,20 @@ void FloorCleanList(HKEY key, bool foldersOnly, DriveTypes& types) {
     }
 }
 
+struct EventCloser {
+    void operator()(HANDLE event) const noexcept { CloseHandle(event); }
+};
+
 void FloorCleanList(const wchar_t* keyPath, bool foldersOnly, DriveTypes& types) {
-    // The same access the command asks for.
+    // The same access the command asks for, and the same one notification per
+    // list before it is read: no cleaner may write over another program's change.
     zvk::ZRegistry key;
-    if (zvk::ZRegistry::OpenSubKey(HKEY_CURRENT_USER, keyPath, KEY_QUERY_VALUE | KEY_SET_VALUE, key) !=
-        ERROR_SUCCESS)
+    if (zvk::ZRegistry::OpenSubKey(HKEY_CURRENT_USER, keyPath, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_NOTIFY,
+                                   key) != ERROR_SUCCESS)
         return;
-    FloorCleanList(key.Handle(), foldersOnly, types);
+    const std::unique_ptr<void, EventCloser> changed(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!changed || key.NotifyValueChange(changed.get()) != ERROR_SUCCESS) return;
+    FloorCleanList(key.Handle(), changed.get(), foldersOnly, types);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace bench {
 /// query of a drive's root once an entry on it is not found (without
 /// it nothing on a drive may be dropped: the drive itself may be gone); then a
 /// write only for a survivor that moves (or is not yet stored as plain REG_SZ
-/// text), and the deletes of the tail. Same rules as the command for the
+/// text), and the deletes of the tail; per list one change notification set
+/// before it is read, looked at before its first write (a list another
+/// program wrote meanwhile is left alone). Same rules as the command for the
 /// generated lists: entries the platform says are not there, files in the
 /// folder list and exact repeats of the stored UTF-16 text are dropped; a
 /// failed read ends the list's pass before any change, and the first failed

@@ -1,5 +1,6 @@
 #include "RecentListCleaner.h"
 
+#include "ListChangeWatch.h"
 #include "LocalDisks.h"
 #include "PathProbe.h"
 #include "PlaceQueries.h"
@@ -31,13 +32,16 @@ struct ReadEntry {
 /// One list over one command: read first, judged, then written back.
 class ListPass {
 public:
-    ListPass(zvk::ZRegistry& key, bool foldersOnly) : _key(key), _foldersOnly(foldersOnly) {}
+    /// Starts watching the key for other writers: before anything is read.
+    ListPass(zvk::ZRegistry& key, bool foldersOnly) : _key(key), _foldersOnly(foldersOnly), _watch(key) {}
 
     /// Reads File1, File2, ... up to the first missing or empty value and hands
     /// the entries not on a local disk to `elsewhere`. False when a value is
     /// there but cannot be read: the list's end is then unknown, and any
-    /// change could strand the entries after it.
+    /// change could strand the entries after it. False too, with nothing
+    /// read, when no other writer's change could be seen.
     bool Read(LocalDisks& disks, PlaceQueries& elsewhere) {
+        if (!_watch.Armed()) return false;
         for (int position = 1;; ++position) {
             zvk::ZRegistryValue value;
             const zvk::ZReadResult read = _key.ReadValue(EntryName(position).c_str(), value);
@@ -70,7 +74,9 @@ public:
         }
     }
 
-    /// Writes the survivors back in order and drops the tail.
+    /// Writes the survivors back in order and drops the tail, unless another
+    /// program has changed the list since it was read: then it stays exactly
+    /// as that program left it, and the next pass cleans it.
     void WriteBack(const PlaceQueries& elsewhere) {
         std::vector<const ReadEntry*> keepList;
         RepeatFilter repeats;
@@ -81,6 +87,8 @@ public:
             repeats.Keep(read.entry.path);
             keepList.push_back(&read);
         }
+        // Looked at once, before the first write, which sets the watch itself.
+        if (!_watch.Unchanged()) return;
 
         // Survivor i came from position >= i, so File<i> holds a dead entry, a
         // repeat or survivor i itself. After a failed write a later one could
@@ -108,13 +116,15 @@ private:
     bool _foldersOnly;
     std::deque<ReadEntry> _entries;
     int _entriesRead = 0;
+    ListChangeWatch _watch;
 };
 
 }  // namespace
 
 void CleanRecentLists(std::chrono::milliseconds answerTime) {
-    // Reading, writing and deleting values is all a pass does to a list key.
-    constexpr REGSAM kListAccess = KEY_QUERY_VALUE | KEY_SET_VALUE;
+    // Reading, writing and deleting values is all a pass does to a list key,
+    // and watching it for other writers.
+    constexpr REGSAM kListAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_NOTIFY;
     const zvk::ZRegistry currentUser(HKEY_CURRENT_USER);
     zvk::ZRegistry fileList;
     zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFileListKeyW, kListAccess, fileList);

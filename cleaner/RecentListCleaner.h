@@ -20,6 +20,10 @@
 /// whose answer has not come `answerTime` after the asking started is kept
 /// as it is; the command never waits longer for them.
 ///
+/// A list whose values anyone else changes between its first read and its
+/// first write is not written at all: it stays as the other program left it,
+/// for the next pass to clean. The other list is cleaned as ever.
+///
 /// Nothing is deleted until every survivor has been written to its new place,
 /// and each write only replaces an entry that is dead or already moved up, so
 /// a pass stopped at any point leaves every survivor in the list.

@@ -121,6 +121,14 @@ public:
     /// Precondition: a key is held.
     LSTATUS ReadValues(std::vector<ZNamedValue>& values) const;
 
+    /// Asks the platform to set `event` once a value of this key (not of its
+    /// subkeys) is added, changed or removed, by anyone, this program too:
+    /// RegNotifyChangeKeyValue with REG_NOTIFY_CHANGE_LAST_SET, returning at
+    /// once. One request serves one change; closing the key ends it and sets
+    /// the event. The key must have been opened with KEY_NOTIFY.
+    /// Precondition: a key is held.
+    LSTATUS NotifyValueChange(HANDLE event) const;
+
     /// The names of the key's direct subkeys, with RegEnumKeyExW. `names` is
     /// left as it was unless the result is ERROR_SUCCESS.
     /// Precondition: a key is held.

@@ -144,9 +144,10 @@ TEST_CASE("the module imports from the system's own DLLs only") {
 
 TEST_CASE("the module imports exactly the registry and window calls its code makes") {
     // The command works on the lists in UTF-16 and opens them for values
-    // only; the exports answer the editor with narrow texts converted from
-    // the resources as stored (LoadStringW), and ask the uninstall question
-    // wide (MessageBoxW), as stored, whatever the ANSI code page. A call beyond
+    // only, watched for other writers while it judges them; the exports
+    // answer the editor with narrow texts converted from the resources as
+    // stored (LoadStringW), and ask the uninstall question wide (MessageBoxW),
+    // as stored, whatever the ANSI code page. A call beyond
     // these (a narrow registry call, a key made or enumerated) is code the
     // module carries without needing it. Kernel32 is left out: the C and C++
     // runtimes linked in import from it for their own ends.
@@ -157,7 +158,8 @@ TEST_CASE("the module imports exactly the registry and window calls its code mak
     };
     const Case cases[] = {
         {"ADVAPI32.dll",
-         {"RegCloseKey", "RegDeleteValueW", "RegOpenKeyExW", "RegQueryValueExW", "RegSetValueExW"}},
+         {"RegCloseKey", "RegDeleteValueW", "RegNotifyChangeKeyValue", "RegOpenKeyExW", "RegQueryValueExW",
+          "RegSetValueExW"}},
         {"USER32.dll", {"LoadStringW", "MessageBoxW", "SendMessageA"}},
     };
     for (const Case& c : cases) {

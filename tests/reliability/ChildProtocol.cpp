@@ -25,6 +25,9 @@ constexpr NumberedFault kNumberedFaults[] = {
     {"drop-file-list-at-write", &FaultPlan::dropFileListAtWrite},
     {"answer-wait-cap", &FaultPlan::answerWaitCap},
     {"fail-thread-allocations", &FaultPlan::failThreadAllocations},
+    {"write-at-query", &FaultPlan::writeAtQuery},
+    {"write-at-wait", &FaultPlan::writeAtWait},
+    {"writer-lists", &FaultPlan::writerLists},
 };
 
 struct TextFault {
@@ -33,9 +36,9 @@ struct TextFault {
 };
 
 constexpr TextFault kTextFaults[] = {
-    {"offline", &FaultPlan::offlineRoot},
-    {"stuck", &FaultPlan::stuckRoot},
-    {"grow-to", &FaultPlan::growTo},
+    {"offline", &FaultPlan::offlineRoot},      {"stuck", &FaultPlan::stuckRoot},
+    {"grow-to", &FaultPlan::growTo},           {"writer-change", &FaultPlan::writerChange},
+    {"writer-entry", &FaultPlan::writerEntry}, {"writer-gone", &FaultPlan::writerGone},
 };
 
 bool SplitAssignment(const std::string& text, std::string& name, std::string& value) {
@@ -91,7 +94,7 @@ std::string Format(const CallCounts& counts) {
         << " reads=" << counts.reads << " allocations=" << counts.allocations << " queries=" << counts.queries
         << " offline-queries=" << counts.offlineQueries << " stuck-queries=" << counts.stuckQueries
         << " faulted-read-list=" << counts.faultedReadList << " faulted-read-name=" << counts.faultedReadName
-        << "\n";
+        << " command-queries=" << counts.commandQueries << " writer-acted=" << counts.writerActed << "\n";
     return out.str();
 }
 
@@ -116,11 +119,13 @@ bool Parse(const std::string& text, CallCounts& counts) {
                      : name == "offline-queries"   ? &counts.offlineQueries
                      : name == "stuck-queries"     ? &counts.stuckQueries
                      : name == "faulted-read-list" ? &counts.faultedReadList
+                     : name == "command-queries"   ? &counts.commandQueries
+                     : name == "writer-acted"      ? &counts.writerActed
                                                    : nullptr;
         if (!field || !ParseCount(value, *field)) return false;
         ++fields;
     }
-    return fields == 10;
+    return fields == 12;
 }
 
 bool IsBelowRoot(const std::wstring& path, const std::wstring& root) {

@@ -52,6 +52,21 @@ struct FaultPlan {
     /// WaitForSingleObject capped): the deadline, shortened so that a stuck
     /// place costs each child little time.
     int answerWaitCap = 0;
+    /// Another program writing the lists after the pass has read them: at
+    /// the k-th attribute query on the thread that runs OnCommand (a local
+    /// entry judged), or, with `writeAtWait`, as the module starts waiting for
+    /// its places, `writerLists` (1 the file list, 2 the folder list, 3
+    /// both) are changed as `writerChange` says, through the real functions.
+    int writeAtQuery = 0;
+    int writeAtWait = 0;  ///< 1: at the wait
+    int writerLists = 0;
+    /// "front": `writerEntry` put in front, every entry moved down one, as the
+    /// editor adds a file it opened; "remove": the second entry removed, the
+    /// later ones moved up; "rewrite": the whole list replaced by
+    /// `writerEntry` and `writerGone`.
+    std::string writerChange;
+    std::string writerEntry;  ///< plain ASCII, as `growTo`
+    std::string writerGone;
 };
 
 std::vector<std::string> ToArguments(const FaultPlan& plan);
@@ -73,6 +88,8 @@ struct CallCounts {
     /// never came (or, growing, when its value did not exist).
     int faultedReadList = 0;
     std::string faultedReadName;
+    int commandQueries = 0;  ///< attribute queries on the thread that runs OnCommand
+    int writerActed = 0;     ///< 1 when the planned writer changed the lists
 };
 
 std::string Format(const CallCounts& counts);

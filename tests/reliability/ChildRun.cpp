@@ -61,6 +61,62 @@ void DropFileList() {
     zvk::ZRegistry::DeleteTree(HKEY_CURRENT_USER, kRecentFileListKeyW);
 }
 
+std::wstring Widened(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
+zvk::ZRegistryValue WideText(const std::string& ascii) {
+    const std::wstring text = Widened(ascii);
+    const auto* bytes = reinterpret_cast<const char*>(text.c_str());
+    return {REG_SZ, std::string(bytes, (text.size() + 1) * sizeof(wchar_t))};
+}
+
+// One list changed as the plan's writer changes it, through the child's own
+// (unreplaced) imports: File1, File2, ... read as stored, the new list
+// written over them, the positions beyond it deleted.
+bool ChangeList(const wchar_t* keyPath) {
+    zvk::ZRegistry key;
+    if (zvk::ZRegistry::OpenSubKey(HKEY_CURRENT_USER, keyPath, KEY_QUERY_VALUE | KEY_SET_VALUE, key) !=
+        ERROR_SUCCESS)
+        return false;
+    std::vector<zvk::ZRegistryValue> old;
+    for (int position = 1;; ++position) {
+        zvk::ZRegistryValue value;
+        if (key.ReadValue((L"File" + std::to_wstring(position)).c_str(), value) != zvk::ZReadResult::Read)
+            break;
+        old.push_back(std::move(value));
+    }
+    std::vector<zvk::ZRegistryValue> changed;
+    if (g_plan.writerChange == "front") {
+        changed.push_back(WideText(g_plan.writerEntry));
+        changed.insert(changed.end(), old.begin(), old.end());
+    } else if (g_plan.writerChange == "remove" && old.size() >= 2) {
+        changed = old;
+        changed.erase(changed.begin() + 1);
+    } else if (g_plan.writerChange == "rewrite") {
+        changed = {WideText(g_plan.writerEntry), WideText(g_plan.writerGone)};
+    } else {
+        return false;
+    }
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (key.WriteValue((L"File" + std::to_wstring(i + 1)).c_str(), changed[i]) != ERROR_SUCCESS)
+            return false;
+    }
+    for (std::size_t position = old.size(); position > changed.size(); --position) {
+        if (!key.DeleteValue((L"File" + std::to_wstring(position)).c_str())) return false;
+    }
+    return true;
+}
+
+// The planned writer, once.
+void WriteLists() {
+    if (g_counts.writerActed) return;
+    bool changed = true;
+    if (g_plan.writerLists & 1) changed = ChangeList(kRecentFileListKeyW) && changed;
+    if (g_plan.writerLists & 2) changed = ChangeList(kRecentFolderListKeyW) && changed;
+    g_counts.writerActed = changed ? 1 : 0;
+}
+
 // Every registry change passes here first; the planned kill happens before the
 // change is made, as when the host is ended between two calls.
 void BeforeChange() {
@@ -98,10 +154,6 @@ std::string Narrow(const std::wstring& text) {
     std::string narrow;
     for (const wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
     return narrow;
-}
-
-std::wstring Widened(const std::string& ascii) {
-    return {ascii.begin(), ascii.end()};
 }
 
 // Replaces an existing value by a REG_SZ of the plan's text, through the real
@@ -143,8 +195,10 @@ DWORD WINAPI GetAttributes(LPCWSTR path) {
     const bool drop = armed && ++g_counts.queries == g_plan.dropFileListAtQuery;
     g_counts.offlineQueries += armed && offline;
     g_counts.stuckQueries += armed && stuck;
+    const bool write = armed && OnCommandThread() && ++g_counts.commandQueries == g_plan.writeAtQuery;
     ReleaseSRWLockExclusive(&g_countsLock);
     if (drop) DropFileList();
+    if (write) WriteLists();
     if (stuck) WaitForSingleObject(g_never, INFINITE);
     if (armed && offline) {
         SetLastError(ERROR_BAD_NETPATH);
@@ -155,6 +209,8 @@ DWORD WINAPI GetAttributes(LPCWSTR path) {
 
 // The module's wait for its places, shortened to the plan's cap.
 DWORD WINAPI CappedWait(HANDLE handle, DWORD milliseconds) {
+    // A wait that only looks (no time given) is not the wait for the places.
+    if (g_armed && g_plan.writeAtWait && milliseconds > 0 && OnCommandThread()) WriteLists();
     const auto cap = static_cast<DWORD>(g_plan.answerWaitCap);
     return g_realWait(handle, cap > 0 && milliseconds > cap ? cap : milliseconds);
 }

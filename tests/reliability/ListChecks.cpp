@@ -228,6 +228,18 @@ std::vector<std::string> ReadableRun(const ValueMap& snapshot, const char* key) 
     return RunOf(Positions(snapshot, key));
 }
 
+ValueMap WithList(const ValueMap& snapshot, const char* key, const std::vector<std::string>& texts) {
+    const std::string prefix = KeyPrefix(key);
+    ValueMap changed = snapshot;
+    std::erase_if(changed, [&](const auto& entry) {
+        return entry.first.starts_with(prefix) &&
+               entry.first.find('\\', prefix.size()) == std::string::npos &&
+               PositionOf(entry.first.substr(prefix.size())) != 0;
+    });
+    for (const auto& [name, value] : Numbered(texts)) changed[prefix + name] = value;
+    return changed;
+}
+
 void CheckExit(const ChildOutcome& outcome, unsigned expected, const std::string& context) {
     const bool planned = !outcome.timedOut && (outcome.exitCode == kReturned || outcome.exitCode == kKilled);
     if (!planned) ++Totals().hostCrashes;

@@ -64,6 +64,11 @@ std::vector<std::string> ReadableRun(const ValueMap& snapshot, const char* key);
 /// `expected` or another code it ends with on purpose.
 void CheckExit(const ChildOutcome& outcome, unsigned expected, const std::string& context);
 
+/// `snapshot` with the positions of list `key` replaced by File1..FileN of
+/// `texts`: the lists as another program left them while the pass ran, for
+/// CheckLists to compare with.
+ValueMap WithList(const ValueMap& snapshot, const char* key, const std::vector<std::string>& texts);
+
 /// Compares a snapshot after a run with the one before: nothing outside the
 /// positions File1..FileR of the two lists changed, every survivor is still
 /// in its list, and the positions are as expected. Adds to the figures.

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace reliability;
 
@@ -347,7 +348,7 @@ TEST_CASE("a failed read ends that list's pass with nothing in it changed; the o
                          .effect = effect});
 }
 
-TEST_CASE("a value that grows while it is read is judged and kept as it now stands") {
+TEST_CASE("a value that grows while it is read: its list is left as the writer made it, the other cleaned") {
     FaultLists lists;
     const CallCounts counts = lists.CountPass();
     // Longer than any buffer the first query offers (MAX_PATH + 1 characters):
@@ -375,16 +376,105 @@ TEST_CASE("a value that grows while it is read is judged and kept as it now stan
                                 << expectedList << ", got \"" << outcome.counts.faultedReadName
                                 << "\" of list " << outcome.counts.faultedReadList);
 
+        // The growing is another program's write after the pass began to
+        // read that list: the list stays as it now stands, for the next pass.
         EntryList files = lists.Files(), folders = lists.Folders();
-        if (queried.exists) {
-            EntryList& list = queried.list == 1 ? files : folders;
-            list[queried.position - 1] = {grown, queried.list == 1};
+        if (!queried.exists) {
+            return FaultEffect{NetEffect(Survivors(files)), NetEffect(Survivors(folders)), files, folders};
         }
-        return FaultEffect{NetEffect(Survivors(files)), NetEffect(Survivors(folders)), files, folders};
+        const bool inFiles = queried.list == 1;
+        EntryList& list = inFiles ? files : folders;
+        list[queried.position - 1] = {grown, inFiles};
+        return FaultEffect{inFiles ? Unchanged(files) : NetEffect(Survivors(files)),
+                           inFiles ? NetEffect(Survivors(folders)) : Unchanged(folders), files, folders};
     };
     InjectAtEach(
         lists,
         {.occurrences = counts.reads, .describe = describe, .arm = arm, .exit = kReturned, .effect = effect});
+}
+
+namespace {
+
+/// A list as the writer of `plan` leaves it (see FaultPlan::writerChange).
+EntryList WrittenBy(const FaultPlan& plan, const EntryList& list) {
+    if (plan.writerChange == "front") {
+        EntryList changed = {{plan.writerEntry, true}};
+        changed.insert(changed.end(), list.begin(), list.end());
+        return changed;
+    }
+    if (plan.writerChange == "remove") {
+        EntryList changed = list;
+        changed.erase(changed.begin() + 1);
+        return changed;
+    }
+    return {{plan.writerEntry, true}, {plan.writerGone, false}};
+}
+
+}  // namespace
+
+TEST_CASE(
+    "another program writes a list while the pass judges it: that list stays as written, the other "
+    "is cleaned") {
+    FaultLists lists;
+    const CallCounts counts = lists.CountPass();
+    // A folder not in the lists, so the writer's entry survives in both.
+    const std::string entry = lists.Bench().At("d3");
+    const std::string gone = lists.Bench().At("gone-written");
+    REQUIRE_MESSAGE(
+        std::all_of(entry.begin(), entry.end(), [](char c) { return c > 0 && c < 0x7F; }),
+        "expected the temporary folder's path in plain ASCII, got \"" << Printable(entry) << "\"");
+
+    // While the places are awaited, and as the first and the last local entry
+    // are judged on the command's thread (where it judges any there).
+    struct Moment {
+        std::string name;
+        int atQuery;  ///< 0: at the wait
+    };
+    std::vector<Moment> moments = {{"at the wait for the places", 0}};
+    if (counts.commandQueries > 0) {
+        moments.push_back({"at the first local query", 1});
+        moments.push_back({"at the last local query", counts.commandQueries});
+    }
+    for (const char* change : {"front", "remove", "rewrite"}) {
+        for (const int writerLists : {1, 2, 3}) {
+            for (const Moment& moment : moments) {
+                const std::string context = std::string("writer: ") + change + " of " +
+                                            (writerLists == 1   ? "the file list"
+                                             : writerLists == 2 ? "the folder list"
+                                                                : "both lists") +
+                                            ", " + moment.name;
+                FaultPlan plan = OfflineAndStuck();
+                plan.writerChange = change;
+                plan.writerLists = writerLists;
+                plan.writerEntry = entry;
+                plan.writerGone = gone;
+                plan.writeAtQuery = moment.atQuery;
+                plan.writeAtWait = moment.atQuery == 0 ? 1 : 0;
+
+                Scratch scratch;
+                const ValueMap before = lists.Write(scratch);
+                const ChildOutcome outcome = lists.Run(scratch, plan);
+                CheckExit(outcome, kReturned, context);
+                RequireCounts(outcome, context);
+                REQUIRE_MESSAGE(
+                    outcome.counts.writerActed == 1,
+                    context << ": expected the writer to have changed the lists, got " << Describe(outcome));
+
+                // The writer's lists are what must survive now, exactly as it left them.
+                const bool files = writerLists & 1, folders = writerLists & 2;
+                const EntryList filesWritten = files ? WrittenBy(plan, lists.Files()) : lists.Files();
+                const EntryList foldersWritten = folders ? WrittenBy(plan, lists.Folders()) : lists.Folders();
+                const ValueMap written = WithList(WithList(before, kFileListKey, Texts(filesWritten)),
+                                                  kFolderListKey, Texts(foldersWritten));
+                CheckLists(written, scratch.Snapshot(),
+                           files ? Unchanged(filesWritten) : NetEffect(Survivors(filesWritten)),
+                           folders ? Unchanged(foldersWritten) : NetEffect(Survivors(foldersWritten)),
+                           context);
+                lists.CheckCleanRerun(scratch, written, filesWritten, foldersWritten, context);
+                ++Totals().scenarios;
+            }
+        }
+    }
 }
 
 TEST_CASE("a failed allocation anywhere in the command: OnCommand returns and no survivor is lost") {

@@ -285,3 +285,63 @@ TEST_CASE("IsStringType holds for the types the registry keeps as UTF-16") {
         CHECK(zvk::IsStringType(c.type) == c.expected);
     }
 }
+
+TEST_CASE("NotifyValueChange sets the event at a change of this key's values, and when the key is closed") {
+    struct Case {
+        const char* name;
+        void (*change)(const Fixture& fixture);
+        bool sets;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](const Fixture&) {}, false},
+        {"value added", [](const Fixture& f) { f.Set(L"New", REG_SZ, Utf16Bytes(L"x")); }, true},
+        {"value changed", [](const Fixture& f) { f.Set(L"V", REG_SZ, Utf16Bytes(L"other")); }, true},
+        {"value removed", [](const Fixture& f) { REQUIRE(RegDeleteValueW(f.raw, L"V") == ERROR_SUCCESS); },
+         true},
+        {"value of a subkey added",
+         [](const Fixture& f) {
+             HKEY sub = nullptr;
+             REQUIRE(RegOpenKeyExW(f.raw, L"Sub", 0, KEY_SET_VALUE, &sub) == ERROR_SUCCESS);
+             const std::string bytes = Utf16Bytes(L"x");
+             REQUIRE(RegSetValueExW(sub, L"New", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+                                    static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS);
+             RegCloseKey(sub);
+         },
+         false},
+    };
+    // (A value rewritten with the bytes it holds changes nothing; Wine then
+    // sets no event, so the case is left out.)
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name));
+        Fixture fixture;
+        fixture.Set(L"V", REG_SZ, Utf16Bytes(L"v"));
+        fixture.AddSubKey(L"Sub");
+        ZRegistry watched;
+        REQUIRE(ZRegistry::OpenSubKey(HKEY_CURRENT_USER, kFixture, KEY_QUERY_VALUE | KEY_NOTIFY, watched) ==
+                ERROR_SUCCESS);
+        const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        REQUIRE(event != nullptr);
+        const LSTATUS status = watched.NotifyValueChange(event);
+        CHECK_MESSAGE(status == ERROR_SUCCESS, "expected the request made, got " << status);
+        c.change(fixture);
+        const bool set = WaitForSingleObject(event, 200) == WAIT_OBJECT_0;
+        CHECK_MESSAGE(set == c.sets, "expected the event " << std::string(c.sets ? "set" : "not set")
+                                                           << ", got "
+                                                           << std::string(set ? "set" : "not set"));
+        // Closing the key ends the request; the platform sets the event then.
+        watched.Close();
+        const bool setAtClose = WaitForSingleObject(event, 1000) == WAIT_OBJECT_0;
+        CHECK_MESSAGE(setAtClose, "expected the event set once the key was closed, got it not set");
+        CloseHandle(event);
+    }
+
+    Fixture fixture;
+    ZRegistry readOnly;
+    REQUIRE(ZRegistry::OpenSubKey(HKEY_CURRENT_USER, kFixture, KEY_QUERY_VALUE, readOnly) == ERROR_SUCCESS);
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    REQUIRE(event != nullptr);
+    const LSTATUS refused = readOnly.NotifyValueChange(event);
+    CHECK_MESSAGE(refused == ERROR_ACCESS_DENIED,
+                  "expected a key opened without KEY_NOTIFY to refuse (5), got " << refused);
+    CloseHandle(event);
+}
