@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -47,5 +48,16 @@ std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value) {
 }
 
 std::wstring EntryName(int position) {
-    return L"File" + std::to_wstring(position);
+    // Digits by hand: std::to_wstring formats through the runtime's wide
+    // printf, which would bring its whole formatting engine into the module.
+    wchar_t digits[12];
+    wchar_t* first = std::end(digits);
+    unsigned int rest =
+        position < 0 ? 0U - static_cast<unsigned int>(position) : static_cast<unsigned int>(position);
+    do {
+        *--first = static_cast<wchar_t>(L'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (position < 0) *--first = L'-';
+    return L"File" + std::wstring(first, std::end(digits));
 }
