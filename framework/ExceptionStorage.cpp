@@ -54,8 +54,10 @@ ThreadState* CreateState() noexcept {
 }
 
 void Unlink(ThreadState* state) noexcept {
-    if (state->previous) state->previous->next = state->next;
-    else states = state->next;
+    if (state->previous)
+        state->previous->next = state->next;
+    else
+        states = state->next;
     if (state->next) state->next->previous = state->previous;
 }
 
