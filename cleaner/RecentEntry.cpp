@@ -5,9 +5,17 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <stdexcept>
+#include <exception>
 
 namespace {
+
+// A std::exception, as lumvane-host reports it, with a fixed text: no
+// std::runtime_error, whose message string would bring the runtime's old
+// string code into the module.
+class ConversionFailed final : public std::exception {
+public:
+    const char* what() const noexcept override { return "MultiByteToWideChar failed"; }
+};
 
 std::wstring UnicodeText(const std::string& data) {
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
@@ -25,7 +33,7 @@ std::wstring NarrowText(const std::string& data) {
     const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
     const char* bytes = data.data();
     const int needed = MultiByteToWideChar(codePage, 0, bytes, length, nullptr, 0);
-    if (needed <= 0) throw std::runtime_error("MultiByteToWideChar failed");
+    if (needed <= 0) throw ConversionFailed();
     std::wstring text(static_cast<std::size_t>(needed), L'\0');
     MultiByteToWideChar(codePage, 0, bytes, length, text.data(), needed);
     return text;
