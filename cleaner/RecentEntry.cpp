@@ -4,9 +4,18 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
+#include <iterator>
+#include <exception>
 
 namespace {
+
+// A std::exception, as lumvane-host reports it, with a fixed text: no
+// std::runtime_error, whose message string would bring the runtime's old
+// string code into the module.
+class ConversionFailed final : public std::exception {
+public:
+    const char* what() const noexcept override { return "MultiByteToWideChar failed"; }
+};
 
 std::wstring UnicodeText(const std::string& data) {
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
@@ -24,7 +33,7 @@ std::wstring NarrowText(const std::string& data) {
     const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
     const char* bytes = data.data();
     const int needed = MultiByteToWideChar(codePage, 0, bytes, length, nullptr, 0);
-    if (needed <= 0) throw std::runtime_error("MultiByteToWideChar failed");
+    if (needed <= 0) throw ConversionFailed();
     std::wstring text(static_cast<std::size_t>(needed), L'\0');
     MultiByteToWideChar(codePage, 0, bytes, length, text.data(), needed);
     return text;
@@ -47,5 +56,16 @@ std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value) {
 }
 
 std::wstring EntryName(int position) {
-    return L"File" + std::to_wstring(position);
+    // Digits by hand: std::to_wstring formats through the runtime's wide
+    // printf, which would bring its whole formatting engine into the module.
+    wchar_t digits[12];
+    wchar_t* first = std::end(digits);
+    unsigned int rest =
+        position < 0 ? 0U - static_cast<unsigned int>(position) : static_cast<unsigned int>(position);
+    do {
+        *--first = static_cast<wchar_t>(L'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (position < 0) *--first = L'-';
+    return L"File" + std::wstring(first, std::end(digits));
 }

@@ -12,7 +12,9 @@ target_compile_options(lumvane_options INTERFACE
 # Headers every target may use (common/).
 target_include_directories(lumvane_options INTERFACE ${CMAKE_SOURCE_DIR}/common)
 
-# Narrow-character Win32 throughout: no UNICODE, A entry points named explicitly.
+# No UNICODE: each Win32 call names its W or A entry point. The registry and
+# file work is wide (UTF-16); A stays where the text is narrow by nature: the
+# module's answers to the editor, the support library's narrow operations.
 # The headers declare only what the oldest Windows we run on has (0x600: Vista).
 math(EXPR lumvane_win32_winnt "(${LUMVANE_MIN_WINDOWS_MAJOR} << 8) | ${LUMVANE_MIN_WINDOWS_MINOR}"
   OUTPUT_FORMAT HEXADECIMAL)

@@ -7,7 +7,9 @@
 // (ERROR_DLL_INIT_FAILED), so ExitInstance, already called at the failed
 // attach, must not be called again at that detach.
 
+#include "ExceptionStorage.h"
 #include "ModuleState.h"
+#include "RuntimeLocks.h"
 #include "ThreadSlot.h"
 #include "WinApp.h"
 
@@ -24,6 +26,10 @@ void __freeres() noexcept;  // NOLINT(bugprone-reserved-identifier): libstdc++'s
 struct AfxModuleLifetime {
     static BOOL Attach(HINSTANCE hInstance) noexcept {
         if (!afx_internal::AllocateStateSlot()) return FALSE;
+        if (!afx_internal::AttachExceptionStorage()) {
+            afx_internal::FreeStateSlot();
+            return FALSE;
+        }
         AFX_MODULE_STATE* state = AfxGetStaticModuleState();
         AFX_MAINTAIN_STATE2 current(state);
         state->_hCurrentInstanceHandle = hInstance;
@@ -69,6 +75,8 @@ struct AfxModuleLifetime {
         // module throws after this point; its static destructors cannot.
         __gnu_cxx::__freeres();
 #endif
+        afx_internal::DetachExceptionStorage();
+        afx_internal::CloseFrameTableLock();
     }
 };
 
@@ -79,8 +87,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID) {
     case DLL_PROCESS_DETACH:
         AfxModuleLifetime::Detach();
         return TRUE;
+    case DLL_THREAD_DETACH:
+        // The state slot's entry is a plain pointer; the exception state is the thread's own.
+        afx_internal::ReleaseThreadExceptionStorage();
+        return TRUE;
     default:
-        // Threads: a thread's slot entry is a plain pointer, nothing to free.
         return TRUE;
     }
 }

@@ -69,6 +69,49 @@ void* __cdecl FailingMalloc(size_t size) {
     return reinterpret_cast<void*(__cdecl*)(size_t)>(fault.real)(size);
 }
 
+/// Every allocation the module makes fails, by the C runtime's allocator and
+/// by the heap's, its C++ runtime's own included (both reach them through the
+/// module's imports).
+struct NoMemory {
+    testing::ScopedImportPatch malloc;
+    testing::ScopedImportPatch calloc;
+    testing::ScopedImportPatch realloc;
+    testing::ScopedImportPatch heapAlloc;
+
+    static void* __cdecl FailedMalloc(size_t) { return nullptr; }
+    static void* __cdecl FailedCalloc(size_t, size_t) { return nullptr; }
+    static void* __cdecl FailedRealloc(void*, size_t) { return nullptr; }
+    static LPVOID WINAPI FailedHeapAlloc(HANDLE, DWORD, SIZE_T) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+
+    explicit NoMemory(HMODULE module)
+        : malloc(module, "msvcrt.dll", "malloc", reinterpret_cast<void*>(&FailedMalloc)),
+          calloc(module, "msvcrt.dll", "calloc", reinterpret_cast<void*>(&FailedCalloc)),
+          realloc(module, "msvcrt.dll", "realloc", reinterpret_cast<void*>(&FailedRealloc)),
+          heapAlloc(module, "kernel32.dll", "HeapAlloc", reinterpret_cast<void*>(&FailedHeapAlloc)) {}
+};
+
+template <typename Work>
+DWORD WINAPI RunWork(LPVOID work) {
+    (*static_cast<Work*>(work))();
+    return 0;
+}
+
+/// Runs `work` on a thread of its own, one that has never thrown, and waits
+/// for it; the test fails unless the thread ends normally.
+template <typename Work>
+void OnFreshThread(Work work) {
+    HANDLE thread = CreateThread(nullptr, 0, &RunWork<Work>, &work, 0, nullptr);
+    REQUIRE_MESSAGE(thread != nullptr, "expected a thread, got error " << GetLastError());
+    WaitForSingleObject(thread, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeThread(thread, &exitCode);
+    CloseHandle(thread);
+    CHECK_MESSAGE(exitCode == 0, "expected the thread to end normally, got exit code " << exitCode);
+}
+
 /// The text values of a list, as a set.
 std::set<std::string> Paths(const ValueMap& values) {
     std::set<std::string> paths;
@@ -94,10 +137,8 @@ TEST_CASE("OnCommand cleans both recent lists of the current user") {
                   "expected File1 = the live folder, got " << folders.size() << " values");
 }
 
-// The fault is a single failed allocation, not every allocation from some
-// point on: with no memory at all the toolchain's C++ runtime cannot even
-// raise the exception that reports the lack of it, and the process ends,
-// whatever the module does.
+// The fault is a single failed allocation; every allocation failing from the
+// command's start is the next case.
 TEST_CASE("OnCommand returns to the host when an allocation fails, losing no surviving entry") {
     testing::RedirectedCurrentUser user;
     SimpleLists lists;
@@ -154,4 +195,47 @@ TEST_CASE("OnCommand returns to the host when an allocation fails, losing no sur
     module.OnCommand(nullptr);
     CHECK(testing::ReadValues(HKEY_CURRENT_USER, kRecentFileListKey) == lists.CleanFileList());
     CHECK(testing::ReadValues(HKEY_CURRENT_USER, kRecentFolderListKey) == lists.CleanFolderList());
+}
+
+// The first exception a thread raises needs that thread's exception state;
+// the toolchain's C++ runtime allocates it then and ends the process when it
+// cannot. Each case runs the command on a thread that has never thrown, with
+// every allocation failing from the command's start: the host survives and
+// the lists are as they were. Once the thread has run a command the state is
+// there, and the command stops at its first allocation instead.
+TEST_CASE("OnCommand with no memory at all returns to the host and changes nothing") {
+    testing::RedirectedCurrentUser user;
+    SimpleLists lists;
+    LumvaneModule module;
+    struct Case {
+        const char* what;
+        bool commandBefore;
+    };
+    const Case cases[] = {
+        {"a thread's first command", false},
+        {"after a command on the same thread", true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        lists.Write();
+        OnFreshThread([&] {
+            if (c.commandBefore) {
+                module.OnCommand(nullptr);
+                lists.Write();
+            }
+            NoMemory noMemory(module.Handle());
+            module.OnCommand(nullptr);
+        });
+        const ValueMap files = testing::ReadValues(HKEY_CURRENT_USER, kRecentFileListKey);
+        const ValueMap folders = testing::ReadValues(HKEY_CURRENT_USER, kRecentFolderListKey);
+        CHECK_MESSAGE(files == lists.FileList(),
+                      "expected the file list unchanged, got " << files.size() << " values");
+        CHECK_MESSAGE(folders == lists.FolderList(),
+                      "expected the folder list unchanged, got " << folders.size() << " values");
+    }
+
+    // Memory back: the same module cleans the lists.
+    lists.Write();
+    module.OnCommand(nullptr);
+    CHECK(testing::ReadValues(HKEY_CURRENT_USER, kRecentFileListKey) == lists.CleanFileList());
 }

@@ -3,6 +3,7 @@
 // of its own behind (handles, memory, thread slots).
 
 #include "LumvaneModule.h"
+#include "RedirectedCurrentUser.h"
 #include "TempFolder.h"
 
 #include <doctest.h>
@@ -82,21 +83,23 @@ CycleCost MeasureCycles(const std::string& path, const char* name, Use use) {
                         4;
     cost.privateBytes = static_cast<long>(after.privateBytes) - static_cast<long>(before.privateBytes);
     cost.tlsSlots = static_cast<long>(after.freeTlsSlot) - static_cast<long>(before.freeTlsSlot);
-    MESSAGE(fileName << ", " << kCycles << " cycles: handles " << cost.handles << " (next handle value moved "
-                     << cost.handleValues << "), private bytes " << cost.privateBytes << ", thread slots "
-                     << cost.tlsSlots);
+    MESSAGE(fileName << " (" << std::string(name) << "), " << kCycles << " cycles: handles " << cost.handles
+                     << " (next handle value moved " << cost.handleValues << "), private bytes "
+                     << cost.privateBytes << ", thread slots " << cost.tlsSlots);
     return cost;
 }
 
 }  // namespace
 
-// Any module linking the toolchain's C++ runtime statically costs one handle
-// at every load that no unload gives back (the runtime opens it while the
-// module starts and never closes it). That cost is measured on a module of the
-// same framework and runtime with no product code of its own, and Lumvane.dll
-// may cost no more. Neither may keep a thread slot: a process has only about
-// 1,088, and a host that loads and unloads plug-ins would run out.
-TEST_CASE("200 load and unload cycles cost no more than the runtime's own, and no memory") {
+// Neither Lumvane.dll nor a module of the same framework and runtime with no
+// product code of its own may keep a handle or a thread slot (a process has
+// only about 1,088): a host that loads and unloads plug-ins would run out. The
+// 32-bit runtime's table of unwind data makes a semaphore at every load that it
+// never closes, and the runtime's own exception state of each thread takes a
+// thread slot at the module's first throw that nothing frees: the framework
+// closes the one and keeps the other itself.
+TEST_CASE(
+    "200 load and unload cycles leave no handle, thread slot or memory behind, with and without a command") {
     REQUIRE_MESSAGE(GetModuleHandleA("Lumvane.dll") == nullptr,
                     "expected the module not loaded yet, got it loaded");
 
@@ -111,6 +114,11 @@ TEST_CASE("200 load and unload cycles cost no more than the runtime's own, and n
             nullptr, 0x902, sizeof name, reinterpret_cast<LPARAM>(name));
         REQUIRE(size > 1);
     });
+    // The command prepares this thread's exception state, which detach frees.
+    testing::RedirectedCurrentUser user;
+    const CycleCost command = MeasureCycles(testing::ModulePath(), "OnCommand", [](FARPROC function) {
+        reinterpret_cast<testing::OnCommandFunction>(reinterpret_cast<void*>(function))(nullptr);
+    });
 
     // Allowances are for heap growth and for handles the system opens lazily.
     struct Case {
@@ -119,13 +127,19 @@ TEST_CASE("200 load and unload cycles cost no more than the runtime's own, and n
         long allowed;
     };
     const Case cases[] = {
-        {"handles", module.handles, baseline.handles + 5},
-        {"handle values", module.handleValues, baseline.handleValues + 5},
+        {"handles", module.handles, 5},
+        {"handle values", module.handleValues, 5},
+        {"handles of the baseline", baseline.handles, 5},
+        {"handle values of the baseline", baseline.handleValues, 5},
+        {"handles with a command", command.handles, 5},
+        {"handle values with a command", command.handleValues, 5},
         {"thread slots", module.tlsSlots, 0},
         {"thread slots of the baseline", baseline.tlsSlots, 0},
+        {"thread slots with a command", command.tlsSlots, 0},
         // A page a cycle would be 800 KB.
         {"private bytes", module.privateBytes, 256 * 1024},
         {"private bytes of the baseline", baseline.privateBytes, 256 * 1024},
+        {"private bytes with a command", command.privateBytes, 256 * 1024},
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
