@@ -72,13 +72,18 @@ bool AttachExceptionStorage() noexcept {
 
 void DetachExceptionStorage() noexcept {
     if (stateSlot == kNoSlot) return;
-    AcquireSRWLockExclusive(&statesLock);
-    while (states) {
-        ThreadState* state = states;
-        Unlink(state);
-        HeapFree(GetProcessHeap(), 0, state);
+    // At a real unload no other thread runs the module's code, so the lock is
+    // free. At process exit a thread the system ended may have held it: then
+    // the states are left to the process's end, which frees them anyway,
+    // rather than wait for a lock nobody will release.
+    if (TryAcquireSRWLockExclusive(&statesLock)) {
+        while (states) {
+            ThreadState* state = states;
+            Unlink(state);
+            HeapFree(GetProcessHeap(), 0, state);
+        }
+        ReleaseSRWLockExclusive(&statesLock);
     }
-    ReleaseSRWLockExclusive(&statesLock);
     TlsFree(stateSlot);
     stateSlot = kNoSlot;
 }
