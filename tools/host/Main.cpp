@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 
 int main() {
     // A module that cannot be loaded, or crashes, is reported here, not in a
@@ -27,8 +28,14 @@ int main() {
     } catch (const ChangedThenFailed& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
         return kExitChangedThenFailed;
-    } catch (const HostFailure& error) {
+    } catch (const ChangedElsewhere& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
+        return kExitChangedElsewhere;
+    } catch (const HostFailure& error) {
+        // Exit 1 changed nothing; every such message says so.
+        const std::string what = error.what();
+        const bool said = what.find("nothing was changed") != std::string::npos;
+        Err() << "lumvane-host: " << what << (said ? "" : "; nothing was changed") << "\n";
         return kExitFailed;
     } catch (const std::exception& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
