@@ -24,6 +24,10 @@ ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks 
 /// The same with arguments in UTF-16, for paths no ANSI code page holds.
 ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks = HeapChecks::Off);
 
+/// Starts one lumvane-host.exe per argument list at once, then waits for all:
+/// commands that meet in one backup folder.
+std::vector<ToolResult> RunToolsTogether(const std::vector<std::vector<std::string>>& commands);
+
 /// lumvane-host.exe and Lumvane.dll beside the test program.
 std::string ToolPath();
 std::string ModulePath();

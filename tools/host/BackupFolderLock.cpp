@@ -55,8 +55,8 @@ std::wstring CanonicalFolder(const std::wstring& folder) {
                                      static_cast<int>(canonical.size()), nullptr, 0, nullptr, nullptr, 0);
     if (length <= 0) return canonical;
     std::wstring upper(static_cast<std::size_t>(length), L'\0');
-    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, canonical.c_str(), static_cast<int>(canonical.size()),
-                  upper.data(), length, nullptr, nullptr, 0);
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, canonical.c_str(),
+                  static_cast<int>(canonical.size()), upper.data(), length, nullptr, nullptr, 0);
     return upper;
 }
 
@@ -79,8 +79,8 @@ BackupFolderLock::BackupFolderLock(const std::wstring& folder)
         throw HostFailure("cannot take the lock on the backup folder " + ShownText(folder) + ": " +
                           SystemErrorText(GetLastError()) + "; nothing was changed");
     }
-    const DWORD waited = WaitForSingleObject(
-        _mutex, static_cast<DWORD>(std::chrono::milliseconds(kBackupFolderWait).count()));
+    const DWORD waited =
+        WaitForSingleObject(_mutex, static_cast<DWORD>(std::chrono::milliseconds(kBackupFolderWait).count()));
     // Abandoned: its holder ended without letting go; the folder is ours now.
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return;
     CloseHandle(_mutex);
