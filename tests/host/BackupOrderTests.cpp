@@ -33,7 +33,8 @@ namespace {
 std::string AfterLineStart(const std::string& text, const std::string& start) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        if (text.compare(at, start.size(), start) == 0) return text.substr(at + start.size(), end - at - start.size());
+        if (text.compare(at, start.size(), start) == 0)
+            return text.substr(at + start.size(), end - at - start.size());
         at = end + 1;
     }
     return {};
@@ -78,9 +79,9 @@ std::string LocalStamp(long long offset) {
 /// A backup already in the folder: how it is named, stamped and dated.
 struct Planted {
     const char* label;
-    long long nameOffset;                ///< its name's local time, from now
+    long long nameOffset;                      ///< its name's local time, from now
     std::optional<unsigned long long> number;  ///< its stamp; none for a backup of an older version
-    long long writtenOffset;             ///< its file's last-write time, from now
+    long long writtenOffset;                   ///< its file's last-write time, from now
 };
 
 /// Writes `planted` as a genuine backup of `lists` with its record, named
@@ -94,7 +95,8 @@ std::string Plant(const std::string& folder, const std::string& kind, const Plan
     REQUIRE(WriteFileBytes(wide, CREATE_NEW, FormatBackupFile(lists, stamp)) == ERROR_SUCCESS);
     WriteRecord(wide, lists);
     for (const std::wstring& file : {wide, RecordPathOf(wide)}) {
-        HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE handle =
+            CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         REQUIRE(handle != INVALID_HANDLE_VALUE);
         const FILETIME written = FileTimeOf(Now() + static_cast<unsigned long long>(planted.writtenOffset));
         CHECK(SetFileTime(handle, nullptr, nullptr, &written));
@@ -125,7 +127,9 @@ TEST_CASE("the command's own backup is the newest, whatever the names and clocks
         const char* newest;  ///< the planted backup that --keep 2 keeps beside the command's own
     };
     const std::vector<Case> cases = {
-        {"a name from the future (the clock was a day ahead once)", {{"tomorrow", kDay, 1, -kHour}}, "tomorrow"},
+        {"a name from the future (the clock was a day ahead once)",
+         {{"tomorrow", kDay, 1, -kHour}},
+         "tomorrow"},
         {"a time-zone jump: the later backup is named an hour earlier",
          {{"first", 2 * kHour, 1, -2 * kHour}, {"second", kHour, 2, -kHour}},
          "second"},
@@ -186,7 +190,8 @@ TEST_CASE("the command's own backup is the newest, whatever the names and clocks
                                                                           << undone.err);
             CHECK_MESSAGE(ReadRealLists() == before, "expected the undo line to put the lists back");
             const std::string previous = UndoFile(undone.out);
-            CHECK_MESSAGE(IsFile(AnsiToWide(previous)), "expected restore's own backup " << previous << " kept");
+            CHECK_MESSAGE(IsFile(AnsiToWide(previous)),
+                          "expected restore's own backup " << previous << " kept");
             expected = {previous};
             if (keep == 2) expected.push_back(newestRestore);
             CHECK_MESSAGE(Joined(BackupFiles(backups, kRestoreBackupKind)) == Joined(expected),
@@ -197,7 +202,8 @@ TEST_CASE("the command's own backup is the newest, whatever the names and clocks
             const ToolResult redone = RunTool({"restore", "--backups", backups, previous});
             CHECK_MESSAGE(redone.exitCode == 0, "expected exit 0, got " << redone.exitCode << "\n"
                                                                         << redone.err);
-            CHECK_MESSAGE(ReadRealLists() == cleaned, "expected restore's undo line to put back the cleaned lists");
+            CHECK_MESSAGE(ReadRealLists() == cleaned,
+                          "expected restore's undo line to put back the cleaned lists");
         }
     }
 }
@@ -216,7 +222,8 @@ TEST_CASE("two runs started together into one folder take turns: every printed u
         const std::vector<ToolResult> results = RunToolsTogether({run, run});
         std::vector<std::string> undos;
         for (const ToolResult& result : results) {
-            const bool refusedBusy = result.exitCode == 1 && result.err.find("is busy") != std::string::npos &&
+            const bool refusedBusy = result.exitCode == 1 &&
+                                     result.err.find("is busy") != std::string::npos &&
                                      result.err.find("nothing was changed") != std::string::npos;
             busy += refusedBusy;
             CHECK_MESSAGE((result.exitCode == 0 || refusedBusy),
@@ -235,7 +242,8 @@ TEST_CASE("two runs started together into one folder take turns: every printed u
         CHECK_MESSAGE(BackupFiles(backups, kRunBackupKind) == std::vector<std::string>{undos[0]},
                       "expected the printed backup, alone, left by --keep 1");
         const ToolResult undone = RunTool({"restore", "--backups", backups, undos[0]});
-        REQUIRE_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n" << undone.err);
+        REQUIRE_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n"
+                                                                      << undone.err);
         REQUIRE_MESSAGE(ReadRealLists() == before, "expected the undo to put back the lists");
     }
     MESSAGE(busy << " of 60 runs found the folder busy");
@@ -257,10 +265,12 @@ TEST_CASE("a command finding its backup folder busy waits, then says so and chan
             const auto start = std::chrono::steady_clock::now();
             const ToolResult result = RunTool({command, "--backups", backups});
             const auto waited = std::chrono::steady_clock::now() - start;
-            CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode << "\n" << result.err);
+            CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode << "\n"
+                                                                        << result.err);
             const std::string message = "lumvane-host: the backup folder " + AnsiAsUtf8(backups) + " is busy";
-            CHECK_MESSAGE(result.err.starts_with(message), "expected stderr to begin\n" << message << "\ngot\n"
-                                                                                        << result.err);
+            CHECK_MESSAGE(result.err.starts_with(message), "expected stderr to begin\n"
+                                                               << message << "\ngot\n"
+                                                               << result.err);
             CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
             CHECK_MESSAGE(waited >= kBackupFolderWait / 2, "expected the command to wait for the folder");
             CHECK_MESSAGE(ReadRealLists() == before, "expected the lists untouched");
