@@ -47,9 +47,10 @@ private:
         SetStdHandle(STD_ERROR_HANDLE, _err);
     }
     HANDLE Create(const char* name) const {
-        HANDLE file = CreateFileA(_folder.Join(name).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        HANDLE file =
+            CreateFileA(_folder.Join(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         REQUIRE(file != INVALID_HANDLE_VALUE);
         return file;
     }
@@ -131,14 +132,16 @@ std::string Described(const ListsSnapshot& lists) {
 
 }  // namespace
 
-TEST_CASE("a value written while a restore runs survives, or the restore changes nothing; the message says which") {
+TEST_CASE(
+    "a value written while a restore runs survives, or the restore changes nothing; the message says which") {
     struct Case {
         const char* what;
         When when;
     };
     const std::vector<Case> cases = {
         {"after the before-restore file is written, before the registry is", When::BeforeItsWrites},
-        {"after the restore's first value is written, before its removals", When::BetweenItsWritesAndRemovals},
+        {"after the restore's first value is written, before its removals",
+         When::BetweenItsWritesAndRemovals},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.what));
@@ -146,13 +149,15 @@ TEST_CASE("a value written while a restore runs survives, or the restore changes
         testing::TempFolder folder;
         const std::string backups = folder.MakeFolder("backups");
         // The backup to restore, and its record: the lists as its command left them, as they stand now.
-        const ListsSnapshot backup = Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"File1", L"C:\\saved")});
+        const ListsSnapshot backup =
+            Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"File1", L"C:\\saved")});
         const ListsSnapshot now = Lists({Text(L"File1", L"C:\\now.txt"), Text(L"File2", L"C:\\now-2.txt")},
                                         {Text(L"File1", L"C:\\now")});
         SetList(kRecentFileListKeyW, now.files.values);
         SetList(kRecentFolderListKeyW, now.folders.values);
         const std::wstring file = AnsiToWide(backups + "\\recent-lists-20200101-000000.reg");
-        REQUIRE(WriteFileBytes(file, CREATE_NEW, FormatBackupFile(backup, BackupStamp{1, L"2020-01-01 00:00:00"})) ==
+        REQUIRE(WriteFileBytes(file, CREATE_NEW,
+                               FormatBackupFile(backup, BackupStamp{1, L"2020-01-01 00:00:00"})) ==
                 ERROR_SUCCESS);
         WriteRecord(file, now);
 
@@ -202,13 +207,16 @@ TEST_CASE("a value written while a restore runs survives, or the restore changes
         } else {
             // The restore went ahead; the value it never read is not its to remove.
             CHECK_MESSAGE(changed, "expected a report that the lists changed (exit 4), got\n" << message);
-            CHECK_MESSAGE(message.find("\"Intruder\" in the recent file list was added by another program; it "
-                                       "was left as it is and is in no backup") != std::string::npos,
-                          "got " << message);
-            CHECK_MESSAGE(after == WithIntruder(backup), "expected the backup's lists and the other program's value:\n"
-                                                             << Described(WithIntruder(backup)) << "got:\n"
-                                                             << Described(after));
-            REQUIRE_MESSAGE(previous.size() == 1, "expected the before-restore backup kept, got " << previous.size());
+            CHECK_MESSAGE(
+                message.find("\"Intruder\" in the recent file list was added by another program; it "
+                             "was left as it is and is in no backup") != std::string::npos,
+                "got " << message);
+            CHECK_MESSAGE(after == WithIntruder(backup),
+                          "expected the backup's lists and the other program's value:\n"
+                              << Described(WithIntruder(backup)) << "got:\n"
+                              << Described(after));
+            REQUIRE_MESSAGE(previous.size() == 1,
+                            "expected the before-restore backup kept, got " << previous.size());
             CHECK_MESSAGE(ParseBackupFile(ReadWholeFile(AnsiToWide(previous[0]), kMaxBackupFileSize)) == now,
                           "expected the before-restore backup to hold the lists as the restore read them");
             const std::string undo = "lumvane-host restore --force \"" + AnsiAsUtf8(previous[0]) + "\"";
