@@ -88,7 +88,7 @@ struct Planted {
 /// and dated as it says; its path.
 std::string Plant(const std::string& folder, const std::string& kind, const Planted& planted,
                   const ListsSnapshot& lists) {
-    const std::string path = folder + "\\" + kind + "-" + LocalStamp(planted.nameOffset) + ".reg";
+    std::string path = folder + "\\" + kind + "-" + LocalStamp(planted.nameOffset) + ".reg";
     std::optional<BackupStamp> stamp;
     if (planted.number) stamp = BackupStamp{*planted.number, L"2020-01-01 00:00:00"};
     const std::wstring wide = AnsiToWide(path);

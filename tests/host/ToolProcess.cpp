@@ -151,12 +151,15 @@ ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks ch
 
 std::vector<ToolResult> RunToolsTogether(const std::vector<std::vector<std::string>>& commands) {
     std::vector<std::unique_ptr<StartedTool>> started;
+    started.reserve(commands.size());
     for (const std::vector<std::string>& arguments : commands) {
         std::vector<std::wstring> wide;
+        wide.reserve(arguments.size());
         for (const std::string& argument : arguments) wide.push_back(AnsiToWide(argument));
         started.push_back(std::make_unique<StartedTool>(wide, HeapChecks::Off));
     }
     std::vector<ToolResult> results;
+    results.reserve(started.size());
     for (const auto& tool : started) results.push_back(tool->Finish());
     return results;
 }

@@ -46,11 +46,12 @@ std::wstring CanonicalFolder(const std::wstring& folder) {
         std::wstring parent = FolderOf(existing);
         if (parent.size() == 2 && parent[1] == L':') parent += L'\\';  // "C:" alone names a current folder
         if (parent.empty() || parent.size() >= existing.size()) break;
-        tail = L"\\" + FileNameOf(existing) + tail;
+        tail.insert(0, FileNameOf(existing));
+        tail.insert(0, 1, L'\\');
         existing = parent;
     }
     while (!existing.empty() && existing.back() == L'\\') existing.pop_back();
-    const std::wstring canonical = existing + tail;
+    std::wstring canonical = existing + tail;
     const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, canonical.c_str(),
                                      static_cast<int>(canonical.size()), nullptr, 0, nullptr, nullptr, 0);
     if (length <= 0) return canonical;
