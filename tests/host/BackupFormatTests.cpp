@@ -141,12 +141,14 @@ TEST_CASE("a backup's stamp reads back with it; a backup of an older version, wi
     struct Case {
         const char* what;
         std::wstring from, to;
+        int line;
     };
+    // Lines: 1 header, 2 blank, 3 marker, 4 blank, 5 stamp, 6 blank.
     const std::vector<Case> damaged = {
-        {"no number", L"number 123456789012345678", L"number "},
-        {"a leading zero", L"number 1", L"number 01"},
-        {"a time of another form", L"2026-12-19 03:24:33", L"2026-12-19T03:24:33"},
-        {"no blank line after it", L"UTC\r\n\r\n", L"UTC\r\n"},
+        {"no number", L"number 123456789012345678", L"number ", 5},
+        {"a leading zero", L"number 1", L"number 01", 5},
+        {"a time of another form", L"2026-12-19 03:24:33", L"2026-12-19T03:24:33", 5},
+        {"no blank line after it", L"UTC\r\n\r\n", L"UTC\r\n", 6},
     };
     for (const Case& c : damaged) {
         INFO(std::string(c.what));
@@ -158,7 +160,8 @@ TEST_CASE("a backup's stamp reads back with it; a backup of an older version, wi
             ParseBackup(FileOf(text));
             FAIL_CHECK("expected the damaged stamp refused");
         } catch (const BackupFormatError& error) {
-            CHECK_MESSAGE(error.Line() == 5, "expected line 5, got " << error.Line() << ": " << error.what());
+            CHECK_MESSAGE(error.Line() == c.line, "expected line " << c.line << ", got " << error.Line()
+                                                                   << ": " << std::string(error.what()));
         }
     }
 }
