@@ -18,9 +18,11 @@
 #include "ToolProcess.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <doctest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -560,4 +562,47 @@ TEST_CASE("a restore whose putting back fails too says the lists were left chang
     const zvk::ZNamedValue* entry = after.files.Find(L"File1");
     CHECK_MESSAGE((entry && SameData(*entry, Text(L"File1", L"C:\\saved.txt"))),
                   "expected File1 as restored");
+}
+
+TEST_CASE("registry errors name the root they touch, the preview copy as well as HKEY_CURRENT_USER") {
+    const std::wstring name = L"HKEY_CURRENT_USER\\Software\\Lumvane\\Preview-1-1";
+    const std::string key = Utf8(name) + "\\" + Utf8(kRecentFileListKeyW);
+    // Reading: a handle no key has.
+    std::string read;
+    try {
+        ReadLists(ListsRoot{reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x7ff0)), name});
+    } catch (const HostFailure& error) {
+        read = error.what();
+    }
+    CHECK_MESSAGE(read.starts_with("cannot read " + key + ": "), "got " << read);
+
+    // Writing: a list key below a stand-in root whose access list lets it be read, not written.
+    const wchar_t* scratch = L"Software\\LumvaneRootNameTest";
+    zvk::ZRegistry::DeleteTree(HKEY_CURRENT_USER, scratch);
+    zvk::ZRegistry root;
+    REQUIRE(zvk::ZRegistry::CreateSubKey(HKEY_CURRENT_USER, scratch, KEY_ALL_ACCESS, root, nullptr,
+                                         REG_OPTION_VOLATILE) == ERROR_SUCCESS);
+    zvk::ZRegistry guarded;
+    REQUIRE(zvk::ZRegistry::CreateSubKey(root.Handle(), kRecentFileListKeyW, KEY_ALL_ACCESS, guarded, nullptr,
+                                         REG_OPTION_VOLATILE) == ERROR_SUCCESS);
+    const auto setAccess = [&](const char* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        REQUIRE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+                                                                     nullptr));
+        CHECK(RegSetKeySecurity(guarded.Handle(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS);
+        LocalFree(descriptor);
+    };
+    setAccess("D:P(A;;KRWD;;;WD)");
+    std::string written;
+    try {
+        WriteKey(ListsRoot{root.Handle(), name}, kRecentFileListKeyW,
+                 KeySnapshot{true, {Text(L"File1", L"C:\\a")}}, KeyLifetime::Volatile);
+    } catch (const HostFailure& error) {
+        written = error.what();
+    }
+    setAccess("D:P(A;;KA;;;WD)");
+    guarded.Close();
+    root.Close();
+    zvk::ZRegistry::DeleteTree(HKEY_CURRENT_USER, scratch);
+    CHECK_MESSAGE(written.starts_with("cannot create the key in " + key + ": "), "got " << written);
 }
