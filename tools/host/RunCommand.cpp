@@ -187,7 +187,8 @@ int RunCommand(const Options& options) {
                         !recordFailure.empty());
     }
     if (!IsFile(backup)) {
-        throw ChangedThenFailed("\nthe recent lists were changed, but the backup " + ShownText(backup) +
+        Out() << "\n";
+        throw ChangedThenFailed("the recent lists were changed, but the backup " + ShownText(backup) +
                                 " was removed by another program before this report ended; this tool "
                                 "cannot undo the change");
     }
