@@ -9,6 +9,7 @@
 #include <doctest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,56 @@ TEST_CASE("a whole backup reads back as saved, absent keys included") {
         const std::string file = FormatBackupFile(lists);
         REQUIRE(file.compare(0, 2, "\xFF\xFE") == 0);
         CHECK(ParseBackupFile(file) == lists);
+    }
+}
+
+TEST_CASE("a backup's stamp reads back with it; a backup of an older version, without one, still reads") {
+    ListsSnapshot lists;
+    lists.files.present = true;
+    lists.files.values = {Text(L"File1", L"C:\\a")};
+    const BackupStamp stamp{123456789012345678ull, L"2026-12-19 03:24:33"};
+    const std::string stamped = FormatBackupFile(lists, stamp);
+    const ParsedBackup parsed = ParseBackup(stamped);
+    CHECK(parsed.lists == lists);
+    CHECK_MESSAGE((parsed.stamp && *parsed.stamp == stamp), "expected the stamp read back");
+    const std::optional<BackupHead> head =
+        ReadBackupHead(std::string_view(stamped).substr(0, BackupHeadSize()));
+    CHECK_MESSAGE((head && head->stamp && *head->stamp == stamp),
+                  "expected the stamp read from the file's start");
+
+    const std::string old = FileOf(BackupWithFileLine(L"\"File1\"=\"C:\\\\a\""));
+    CHECK(ParseBackup(old).lists == lists);
+    CHECK_FALSE(ParseBackup(old).stamp.has_value());
+    const std::optional<BackupHead> oldHead = ReadBackupHead(old);
+    CHECK_MESSAGE((oldHead && !oldHead->stamp), "expected an older backup known as ours, without a stamp");
+    CHECK_FALSE(ReadBackupHead(FileOf(L"Windows Registry Editor Version 5.00\r\n\r\n")).has_value());
+
+    const std::wstring stampedText = FormatBackupText(lists, stamp);
+    struct Case {
+        const char* what;
+        std::wstring from, to;
+        int line;
+    };
+    // Lines: 1 header, 2 blank, 3 marker, 4 blank, 5 stamp, 6 blank.
+    const std::vector<Case> damaged = {
+        {"no number", L"number 123456789012345678", L"number ", 5},
+        {"a leading zero", L"number 1", L"number 01", 5},
+        {"a time of another form", L"2026-12-19 03:24:33", L"2026-12-19T03:24:33", 5},
+        {"no blank line after it", L"UTC\r\n\r\n", L"UTC\r\n", 6},
+    };
+    for (const Case& c : damaged) {
+        INFO(std::string(c.what));
+        std::wstring text = stampedText;
+        const std::size_t at = text.find(c.from);
+        REQUIRE(at != std::wstring::npos);
+        text.replace(at, c.from.size(), c.to);
+        try {
+            ParseBackup(FileOf(text));
+            FAIL_CHECK("expected the damaged stamp refused");
+        } catch (const BackupFormatError& error) {
+            CHECK_MESSAGE(error.Line() == c.line, "expected line " << c.line << ", got " << error.Line()
+                                                                   << ": " << std::string(error.what()));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "RecentLists.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
+#include "TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -153,10 +154,18 @@ TEST_CASE(
     const std::string expected =
         std::string(" is a ") + other.bits + "-bit module, and this lumvane-host is " + own.bits +
         "-bit: a program loads only modules of its own width; use the " + other.bits +
-        "-bit lumvane-host.exe (the release's " + other.folder + " folder) for it\n";
-    const std::string copy = folder.Join("Lumvane.dll");
-    {
-        HANDLE file = CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        "-bit lumvane-host.exe (the release's " + other.folder + " folder) for it; nothing was changed\n";
+    // A name with a right-to-left override, which would turn the rest of the line around, is shown escaped.
+    const std::wstring plainCopy = AnsiToWide(folder.Join("Lumvane.dll"));
+    const std::wstring bidiCopy = AnsiToWide(folder.Path()) + L"\\Lumvane\x202Egnp.dll";
+    struct Copy {
+        std::wstring path;
+        std::string shown;
+    };
+    const std::vector<Copy> copies = {{plainCopy, AnsiAsUtf8(folder.Join("Lumvane.dll"))},
+                                      {bidiCopy, AnsiAsUtf8(folder.Path()) + "\\Lumvane<U+202E>gnp.dll"}};
+    for (const Copy& copy : copies) {
+        HANDLE file = CreateFileW(copy.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         REQUIRE(file != INVALID_HANDLE_VALUE);
         DWORD written = 0;
         const BOOL ok = WriteFile(file, image.data(), static_cast<DWORD>(image.size()), &written, nullptr);
@@ -164,17 +173,22 @@ TEST_CASE(
         REQUIRE((ok && written == image.size()));
     }
 
-    for (const char* command : {"info", "list", "run"}) {
-        INFO(command);
-        std::vector<std::string> arguments = {"--plugin", copy, command};
-        if (std::string(command) == "run")
-            arguments.insert(arguments.end(), {"--backups", folder.Join("backups")});
-        const ToolResult result = RunTool(arguments);
-        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
-        const std::string message = "lumvane-host: the plug-in module " + AnsiAsUtf8(copy) + expected;
-        CHECK_MESSAGE(result.err == message, "expected stderr\n" << message << "got\n" << result.err);
-        CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
+    for (const Copy& copy : copies) {
+        for (const wchar_t* command : {L"info", L"list", L"run"}) {
+            INFO(copy.shown << " " << Utf8(command));
+            std::vector<std::wstring> arguments = {L"--plugin", copy.path, command};
+            // Only run uses a backup folder; the others refuse the option.
+            if (std::wstring(command) == L"run")
+                arguments.insert(arguments.end(), {L"--backups", AnsiToWide(folder.Join("backups"))});
+            const ToolResult result = RunToolWide(arguments);
+            CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+            const std::string message = "lumvane-host: the plug-in module " + copy.shown + expected;
+            CHECK_MESSAGE(result.err == message, "expected stderr\n" << message << "got\n" << result.err);
+            CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);
+        }
     }
+    // The temporary folder's own clean-up reads names in the ANSI code page.
+    DeleteFileW(bidiCopy.c_str());
     CHECK_MESSAGE(ReadRealLists() == before, "expected the lists untouched");
     CHECK_MESSAGE(BackupFiles(folder.Join("backups"), "recent-lists").empty(), "expected no backup written");
 }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND";
-constexpr const char* kHelpLastLine = "or says why there is none";
+constexpr const char* kHelpLastLine = "Output is UTF-8 without a byte-order mark (UTF-16 to a console).";
 constexpr const char* kPressEnter = "Press Enter to close this window.";
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -163,7 +163,7 @@ TEST_CASE("the tool's forgiving paths: exit code, first and last lines of what i
          true,
          "lumvane-host: cannot load the plug-in module " + AnsiAsUtf8(missing) + ": ",
          "There is no such file: put Lumvane.dll (of this lumvane-host's width) beside lumvane-host.exe, or "
-         "give its path with --plugin PATH",
+         "give its path with --plugin PATH; nothing was changed",
          ""},
     };
     for (const Case& c : cases) {

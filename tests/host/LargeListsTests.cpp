@@ -111,3 +111,79 @@ TEST_CASE("a restore of 3,000 values per list, named in another case than the li
     CHECK_MESSAGE((after.files.values.size() == kCount && after.files.values.back().name == L"File3000"),
                   "expected the stored names kept");
 }
+
+TEST_CASE("lists too large to save are refused before any change: by run, and by restore --force") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.MakeFolder("backups");
+    // One 3 MiB binary value: its hex takes six bytes of UTF-16 per byte, past the 16 MiB a restore reads.
+    const std::string blob(3 << 20, '\x5A');
+    SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt"), Raw(L"Blob", REG_BINARY, blob)});
+    const ListsSnapshot now = ReadRealLists();
+    // A small backup of other lists, without a record: only --force restores it.
+    const std::string backup = folder.Join("small.reg");
+    {
+        const ListsSnapshot small{KeySnapshot{true, {Text(L"File1", L"C:\\small.txt")}}, KeySnapshot{}};
+        const std::string bytes = FormatBackupFile(small);
+        HANDLE file = CreateFileA(backup.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        REQUIRE(written == bytes.size());
+    }
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* kind;  ///< the backup it would have written
+    };
+    const std::vector<Case> cases = {
+        {{"run", "--backups", backups}, "recent-lists"},
+        {{"restore", "--force", "--backups", backups, backup}, "before-restore"},
+    };
+    for (const Case& c : cases) {
+        INFO(c.arguments[0]);
+        const ToolResult result = RunTool(c.arguments);
+        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode << "\n" << result.err);
+        CHECK_MESSAGE(
+            result.err.find("the lists are too large to save: their backup would take ") != std::string::npos,
+            "got " << result.err);
+        CHECK_MESSAGE(
+            result.err.find("so it could not be restored; nothing was changed") != std::string::npos,
+            "got " << result.err);
+        CHECK_MESSAGE(result.out.find("To undo") == std::string::npos, "expected no undo line, got\n"
+                                                                           << result.out);
+        CHECK_MESSAGE(ReadRealLists() == now, "expected the lists untouched");
+        CHECK_MESSAGE(BackupFiles(backups, c.kind).empty(), "expected no backup written");
+    }
+}
+
+TEST_CASE("a change table cuts very long data and names, saying how much it left out") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::wstring longName(3000, L'n');
+    SetList(kRecentFileListKeyW, {Text(L"File1", std::wstring(100000, L'd')), Text(longName, L"short")});
+    const ListsSnapshot now = ReadRealLists();
+    const std::string backup = folder.Join("empty.reg");
+    {
+        const std::string bytes = FormatBackupFile(ListsSnapshot{});
+        HANDLE file = CreateFileA(backup.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        REQUIRE(written == bytes.size());
+    }
+    // Without a record the restore refuses after showing its table, and changes nothing.
+    const ToolResult result = RunTool({"restore", "--backups", folder.Join("backups"), backup});
+    CHECK_MESSAGE(result.exitCode == 3, "expected exit 3, got " << result.exitCode << "\n" << result.err);
+    const std::string data = " " + std::string(200, 'd') + "... (99800 more characters)\n";
+    CHECK_MESSAGE(result.out.find(data) != std::string::npos, "expected the line to end\n"
+                                                                  << data << "got\n"
+                                                                  << result.out);
+    CHECK_MESSAGE(result.out.find(std::string(201, 'd')) == std::string::npos, "expected the data cut");
+    const std::string name = "  remove    " + std::string(80, 'n') + "... (2920 more characters)  short\n";
+    CHECK_MESSAGE(result.out.find(name) != std::string::npos, "expected the line\n"
+                                                                  << name << "got\n"
+                                                                  << result.out);
+    CHECK_MESSAGE(ReadRealLists() == now, "expected the lists untouched");
+}

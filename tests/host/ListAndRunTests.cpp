@@ -2,6 +2,7 @@
 // then removes exactly what list marked.
 
 #include "BackupStore.h"
+#include "FileBytes.h"
 #include "ListOutput.h"
 #include "ListVerdicts.h"
 #include "RecentEntry.h"
@@ -242,9 +243,11 @@ TEST_CASE("list reports a module whose command reached the real lists, instead o
     const std::string escaping = testing::ProgramFolder() + "\\host_escaping_plugin.dll";
 
     const ToolResult listed = RunTool({"--plugin", escaping, "list"});
-    CHECK_MESSAGE(listed.exitCode == 4, "expected exit 4 (changed), got " << listed.exitCode);
+    // Not this tool's change: its own exit code, and the message says list changed nothing.
+    CHECK_MESSAGE(listed.exitCode == 5, "expected exit 5 (changed elsewhere), got " << listed.exitCode);
     CHECK_MESSAGE(listed.err.starts_with("lumvane-host: the real recent lists changed while the preview ran"),
                   "got " << listed.err);
+    CHECK_MESSAGE(listed.err.find("list itself changed nothing") != std::string::npos, "got " << listed.err);
     CHECK_MESSAGE(listed.out.find("would remove") == std::string::npos,
                   "expected no verdicts shown, got " << listed.out);
     CHECK_MESSAGE(!ReadRealLists().files.Find(L"File1"), "expected the change the message speaks of");
@@ -396,6 +399,6 @@ TEST_CASE(
     CHECK_MESSAGE(ran.out.find(marked) != std::string::npos, "expected \"" << marked << "\", got\n"
                                                                            << ran.out);
     const std::vector<std::string> expected = {Utf8(silent), Utf8(kept)};
-    CHECK_MESSAGE(ListNow(ReadLists(HKEY_CURRENT_USER).files) == expected,
+    CHECK_MESSAGE(ListNow(ReadLists(CurrentUser()).files) == expected,
                   "expected the silent entry kept in place and the gone one removed");
 }

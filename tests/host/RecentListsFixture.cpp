@@ -12,13 +12,13 @@
 
 namespace hosttest {
 
-SavedRecentLists::SavedRecentLists() : _saved(ReadLists(HKEY_CURRENT_USER)) {
-    WriteLists(HKEY_CURRENT_USER, ListsSnapshot{}, KeyLifetime::Persistent);
+SavedRecentLists::SavedRecentLists() : _saved(ReadLists(CurrentUser())) {
+    WriteLists(CurrentUser(), ListsSnapshot{}, KeyLifetime::Persistent);
 }
 
 SavedRecentLists::~SavedRecentLists() {
     try {
-        WriteLists(HKEY_CURRENT_USER, _saved, KeyLifetime::Persistent);
+        WriteLists(CurrentUser(), _saved, KeyLifetime::Persistent);
     } catch (const std::exception& error) {
         FAIL_CHECK("putting the prefix's recent lists back: " << error.what());
     }
@@ -43,11 +43,11 @@ void SetList(const wchar_t* path, const std::vector<zvk::ZNamedValue>& values) {
     KeySnapshot key;
     key.present = true;
     key.values = values;
-    WriteKey(HKEY_CURRENT_USER, path, key, KeyLifetime::Persistent);
+    WriteKey(CurrentUser(), path, key, KeyLifetime::Persistent);
 }
 
 ListsSnapshot ReadRealLists() {
-    return ReadLists(HKEY_CURRENT_USER);
+    return ReadLists(CurrentUser());
 }
 
 std::string Ansi(const char* utf8) {

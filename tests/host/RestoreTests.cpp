@@ -2,6 +2,7 @@
 // backup that is damaged or not ours without changing anything.
 
 #include "BackupStore.h"
+#include "FileBytes.h"
 #include "RecentLists.h"
 #include "RecentListsFixture.h"
 #include "RegFile.h"
@@ -94,7 +95,7 @@ TEST_CASE("run then restore gives both lists back value for value") {
     edited.files.values.push_back(Text(L"File9", L"C:\\new since.txt"));
     edited.files.values.erase(edited.files.values.begin());
     edited.folders.values.push_back(Text(L"Extra", L"x"));
-    WriteLists(HKEY_CURRENT_USER, edited, KeyLifetime::Persistent);
+    WriteLists(CurrentUser(), edited, KeyLifetime::Persistent);
     const ListsSnapshot beforeRestore = ReadRealLists();
 
     // Restoring would discard what the editor did since: refused, and shown, unless forced.
@@ -193,10 +194,10 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"a damaged dword", changed(L"dword:00000008", L"dword:0000000z"), "line 7: damaged dword value"},
-        {"cut short", good.substr(0, good.size() - 60), "line 10: the file ends inside a line"},
+        {"a damaged dword", changed(L"dword:00000008", L"dword:0000000z"), "line 9: damaged dword value"},
+        {"cut short", good.substr(0, good.size() - 60), "line 12: the file ends inside a line"},
         {"a key of another program", changed(L"EmEditor v3\\Recent Folder List]", L"Other\\Settings]"),
-         "line 9: expected the key"},
+         "line 11: expected the key"},
         {"an export that is not ours",
          changed(L"; Lumvane backup of the recent lists, format 1\r\n\r\n", L""),
          "line 3: expected the line that marks a Lumvane backup"},
@@ -206,7 +207,7 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
 
     // What stands in the registry when each bad backup is offered.
     SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\current.txt")});
-    WriteKey(HKEY_CURRENT_USER, kRecentFolderListKeyW, KeySnapshot{}, KeyLifetime::Persistent);
+    WriteKey(CurrentUser(), kRecentFolderListKeyW, KeySnapshot{}, KeyLifetime::Persistent);
     const ListsSnapshot current = ReadRealLists();
 
     for (const Case& c : cases) {

@@ -87,6 +87,8 @@ TEST_CASE("entries are shown as one row, control characters and non-text bytes e
         {"a tab and an escape", Text(L"a\tb\x1b"), "a<09>b<1b>"},
         {"a C1 control and a line separator", Text(L"a\x85z\x2028"), "a<85>z<U+2028>"},
         {"a lone surrogate", Text(L"a\xd800z"), "a<U+D800>z"},
+        {"bidirectional overrides and isolates, which turn the rest of a line around",
+         Text(L"a\x202Ez\x202Ay\x2066x\x2069"), "a<U+202E>z<U+202A>y<U+2066>x<U+2069>"},
         {"text after a zero is not read", Text(std::wstring(L"C:\\a\0hidden", 11)), "C:\\a"},
         {"binary bytes read as ANSI text", Bytes(REG_BINARY, std::string("C:\\\x0d\x81", 5)), "C:\\<0d><81>"},
         {"binary Japanese in code page 932", Bytes(REG_BINARY, std::string("\x93\xfa\x96\x7b", 4)),
@@ -97,5 +99,28 @@ TEST_CASE("entries are shown as one row, control characters and non-text bytes e
         const std::string shown = ShownEntry(c.value);
         CHECK_MESSAGE(shown == c.shown, "expected \"" << c.shown << "\", got \"" << shown << "\"");
         CHECK_MESSAGE(shown.find_first_of("\r\n\t") == std::string::npos, "expected one row, got " << shown);
+    }
+}
+
+TEST_CASE("a cut text says how many characters it left out, and never splits a pair of surrogates") {
+    struct Case {
+        const char* what;
+        std::wstring text;
+        std::size_t limit;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"short enough", L"abc", 3, "abc"},
+        {"cut", L"abcdef", 4, "abcd... (2 more characters)"},
+        {"cut before a pair",
+         L"ab\xd83d\xde00"
+         L"cd",
+         3, "ab... (4 more characters)"},
+        {"escaped as it is shown", L"\x1b\x1b\x1b", 2, "<1b><1b>... (1 more characters)"},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.what));
+        const std::string shown = ShownTextCut(c.text, c.limit);
+        CHECK_MESSAGE(shown == c.shown, "expected \"" << c.shown << "\", got \"" << shown << "\"");
     }
 }

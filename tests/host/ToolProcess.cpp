@@ -8,6 +8,8 @@
 
 #include <doctest.h>
 
+#include <memory>
+
 namespace hosttest {
 
 namespace {
@@ -70,9 +72,6 @@ std::string ReadBack(HANDLE file) {
 
 }  // namespace
 
-ToolResult RunProgram(const std::string& program, const std::vector<std::wstring>& arguments,
-                      HeapChecks checks, const std::string* input);
-
 std::string ToolPath() {
     return testing::ProgramFolder() + "\\lumvane-host.exe";
 }
@@ -87,59 +86,96 @@ ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks)
     return RunToolWide(wide, checks);
 }
 
+namespace {
+
+/// One program started with its streams captured in files, its standard
+/// input read from a file holding `input` (none: NUL).
+class StartedTool {
+public:
+    StartedTool(const std::string& program, const std::vector<std::wstring>& arguments, HeapChecks checks,
+                const std::string* input)
+        : _out(CaptureFile(_capture.Join("out"))), _err(CaptureFile(_capture.Join("err"))) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        const Handle in(input ? CaptureFile(_capture.Join("in"))
+                              : CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+        if (input) {
+            DWORD written = 0;
+            WriteFile(in.get(), input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
+            SetFilePointer(in.get(), 0, nullptr, FILE_BEGIN);
+        }
+        _commandLine = L"\"" + AnsiToWide(program) + L"\"";
+        for (const std::wstring& argument : arguments) _commandLine += L" \"" + argument + L"\"";
+
+        // The child takes its environment from this process's.
+        const ScopedVariable heapDebug(L"WINEDEBUG", checks == HeapChecks::On ? L"warn+heap" : nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in.get();
+        startup.hStdOutput = _out.get();
+        startup.hStdError = _err.get();
+        PROCESS_INFORMATION process{};
+        REQUIRE_MESSAGE(testing::StartProcess([&] {
+                            return CreateProcessW(nullptr, _commandLine.data(), nullptr, nullptr, TRUE,
+                                                  CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                        }),
+                        "starting " << WideToUtf8(_commandLine) << ": error " << GetLastError());
+        CloseHandle(process.hThread);
+        _child = process.hProcess;
+    }
+    ~StartedTool() {
+        if (_child) CloseHandle(_child);
+    }
+    StartedTool(const StartedTool&) = delete;
+    StartedTool& operator=(const StartedTool&) = delete;
+
+    ToolResult Finish() {
+        const DWORD waited = WaitForSingleObject(_child, 60000);
+        if (waited != WAIT_OBJECT_0) TerminateProcess(_child, 99);
+        REQUIRE_MESSAGE(waited == WAIT_OBJECT_0,
+                        "the program did not end within 60 s: " << WideToUtf8(_commandLine));
+        ToolResult result;
+        GetExitCodeProcess(_child, &result.exitCode);
+        result.out = ReadBack(_out.get());
+        result.err = ReadBack(_err.get());
+        return result;
+    }
+
+private:
+    // Files rather than pipes: nothing to drain while waiting, whatever the child writes.
+    testing::TempFolder _capture;
+    Handle _out;
+    Handle _err;
+    std::wstring _commandLine;
+    HANDLE _child = nullptr;
+};
+
+}  // namespace
+
 ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks) {
-    return RunProgram(ToolPath(), arguments, checks, nullptr);
+    StartedTool tool(ToolPath(), arguments, checks, nullptr);
+    return tool.Finish();
 }
 
 ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
                           const std::string& input) {
-    return RunProgram(program, arguments, HeapChecks::Off, &input);
+    StartedTool tool(program, arguments, HeapChecks::Off, &input);
+    return tool.Finish();
 }
 
-ToolResult RunProgram(const std::string& program, const std::vector<std::wstring>& arguments,
-                      HeapChecks checks, const std::string* input) {
-    // Files rather than pipes: nothing to drain while waiting, whatever the child writes.
-    testing::TempFolder capture;
-    Handle out(CaptureFile(capture.Join("out")));
-    Handle err(CaptureFile(capture.Join("err")));
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Handle in(input ? CaptureFile(capture.Join("in"))
-                    : CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr));
-    if (input) {
-        DWORD written = 0;
-        WriteFile(in.get(), input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
-        SetFilePointer(in.get(), 0, nullptr, FILE_BEGIN);
+std::vector<ToolResult> RunToolsTogether(const std::vector<std::vector<std::string>>& commands) {
+    std::vector<std::unique_ptr<StartedTool>> started;
+    started.reserve(commands.size());
+    for (const std::vector<std::string>& arguments : commands) {
+        std::vector<std::wstring> wide;
+        wide.reserve(arguments.size());
+        for (const std::string& argument : arguments) wide.push_back(AnsiToWide(argument));
+        started.push_back(std::make_unique<StartedTool>(ToolPath(), wide, HeapChecks::Off, nullptr));
     }
-
-    std::wstring commandLine = L"\"" + AnsiToWide(program) + L"\"";
-    for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
-
-    // The child takes its environment from this process's.
-    const ScopedVariable heapDebug(L"WINEDEBUG", checks == HeapChecks::On ? L"warn+heap" : nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in.get();
-    startup.hStdOutput = out.get();
-    startup.hStdError = err.get();
-    PROCESS_INFORMATION process{};
-    REQUIRE_MESSAGE(testing::StartProcess([&] {
-                        return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                              CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-                    }),
-                    "starting " << WideToUtf8(commandLine) << ": error " << GetLastError());
-    Handle thread(process.hThread);
-    Handle child(process.hProcess);
-    const DWORD waited = WaitForSingleObject(child.get(), 60000);
-    if (waited != WAIT_OBJECT_0) TerminateProcess(child.get(), 99);
-    REQUIRE_MESSAGE(waited == WAIT_OBJECT_0,
-                    "lumvane-host did not end within 60 s: " << WideToUtf8(commandLine));
-
-    ToolResult result;
-    GetExitCodeProcess(child.get(), &result.exitCode);
-    result.out = ReadBack(out.get());
-    result.err = ReadBack(err.get());
-    return result;
+    std::vector<ToolResult> results;
+    results.reserve(started.size());
+    for (const auto& tool : started) results.push_back(tool->Finish());
+    return results;
 }
 
 }  // namespace hosttest

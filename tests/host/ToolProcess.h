@@ -30,6 +30,10 @@ ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks ch
 ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
                           const std::string& input);
 
+/// Starts one lumvane-host.exe per argument list at once, then waits for all:
+/// commands that meet in one backup folder.
+std::vector<ToolResult> RunToolsTogether(const std::vector<std::vector<std::string>>& commands);
+
 /// lumvane-host.exe and Lumvane.dll beside the test program.
 std::string ToolPath();
 std::string ModulePath();

@@ -4,6 +4,7 @@
 // shown escaped. Each case checks the registry against what the tool said.
 
 #include "BackupStore.h"
+#include "FileBytes.h"
 #include "HostError.h"
 #include "ImportPatch.h"
 #include "RecentLists.h"
@@ -17,9 +18,11 @@
 #include "ToolProcess.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <doctest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,8 +63,8 @@ ListsSnapshot Lists(std::vector<zvk::ZNamedValue> files, std::vector<zvk::ZNamed
 /// Both lists as given, names spelled so: the keys are made afresh, as the
 /// registry keeps a value's first spelling.
 void SetLists(const ListsSnapshot& lists) {
-    WriteLists(HKEY_CURRENT_USER, ListsSnapshot{}, KeyLifetime::Persistent);
-    WriteLists(HKEY_CURRENT_USER, lists, KeyLifetime::Persistent);
+    WriteLists(CurrentUser(), ListsSnapshot{}, KeyLifetime::Persistent);
+    WriteLists(CurrentUser(), lists, KeyLifetime::Persistent);
 }
 
 /// The names of a key's values exactly as stored.
@@ -124,7 +127,7 @@ TEST_CASE("value names match without regard to case: restore, its read-back and 
             for (zvk::ZNamedValue& value : key->values)
                 CharLowerBuffW(value.name.data(), static_cast<DWORD>(value.name.size()));
         }
-        WriteRecord(AnsiToWide(backup), FormatBackupFile(record));
+        WriteRecord(AnsiToWide(backup), record);
 
         const ToolResult restored = RunTool({"restore", "--backups", folder.Join("backups"), backup});
         CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
@@ -304,7 +307,7 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
     };
     for (const Case& c : cases) {
         INFO(c.what);
-        WriteLists(HKEY_CURRENT_USER, ListsSnapshot{}, KeyLifetime::Persistent);
+        WriteLists(CurrentUser(), ListsSnapshot{}, KeyLifetime::Persistent);
         if (!c.parentsPresent) {
             // Only when nothing else lives there: the prefix's other keys are not this test's.
             for (const auto& entry : testing::ReadStoredTree(HKEY_CURRENT_USER, "Software\\EmSoft")) {
@@ -318,7 +321,7 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
             zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, maker.c_str());
             REQUIRE_FALSE(KeyExists(maker.c_str()));
         } else {
-            WriteKey(HKEY_CURRENT_USER, editor.c_str(), KeySnapshot{true, {}}, KeyLifetime::Persistent);
+            WriteKey(CurrentUser(), editor.c_str(), KeySnapshot{true, {}}, KeyLifetime::Persistent);
         }
         if (c.now.files.present) SetList(kRecentFileListKeyW, c.now.files.values);
         const ListsSnapshot now = ReadRealLists();
@@ -330,7 +333,7 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
                                                    "RegSetValueExW",
                                                    reinterpret_cast<void*>(&FailingSetValue));
             try {
-                ReplaceLists(HKEY_CURRENT_USER, now, wanted);
+                ReplaceLists(CurrentUser(), now, wanted);
             } catch (const ChangedThenFailed& error) {
                 FAIL_CHECK("expected everything put back, got " << error.what());
             } catch (const HostFailure& error) {
@@ -368,7 +371,7 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
     // Ours, with records.
     const std::string oldest = backups + "\\recent-lists-20200102-000000.reg";
     WriteBytes(oldest, FormatBackupFile(someLists));
-    WriteRecord(AnsiToWide(oldest), FormatBackupFile(someLists));
+    WriteRecord(AnsiToWide(oldest), someLists);
     const std::string oldRestore = backups + "\\before-restore-20200102-000000.reg";
     WriteBytes(oldRestore, FormatBackupFile(someLists));
 
@@ -377,8 +380,8 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
     const ToolResult ran = RunTool({"run", "--keep", "1", "--backups", backups});
     REQUIRE_MESSAGE(ran.exitCode == 0, ran.err);
     CHECK_MESSAGE(
-        ran.out.find("Removed 1 older backup; the newest 1 are kept") != std::string::npos, "got\n"
-                                                                                                << ran.out);
+        ran.out.find("Removed 1 older backup; the newest 1 is kept") != std::string::npos, "got\n"
+                                                                                               << ran.out);
     CHECK_FALSE(IsFile(AnsiToWide(oldest)));
     CHECK_FALSE(IsFile(RecordPathOf(AnsiToWide(oldest))));
     for (const std::string& file : theirs) CHECK_MESSAGE(IsFile(AnsiToWide(file)), "expected kept: " << file);
@@ -387,7 +390,7 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
     const ToolResult restored = RunTool({"restore", "--keep", "1", "--backups", backups});
     REQUIRE_MESSAGE(restored.exitCode == 0, restored.err);
     CHECK(ReadRealLists() == before);
-    CHECK_MESSAGE(restored.out.find("Removed 1 older backup; the newest 1 are kept") != std::string::npos,
+    CHECK_MESSAGE(restored.out.find("Removed 1 older backup; the newest 1 is kept") != std::string::npos,
                   "got\n"
                       << restored.out);
     CHECK_FALSE(IsFile(AnsiToWide(oldRestore)));
@@ -547,7 +550,7 @@ TEST_CASE("a restore whose putting back fails too says the lists were left chang
         const testing::ScopedImportPatch patch(GetModuleHandleW(nullptr), "ADVAPI32.dll", "RegSetValueExW",
                                                reinterpret_cast<void*>(&FillingSetValue));
         try {
-            ReplaceLists(HKEY_CURRENT_USER, now, wanted);
+            ReplaceLists(CurrentUser(), now, wanted);
         } catch (const ChangedThenFailed& error) {
             message = error.what();
         } catch (const HostFailure& error) {
@@ -562,4 +565,47 @@ TEST_CASE("a restore whose putting back fails too says the lists were left chang
     const zvk::ZNamedValue* entry = after.files.Find(L"File1");
     CHECK_MESSAGE((entry && SameData(*entry, Text(L"File1", L"C:\\saved.txt"))),
                   "expected File1 as restored");
+}
+
+TEST_CASE("registry errors name the root they touch, the preview copy as well as HKEY_CURRENT_USER") {
+    const std::wstring name = L"HKEY_CURRENT_USER\\Software\\Lumvane\\Preview-1-1";
+    const std::string key = Utf8(name) + "\\" + Utf8(kRecentFileListKeyW);
+    // Reading: a handle no key has.
+    std::string read;
+    try {
+        ReadLists(ListsRoot{reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x7ff0)), name});
+    } catch (const HostFailure& error) {
+        read = error.what();
+    }
+    CHECK_MESSAGE(read.starts_with("cannot read " + key + ": "), "got " << read);
+
+    // Writing: a list key below a stand-in root whose access list lets it be read, not written.
+    const wchar_t* scratch = L"Software\\LumvaneRootNameTest";
+    zvk::ZRegistry::DeleteTree(HKEY_CURRENT_USER, scratch);
+    zvk::ZRegistry root;
+    REQUIRE(zvk::ZRegistry::CreateSubKey(HKEY_CURRENT_USER, scratch, KEY_ALL_ACCESS, root, nullptr,
+                                         REG_OPTION_VOLATILE) == ERROR_SUCCESS);
+    zvk::ZRegistry guarded;
+    REQUIRE(zvk::ZRegistry::CreateSubKey(root.Handle(), kRecentFileListKeyW, KEY_ALL_ACCESS, guarded, nullptr,
+                                         REG_OPTION_VOLATILE) == ERROR_SUCCESS);
+    const auto setAccess = [&](const char* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        REQUIRE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+                                                                     nullptr));
+        CHECK(RegSetKeySecurity(guarded.Handle(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS);
+        LocalFree(descriptor);
+    };
+    setAccess("D:P(A;;KRWD;;;WD)");
+    std::string written;
+    try {
+        WriteKey(ListsRoot{root.Handle(), name}, kRecentFileListKeyW,
+                 KeySnapshot{true, {Text(L"File1", L"C:\\a")}}, KeyLifetime::Volatile);
+    } catch (const HostFailure& error) {
+        written = error.what();
+    }
+    setAccess("D:P(A;;KA;;;WD)");
+    guarded.Close();
+    root.Close();
+    zvk::ZRegistry::DeleteTree(HKEY_CURRENT_USER, scratch);
+    CHECK_MESSAGE(written.starts_with("cannot create the key in " + key + ": "), "got " << written);
 }

@@ -1,5 +1,6 @@
 #include "BackupStore.h"
 
+#include "FileBytes.h"
 #include "HostError.h"
 #include "PathText.h"
 #include "RegFile.h"
@@ -9,37 +10,27 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) noexcept : _handle(handle) {}
-    ~FileHandle() {
-        if (_handle != INVALID_HANDLE_VALUE) CloseHandle(_handle);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const noexcept { return _handle; }
-    bool Close() noexcept {
-        const bool closed = CloseHandle(_handle) != FALSE;
-        _handle = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE _handle;
-};
-
-std::string TimeStamp() {
+std::string LocalTimeStamp() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     char text[32];
     std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond);
+    return text;
+}
+
+std::wstring UtcTimeText() {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
                   now.wMinute, now.wSecond);
     return text;
 }
@@ -52,9 +43,10 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
-/// The (time, serial) a backup's file name carries, or nothing for a name of another form.
-std::optional<std::tuple<std::string, unsigned long>> NameOrder(const std::string& kind,
-                                                                const std::wstring& wideName) {
+using NameOrder = std::tuple<std::string, unsigned long>;
+
+/// The (local time, serial) a backup's file name carries, or nothing for a name of another form.
+std::optional<NameOrder> OrderOfName(const std::string& kind, const std::wstring& wideName) {
     // Every name of ours is plain ASCII; any other name is not one.
     for (wchar_t c : wideName) {
         if (c > 0x7F) return std::nullopt;
@@ -70,72 +62,81 @@ std::optional<std::tuple<std::string, unsigned long>> NameOrder(const std::strin
     if (!AllDigits(stamp.substr(0, 8)) || stamp[8] != '-' || !AllDigits(stamp.substr(9))) return std::nullopt;
     const std::string rest =
         name.substr(prefix.size() + kStampLength, name.size() - 4 - prefix.size() - kStampLength);
-    if (rest.empty()) return std::tuple{stamp, 1ul};
+    if (rest.empty()) return NameOrder{stamp, 1ul};
     if (rest[0] != '-' || rest.size() > 6 || !AllDigits(rest.substr(1))) return std::nullopt;
-    return std::tuple{stamp, std::stoul(rest.substr(1))};
+    return NameOrder{stamp, std::stoul(rest.substr(1))};
 }
 
 std::wstring Wide(const std::string& ascii) {
     return std::wstring(ascii.begin(), ascii.end());
 }
 
-using BackupOrder = std::tuple<std::string, unsigned long>;
+/// One backup of ours found in the folder, with what orders it.
+struct FoundBackup {
+    bool stamped = false;
+    unsigned long long number = 0;
+    unsigned long long written = 0;  ///< the file's last-write time, UTC
+    NameOrder name;
+    std::wstring path;
 
-/// This kind's backups in `folder` with the (time, serial) of their names, oldest first.
-std::vector<std::pair<BackupOrder, std::wstring>> BackupsOldestFirst(const std::wstring& folder,
-                                                                     const std::string& kind) {
-    std::vector<std::pair<BackupOrder, std::wstring>> found;
+    auto Key() const { return std::tie(stamped, number, written, name); }
+};
+
+/// This kind's backups in `folder`, oldest first. Only files that begin as
+/// this tool's do count; a file merely named like one does not.
+std::vector<FoundBackup> BackupsOldestFirst(const std::wstring& folder, const std::string& kind) {
+    std::vector<FoundBackup> found;
     WIN32_FIND_DATAW entry{};
     HANDLE search = FindFirstFileW(JoinPath(folder, Wide(kind) + L"-*.reg").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return {};
     do {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (const auto order = NameOrder(kind, entry.cFileName))
-            found.emplace_back(*order, JoinPath(folder, entry.cFileName));
+        const std::optional<NameOrder> name = OrderOfName(kind, entry.cFileName);
+        if (!name) continue;
+        FoundBackup backup;
+        backup.path = JoinPath(folder, entry.cFileName);
+        const std::optional<std::string> start = ReadFileStart(backup.path, BackupHeadSize());
+        const std::optional<BackupHead> head = start ? ReadBackupHead(*start) : std::nullopt;
+        if (!head) continue;
+        backup.stamped = head->stamp.has_value();
+        backup.number = head->stamp ? head->stamp->number : 0;
+        backup.written = static_cast<unsigned long long>(entry.ftLastWriteTime.dwHighDateTime) << 32 |
+                         entry.ftLastWriteTime.dwLowDateTime;
+        backup.name = *name;
+        found.push_back(std::move(backup));
     } while (FindNextFileW(search, &entry));
     FindClose(search);
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(),
+              [](const FoundBackup& a, const FoundBackup& b) { return a.Key() < b.Key(); });
     return found;
 }
 
-/// Creates `path` (CREATE_NEW or CREATE_ALWAYS) and writes `bytes`; ERROR_SUCCESS or why not.
-DWORD WriteFileBytes(const std::wstring& path, DWORD disposition, const std::string& bytes);
-
-/// ERROR_SUCCESS, or why not every byte reached the file.
-DWORD WriteAll(HANDLE file, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
-                       nullptr)) {
-            return GetLastError();
-        }
-        if (!written) return ERROR_WRITE_FAULT;
-        done += written;
+/// One more than the largest stamp of any backup in `folder`, of either kind.
+unsigned long long NextNumber(const std::wstring& folder) {
+    unsigned long long largest = 0;
+    for (const char* kind : {kRunBackupKind, kRestoreBackupKind}) {
+        for (const FoundBackup& backup : BackupsOldestFirst(folder, kind))
+            largest = std::max(largest, backup.number);
     }
-    return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
+    return largest + 1;
 }
 
-DWORD WriteFileBytes(const std::wstring& path, DWORD disposition, const std::string& bytes) {
-    FileHandle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return GetLastError();
-    DWORD error = WriteAll(file.get(), bytes);
-    if (!file.Close() && error == ERROR_SUCCESS) error = GetLastError();
-    if (error != ERROR_SUCCESS) DeleteFileW(path.c_str());
-    return error;
+/// Refuses, before anything is written, a file a restore would not read back.
+void CheckReadableSize(const std::string& bytes, const char* what) {
+    if (bytes.size() <= kMaxBackupFileSize) return;
+    throw HostFailure("the lists are too large to save: their " + std::string(what) + " would take " +
+                      std::to_string(bytes.size()) + " bytes, more than the " +
+                      std::to_string(kMaxBackupFileSize) + " a restore reads, so it could not be restored");
 }
 
-/// Whether the file at `path` is one this tool wrote, by its first bytes.
-bool WrittenByUs(const std::wstring& path) {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return false;
-    std::string start(BackupStartSize(), '\0');
-    DWORD read = 0;
-    if (!ReadFile(file.get(), start.data(), static_cast<DWORD>(start.size()), &read, nullptr)) return false;
-    start.resize(read);
-    return StartsAsBackup(start);
+bool IsOurs(const std::wstring& path) {
+    const std::optional<std::string> start = ReadFileStart(path, BackupHeadSize());
+    return start && ReadBackupHead(*start).has_value();
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -155,7 +156,10 @@ std::wstring BackupStore::DefaultFolder() {
     return JoinPath(JoinPath(appData, L"Lumvane"), L"backups");
 }
 
-std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& bytes) const {
+std::wstring BackupStore::WriteNew(const std::string& kind, const ListsSnapshot& lists) const {
+    const std::string bytes = FormatBackupFile(lists, BackupStamp{NextNumber(_folder), UtcTimeText()});
+    // Sized before the folder is made: a backup that cannot be restored is no backup.
+    CheckReadableSize(bytes, "backup");
     const auto created = static_cast<DWORD>(SHCreateDirectoryExW(nullptr, _folder.c_str(), nullptr));
     const DWORD attributes = GetFileAttributesW(_folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -164,13 +168,13 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
         throw HostFailure("cannot create the backup folder " + ShownText(_folder) + ": " +
                           SystemErrorText(error));
     }
-    const std::string stamp = TimeStamp();
+    const std::string stamp = LocalTimeStamp();
     const std::wstring stem = JoinPath(_folder, Wide(kind + "-" + stamp));
-    // After the serial of every backup of this second, even of one pruned
-    // meanwhile, so the newest is always last in time order.
+    // Names only need to differ; after the serial of every backup of this
+    // second, even of one pruned meanwhile, so a name is not taken twice.
     unsigned long serial = 1;
-    for (const auto& [order, path] : BackupsOldestFirst(_folder, kind)) {
-        if (std::get<0>(order) == stamp) serial = std::max(serial, std::get<1>(order) + 1);
+    for (const FoundBackup& backup : BackupsOldestFirst(_folder, kind)) {
+        if (std::get<0>(backup.name) == stamp) serial = std::max(serial, std::get<1>(backup.name) + 1);
     }
     for (; serial < 100000; ++serial) {
         std::wstring path = stem + (serial == 1 ? L"" : L"-" + std::to_wstring(serial)) + L".reg";
@@ -185,29 +189,34 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const std::string& b
 }
 
 std::optional<std::wstring> BackupStore::Newest(const std::string& kind) const {
-    const auto backups = BackupsOldestFirst(_folder, kind);
-    for (auto backup = backups.rbegin(); backup != backups.rend(); ++backup) {
-        if (WrittenByUs(backup->second)) return backup->second;
-    }
-    return std::nullopt;
+    const std::vector<FoundBackup> backups = BackupsOldestFirst(_folder, kind);
+    if (backups.empty()) return std::nullopt;
+    return backups.back().path;
 }
 
-int BackupStore::Prune(const std::string& kind, int keep) const {
+PruneResult BackupStore::Prune(const std::string& kind, int keep, const std::wstring& own) const {
     // Only files this tool wrote count or go, each with its record; a file
     // of the user's that merely looks like one by its name is left alone,
     // and so is a backup whose record is not ours.
-    std::vector<std::wstring> ours;
-    for (const auto& [order, path] : BackupsOldestFirst(_folder, kind)) {
-        if (WrittenByUs(path)) ours.push_back(path);
+    std::vector<FoundBackup> ours = BackupsOldestFirst(_folder, kind);
+    std::erase_if(ours, [&](const FoundBackup& backup) { return SamePath(backup.path, own); });
+    // The command's own backup is one of the `keep`.
+    const std::size_t kept = static_cast<std::size_t>(std::max(keep - 1, 0));
+    PruneResult result;
+    for (std::size_t i = 0; i + kept < ours.size(); ++i) {
+        const std::wstring record = RecordPathOf(ours[i].path);
+        if (IsFile(record) && !IsOurs(record)) {
+            ++result.keptForRecord;
+            continue;
+        }
+        RemoveBackup(ours[i].path);
+        if (IsFile(ours[i].path)) {
+            ++result.notRemoved;
+        } else {
+            ++result.removed;
+        }
     }
-    int removed = 0;
-    for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 0)) < ours.size(); ++i) {
-        const std::wstring record = RecordPathOf(ours[i]);
-        if (IsFile(record) && !WrittenByUs(record)) continue;
-        RemoveBackup(ours[i]);
-        removed += !IsFile(ours[i]);
-    }
-    return removed;
+    return result;
 }
 
 std::wstring RecordPathOf(const std::wstring& backup) {
@@ -216,7 +225,9 @@ std::wstring RecordPathOf(const std::wstring& backup) {
     return (reg ? backup.substr(0, backup.size() - 4) : backup) + L".after.reg";
 }
 
-void WriteRecord(const std::wstring& backup, const std::string& bytes) {
+void WriteRecord(const std::wstring& backup, const ListsSnapshot& lists) {
+    const std::string bytes = FormatBackupFile(lists);
+    CheckReadableSize(bytes, "record");
     const std::wstring path = RecordPathOf(backup);
     const DWORD error = WriteFileBytes(path, CREATE_ALWAYS, bytes);
     if (error != ERROR_SUCCESS) {
@@ -230,44 +241,10 @@ void RemoveBackup(const std::wstring& backup) {
 }
 
 std::string UndoLine(const std::wstring& backup, bool force) {
+    if (!IsFile(backup)) {
+        return "  (none: the backup " + ShownText(backup) +
+               " is no longer there, removed by another program or by hand)\n";
+    }
     return std::string("  lumvane-host restore ") + (force ? "--force " : "") + "\"" + ShownText(backup) +
            "\"\n";
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        throw HostFailure(ShownText(path) + " is a folder, not a backup file");
-    }
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        throw HostFailure("cannot open " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) {
-        throw HostFailure("cannot read " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
-    }
-    if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        throw HostFailure(ShownText(path) +
-                          " is not a Lumvane backup: far larger than a backup of the lists");
-    }
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
-                      nullptr)) {
-            throw HostFailure("cannot read " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
-        }
-        if (read == 0) break;
-        done += read;
-    }
-    bytes.resize(done);
-    return bytes;
 }

@@ -210,7 +210,11 @@ const char* UsageText() {
            "since the backup's command left them or that cannot be told (nothing was\n"
            "changed); 4 the lists were changed, then a step failed: the message names\n"
            "the backup of the lists as they were and the line that undoes the change,\n"
-           "or says why there is none\n";
+           "or says why there is none; 5 list found the lists changed while it ran, by\n"
+           "another program or by the module past its preview copy (this tool changed\n"
+           "nothing)\n"
+           "\n"
+           "Output is UTF-8 without a byte-order mark (UTF-16 to a console).\n";
 }
 
 const char* ShortUsageText() {

@@ -22,6 +22,7 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitRefused = 3;
 inline constexpr int kExitChangedThenFailed = 4;
+inline constexpr int kExitChangedElsewhere = 5;
 
 /// Reads the arguments after the program's name. Commands, help words and
 /// options are matched without regard to case; a help word anywhere asks for

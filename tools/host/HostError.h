@@ -19,6 +19,14 @@ public:
     using HostFailure::HostFailure;
 };
 
+/// A change to the lists that this tool did not make, found by a command
+/// that changes nothing (exit code 5): another program, or a module writing
+/// past its preview copy, wrote to them while the command ran.
+class ChangedElsewhere : public HostFailure {
+public:
+    using HostFailure::HostFailure;
+};
+
 /// A command line the tool does not understand: exit code 2, with the usage.
 class UsageError : public std::runtime_error {
 public:

@@ -8,6 +8,7 @@
 #include "Utf8Console.h"
 
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,8 +37,14 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfIts
     } catch (const ChangedThenFailed& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
         return kExitChangedThenFailed;
-    } catch (const HostFailure& error) {
+    } catch (const ChangedElsewhere& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
+        return kExitChangedElsewhere;
+    } catch (const HostFailure& error) {
+        // Exit 1 changed nothing; every such message says so.
+        const std::string what = error.what();
+        const bool said = what.find("nothing was changed") != std::string::npos;
+        Err() << "lumvane-host: " << what << (said ? "" : "; nothing was changed") << "\n";
         return kExitFailed;
     } catch (const std::exception& error) {
         Err() << "lumvane-host: " << error.what() << "\n";

@@ -30,7 +30,7 @@ void WarnOfUnsavableNames(const char* title, const KeySnapshot& key) {
 
 int ListCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
-    const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
+    const ListsSnapshot before = ReadLists(CurrentUser());
     // The reasons: slow places are asked while the module's command runs.
     EntryAnswers answers(before);
 
@@ -39,11 +39,11 @@ int ListCommand(const Options& options) {
     // A module that closes HKEY_CURRENT_USER (ours never does) ends the
     // redirection on Windows, and one may write past it; make sure nothing
     // reached the real lists.
-    if (ReadLists(HKEY_CURRENT_USER) != before) {
-        throw ChangedThenFailed(
-            "the real recent lists changed while the preview ran (the module, or another program, "
-            "wrote to them); list keeps no backup, so this tool cannot undo it: compare them with a backup "
-            "before relying on them");
+    if (ReadLists(CurrentUser()) != before) {
+        throw ChangedElsewhere(
+            "the real recent lists changed while the preview ran: the module wrote past its preview copy, "
+            "or another program wrote to them; list itself changed nothing and keeps no backup, so this "
+            "tool cannot undo it: compare them with a backup before relying on them");
     }
 
     answers.Finish();

@@ -179,10 +179,19 @@ struct ChangeWords {
     const char* changed;  ///< in both, different
 };
 
+// A change table's cells are cut, so a value of megabytes or a name of
+// thousands of characters costs one readable line.
+constexpr std::size_t kLongestDataShown = 200;
+constexpr std::size_t kLongestNameShown = 80;
+
 /// A value's data as a cell of a table: "(empty)" when it shows as nothing, as in every table.
 std::string ShownData(const zvk::ZNamedValue& value) {
-    const std::string shown = ShownText(DescribeValueData(value));
+    const std::string shown = ShownTextCut(DescribeValueData(value), kLongestDataShown);
     return shown.empty() ? "(empty)" : shown;
+}
+
+std::string ShownName(const std::wstring& name) {
+    return name.empty() ? "(default)" : ShownTextCut(name, kLongestNameShown);
 }
 
 /// One line per value that differs between `from` and `to`; the number of lines.
@@ -194,13 +203,13 @@ int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const 
     }
     std::stable_sort(names.begin(), names.end(), ValueNameLess);
     std::size_t nameWidth = 8;
-    for (const std::wstring& name : names) nameWidth = std::max(nameWidth, ShownText(name).size() + 2);
+    for (const std::wstring& name : names) nameWidth = std::max(nameWidth, ShownName(name).size() + 2);
     int changes = 0;
     for (const std::wstring& name : names) {
         const zvk::ZNamedValue* before = from.present ? from.Find(name) : nullptr;
         const zvk::ZNamedValue* after = to.present ? to.Find(name) : nullptr;
         if ((before && after && SameData(*before, *after)) || (!before && !after)) continue;
-        const std::string shownName = name.empty() ? "(default)" : ShownText(name);
+        const std::string shownName = ShownName(name);
         if (!before) {
             Out() << "  " << Padded(words.added, 10) << Padded(shownName, nameWidth) << ShownData(*after)
                   << "\n";
@@ -251,8 +260,21 @@ int PrintChangesSince(const char* title, const wchar_t* keyPath, const KeySnapsh
     return changes + PrintValueDifferences(left, now, ChangeWords{"added", "removed", "changed"});
 }
 
-void PrintPrunedBackups(int pruned, int keep) {
-    if (!pruned) return;
-    Out() << "Removed " << std::to_string(pruned) << " older backup" << (pruned == 1 ? "" : "s")
-          << "; the newest " << std::to_string(keep) << " are kept (--keep N keeps more).\n";
+namespace {
+
+std::string Backups(int count) {
+    return std::to_string(count) + (count == 1 ? " older backup" : " older backups");
+}
+
+}  // namespace
+
+void PrintPrunedBackups(const PruneResult& pruned, int keep) {
+    if (!pruned.removed && !pruned.keptForRecord && !pruned.notRemoved) return;
+    Out() << "Removed " << Backups(pruned.removed) << "; the newest " << std::to_string(keep)
+          << (keep == 1 ? " is" : " are") << " kept (--keep N keeps more)";
+    if (pruned.keptForRecord) {
+        Out() << ", and " << Backups(pruned.keptForRecord) << " whose record is not this tool's";
+    }
+    if (pruned.notRemoved) Out() << ", and " << Backups(pruned.notRemoved) << " that could not be removed";
+    Out() << ".\n";
 }

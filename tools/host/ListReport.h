@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupStore.h"
 #include "ListVerdicts.h"
 #include "RegistrySnapshot.h"
 
@@ -29,8 +30,9 @@ int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnap
 int PrintChangesSince(const char* title, const wchar_t* keyPath, const KeySnapshot& left,
                       const KeySnapshot& now);
 
-/// How many older backups a command removed, if any.
-void PrintPrunedBackups(int pruned, int keep);
+/// How many older backups a command removed, if any, and how many older
+/// ones stayed beyond the newest `keep`.
+void PrintPrunedBackups(const PruneResult& pruned, int keep);
 
 inline constexpr char kFileListTitle[] = "recent file list";
 inline constexpr char kFolderListTitle[] = "recent folder list";

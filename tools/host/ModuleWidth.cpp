@@ -1,7 +1,7 @@
 #include "ModuleWidth.h"
 
 #include "HostError.h"
-#include "TextConversion.h"
+#include "ShownText.h"
 
 #include <cstdio>
 
@@ -50,7 +50,7 @@ std::optional<WORD> ReadMachineType(const std::wstring& path) {
 void RefuseOtherWidth(const std::wstring& path) {
     const std::optional<WORD> machine = ReadMachineType(path);
     if (!machine || *machine == kOwnMachine) return;
-    std::string message = "the plug-in module " + WideToUtf8(path) + " is " + ModuleKind(*machine) +
+    std::string message = "the plug-in module " + ShownText(path) + " is " + ModuleKind(*machine) +
                           ", and this lumvane-host is " +
                           (kOwnMachine == IMAGE_FILE_MACHINE_AMD64 ? "64" : "32") +
                           "-bit: a program loads only modules of its own width";

@@ -17,6 +17,10 @@ constexpr std::wstring_view kHeader = L"Windows Registry Editor Version 5.00";
 constexpr std::wstring_view kMarker = L"; Lumvane backup of the recent lists, format 1";
 constexpr std::wstring_view kClosing = L"; end of Lumvane backup";
 constexpr std::wstring_view kLineEnd = L"\r\n";
+constexpr std::wstring_view kStampStart = L"; backup number ";
+constexpr std::wstring_view kStampMade = L", made ";
+constexpr std::wstring_view kStampEnd = L" UTC";
+constexpr std::size_t kLongestStampLine = 80;
 
 std::wstring KeyName(const wchar_t* path) {
     return std::wstring(kCurrentUserRoot) + L"\\" + path;
@@ -99,6 +103,44 @@ void FormatKey(std::wstring& out, const wchar_t* path, const KeySnapshot& key) {
         for (const zvk::ZNamedValue& value : key.values) out += FormatValue(value) + std::wstring(kLineEnd);
     }
     out += kLineEnd;
+}
+
+std::wstring StampLine(const BackupStamp& stamp) {
+    return std::wstring(kStampStart) + std::to_wstring(stamp.number) + std::wstring(kStampMade) +
+           stamp.madeUtc + std::wstring(kStampEnd);
+}
+
+/// "YYYY-MM-DD HH:MM:SS", digit for digit.
+bool IsStampTime(std::wstring_view text) {
+    constexpr std::wstring_view form = L"0000-00-00 00:00:00";
+    if (text.size() != form.size()) return false;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const bool digitWanted = form[i] == L'0';
+        const bool digit = text[i] >= L'0' && text[i] <= L'9';
+        if (digitWanted != digit || (!digitWanted && text[i] != form[i])) return false;
+    }
+    return true;
+}
+
+/// The stamp a line holds, or nothing for a line of another form.
+std::optional<BackupStamp> ParseStampLine(std::wstring_view line) {
+    if (!line.starts_with(kStampStart) || !line.ends_with(kStampEnd)) return std::nullopt;
+    line.remove_prefix(kStampStart.size());
+    line.remove_suffix(kStampEnd.size());
+    const std::size_t made = line.find(kStampMade);
+    if (made == std::wstring_view::npos) return std::nullopt;
+    const std::wstring_view digits = line.substr(0, made);
+    // Eighteen digits stay below the largest number the type holds.
+    if (digits.empty() || digits.size() > 18 || digits[0] == L'0') return std::nullopt;
+    BackupStamp stamp;
+    for (wchar_t c : digits) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        stamp.number = stamp.number * 10 + static_cast<unsigned long long>(c - L'0');
+    }
+    const std::wstring_view time = line.substr(made + kStampMade.size());
+    if (!IsStampTime(time)) return std::nullopt;
+    stamp.madeUtc = time;
+    return stamp;
 }
 
 // ---- reading ----
@@ -262,10 +304,11 @@ BackupFormatError::BackupFormatError(int line, const std::string& reason)
       _line(line),
       _reason(reason) {}
 
-std::wstring FormatBackupText(const ListsSnapshot& lists) {
+std::wstring FormatBackupText(const ListsSnapshot& lists, const std::optional<BackupStamp>& stamp) {
     std::wstring out;
     out += std::wstring(kHeader) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     out += std::wstring(kMarker) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
+    if (stamp) out += StampLine(*stamp) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     FormatKey(out, kRecentFileListKeyW, lists.files);
     FormatKey(out, kRecentFolderListKeyW, lists.folders);
     out += std::wstring(kClosing) + std::wstring(kLineEnd);
@@ -283,22 +326,37 @@ std::string BackupStart() {
 
 }  // namespace
 
-bool StartsAsBackup(std::string_view bytes) {
-    return bytes.starts_with(BackupStart());
+std::optional<BackupHead> ReadBackupHead(std::string_view bytes) {
+    const std::string start = BackupStart();
+    if (!bytes.starts_with(start)) return std::nullopt;
+    bytes.remove_prefix(start.size());
+    std::wstring text(bytes.size() / 2, L'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+    BackupHead head;
+    // After the marker's blank line, a stamp line closed by CR LF, or none.
+    if (!text.starts_with(kLineEnd)) return head;
+    const std::size_t end = text.find(kLineEnd, kLineEnd.size());
+    if (end != std::wstring::npos)
+        head.stamp = ParseStampLine(std::wstring_view(text).substr(kLineEnd.size(), end - kLineEnd.size()));
+    return head;
 }
 
-std::size_t BackupStartSize() {
-    return BackupStart().size();
+std::size_t BackupHeadSize() {
+    return BackupStart().size() + (kLineEnd.size() * 2 + kLongestStampLine) * sizeof(wchar_t);
 }
 
-std::string FormatBackupFile(const ListsSnapshot& lists) {
-    const std::wstring text = FormatBackupText(lists);
+std::string FormatBackupFile(const ListsSnapshot& lists, const std::optional<BackupStamp>& stamp) {
+    const std::wstring text = FormatBackupText(lists, stamp);
     std::string bytes = "\xFF\xFE";
     bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
     return bytes;
 }
 
 ListsSnapshot ParseBackupFile(const std::string& bytes) {
+    return ParseBackup(bytes).lists;
+}
+
+ParsedBackup ParseBackup(const std::string& bytes) {
     if (bytes.size() > kMaxBackupFileSize)
         throw BackupFormatError(0, "far larger than a backup of the lists");
     if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) {
@@ -326,7 +384,14 @@ ListsSnapshot ParseBackupFile(const std::string& bytes) {
     expect(2, kMarker, "the line that marks a Lumvane backup");
     expect(3, L"", "a blank line after the marker");
     std::size_t index = 4;
-    ListsSnapshot lists;
+    ParsedBackup parsed;
+    if (index < lines.size() && lines[index].starts_with(kStampStart)) {
+        parsed.stamp = ParseStampLine(lines[index]);
+        if (!parsed.stamp) throw BackupFormatError(static_cast<int>(index) + 1, "a damaged stamp line");
+        expect(index + 1, L"", "a blank line after the stamp");
+        index += 2;
+    }
+    ListsSnapshot& lists = parsed.lists;
     lists.files = ParseKey(lines, index, kRecentFileListKeyW);
     lists.folders = ParseKey(lines, index, kRecentFolderListKeyW);
     expect(index, kClosing, "the closing line of a backup; the file was cut short or changed");
@@ -335,12 +400,12 @@ ListsSnapshot ParseBackupFile(const std::string& bytes) {
 
     // Every line must be the one form the writer gives it (no upper-case hex,
     // no hex where text would do): what reads back must write out the same.
-    const std::wstring canonicalText = FormatBackupText(lists);
+    const std::wstring canonicalText = FormatBackupText(lists, parsed.stamp);
     const std::vector<std::wstring_view> canonical = SplitLines(canonicalText);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i >= canonical.size() || lines[i] != canonical[i]) {
             throw BackupFormatError(static_cast<int>(i) + 1, "not written the way this tool writes a backup");
         }
     }
-    return lists;
+    return parsed;
 }

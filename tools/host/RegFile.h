@@ -2,6 +2,7 @@
 
 #include "RegistrySnapshot.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,21 +30,41 @@ private:
     std::string _reason;
 };
 
+/// Where a backup stands among the others in its folder, kept in its header
+/// so that the order depends neither on its name nor on the local clock.
+struct BackupStamp {
+    unsigned long long number = 0;  ///< one more than any other backup's in the folder when written
+    std::wstring madeUtc;           ///< "YYYY-MM-DD HH:MM:SS", for the reader
+    bool operator==(const BackupStamp&) const = default;
+};
+
 /// The backup's text, without the byte-order mark. Throws HostFailure for a
 /// value that no .reg file can hold (a name with a line break or a zero).
-std::wstring FormatBackupText(const ListsSnapshot& lists);
+std::wstring FormatBackupText(const ListsSnapshot& lists, const std::optional<BackupStamp>& stamp = {});
 /// The backup as the bytes of its file: BOM and UTF-16LE.
-std::string FormatBackupFile(const ListsSnapshot& lists);
+std::string FormatBackupFile(const ListsSnapshot& lists, const std::optional<BackupStamp>& stamp = {});
 
+/// A backup file's lists, and its stamp when it has one.
+struct ParsedBackup {
+    ListsSnapshot lists;
+    std::optional<BackupStamp> stamp;
+};
+/// Reads a whole backup or record. Throws BackupFormatError.
+ParsedBackup ParseBackup(const std::string& bytes);
 /// The lists a backup file holds. Throws BackupFormatError.
 ListsSnapshot ParseBackupFile(const std::string& bytes);
 
+/// What the start of a file of this tool's says of it.
+struct BackupHead {
+    std::optional<BackupStamp> stamp;  ///< none in a record, or in a backup of an older version
+};
 /// Whether `bytes`, the start of a file, begin as every file this tool
-/// writes does: byte-order mark, header and marker line. What it recognises
-/// its own files by, whatever their names.
-bool StartsAsBackup(std::string_view bytes);
-/// How many bytes of a file StartsAsBackup needs.
-std::size_t BackupStartSize();
+/// writes does (byte-order mark, header and marker line), with the stamp
+/// that follows when there is one. What it recognises its own files by,
+/// whatever their names; nothing for any other file.
+std::optional<BackupHead> ReadBackupHead(std::string_view bytes);
+/// How many bytes of a file ReadBackupHead needs.
+std::size_t BackupHeadSize();
 
 /// The largest file taken for a backup; the lists' keys hold far less.
 inline constexpr std::size_t kMaxBackupFileSize = 16u << 20;

@@ -3,16 +3,17 @@
 #include "HostError.h"
 #include "LifetimeBound.h"
 #include "RecentLists.h"
+#include "ShownText.h"
 #include "SystemErrorText.h"
-#include "TextConversion.h"
 #include "ZRegistry.h"
 
 #include <algorithm>
 
 namespace {
 
-[[noreturn]] void FailReading(const wchar_t* path, LSTATUS status) {
-    throw HostFailure("cannot read HKEY_CURRENT_USER\\" + WideToUtf8(path) + ": " + SystemErrorText(status));
+[[noreturn]] void FailReading(const ListsRoot& root, const wchar_t* path, LSTATUS status) {
+    throw HostFailure("cannot read " + ShownText(root.name) + "\\" + ShownText(path) + ": " +
+                      SystemErrorText(status));
 }
 
 std::wstring_view StripEntryPrefix(std::wstring_view name LUMVANE_LIFETIMEBOUND) {
@@ -78,20 +79,24 @@ void SortValues(KeySnapshot& key) {
         std::stable_sort(key.values.begin(), key.values.end(), less);
 }
 
-KeySnapshot ReadKey(HKEY root, const wchar_t* path) {
+ListsRoot CurrentUser() {
+    return ListsRoot{HKEY_CURRENT_USER, kCurrentUserRoot};
+}
+
+KeySnapshot ReadKey(const ListsRoot& root, const wchar_t* path) {
     zvk::ZRegistry key;
-    const LSTATUS opened = zvk::ZRegistry::OpenSubKey(root, path, KEY_QUERY_VALUE, key);
+    const LSTATUS opened = zvk::ZRegistry::OpenSubKey(root.key, path, KEY_QUERY_VALUE, key);
     if (opened == ERROR_FILE_NOT_FOUND) return {};
-    if (opened != ERROR_SUCCESS) FailReading(path, opened);
+    if (opened != ERROR_SUCCESS) FailReading(root, path, opened);
 
     KeySnapshot snapshot;
     snapshot.present = true;
     const LSTATUS status = key.ReadValues(snapshot.values);
-    if (status != ERROR_SUCCESS) FailReading(path, status);
+    if (status != ERROR_SUCCESS) FailReading(root, path, status);
     SortValues(snapshot);
     return snapshot;
 }
 
-ListsSnapshot ReadLists(HKEY root) {
+ListsSnapshot ReadLists(const ListsRoot& root) {
     return ListsSnapshot{ReadKey(root, kRecentFileListKeyW), ReadKey(root, kRecentFolderListKeyW)};
 }

@@ -48,8 +48,17 @@ bool ValueNameLess(std::wstring_view a, std::wstring_view b);
 std::optional<int> EntryPosition(std::wstring_view name);
 /// EntryName(position), its inverse, is the module's own.
 
+/// A key the lists stand below, with the name messages give it: the real
+/// HKEY_CURRENT_USER, or the preview copy below it.
+struct ListsRoot {
+    HKEY key;
+    std::wstring name;
+};
+/// The real HKEY_CURRENT_USER.
+ListsRoot CurrentUser();
+
 /// Reads every value of `path` below `root`. A key that does not exist gives
 /// a snapshot with `present` false; any other failure throws HostFailure.
-KeySnapshot ReadKey(HKEY root, const wchar_t* path);
-/// Both list keys below `root` (HKEY_CURRENT_USER or a copy of it).
-ListsSnapshot ReadLists(HKEY root);
+KeySnapshot ReadKey(const ListsRoot& root, const wchar_t* path);
+/// Both list keys below `root`.
+ListsSnapshot ReadLists(const ListsRoot& root);

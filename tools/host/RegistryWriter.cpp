@@ -4,26 +4,32 @@
 #include "RecentLists.h"
 #include "ShownText.h"
 #include "SystemErrorText.h"
-#include "TextConversion.h"
 #include "ZRegistry.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const wchar_t* path, LSTATUS status) {
-    throw HostFailure(what + " in HKEY_CURRENT_USER\\" + WideToUtf8(path) + ": " + SystemErrorText(status));
+/// "HKEY_CURRENT_USER\<path>", or the preview copy's name with the path.
+std::string KeyShown(const ListsRoot& root, const wchar_t* path) {
+    return ShownText(root.name) + "\\" + ShownText(path);
+}
+
+[[noreturn]] void Fail(const std::string& what, const ListsRoot& root, const wchar_t* path, LSTATUS status) {
+    throw HostFailure(what + " in " + KeyShown(root, path) + ": " + SystemErrorText(status));
 }
 
 std::string Quoted(const std::wstring& name) {
     return name.empty() ? "the default value" : "\"" + ShownText(name) + "\"";
 }
 
-void RemoveOthers(zvk::ZRegistry& key, const wchar_t* path, const KeySnapshot& current,
-                  const KeySnapshot& wanted) {
-    for (const zvk::ZNamedValue& value : current.values) {
-        if (wanted.present && wanted.Find(value.name)) continue;
+/// Removes the values of `known` that `keep` does not hold; no other value,
+/// whoever wrote it.
+void RemoveKnown(zvk::ZRegistry& key, const ListsRoot& root, const wchar_t* path, const KeySnapshot& known,
+                 const KeySnapshot& keep) {
+    for (const zvk::ZNamedValue& value : known.values) {
+        if (keep.present && keep.Find(value.name)) continue;
         LSTATUS status = ERROR_SUCCESS;
         if (!key.DeleteValue(value.name.c_str(), &status) && status != ERROR_FILE_NOT_FOUND) {
-            Fail("cannot remove " + Quoted(value.name), path, status);
+            Fail("cannot remove " + Quoted(value.name), root, path, status);
         }
     }
 }
@@ -31,7 +37,8 @@ void RemoveOthers(zvk::ZRegistry& key, const wchar_t* path, const KeySnapshot& c
 /// Opens `path` below `root` for writing values, creating it and its absent
 /// parents one level at a time, so that each key this call made is known.
 /// The one place the writer creates keys.
-zvk::ZRegistry CreateKeyPath(HKEY root, const wchar_t* path, KeyLifetime lifetime, CreatedKeys* created) {
+zvk::ZRegistry CreateKeyPath(const ListsRoot& root, const wchar_t* path, KeyLifetime lifetime,
+                             CreatedKeys* created) {
     const DWORD options = lifetime == KeyLifetime::Volatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
     const std::wstring full = path;
     for (std::size_t end = full.find(L'\\');; end = full.find(L'\\', end + 1)) {
@@ -40,9 +47,9 @@ zvk::ZRegistry CreateKeyPath(HKEY root, const wchar_t* path, KeyLifetime lifetim
         zvk::ZRegistry key;
         zvk::ZKeyDisposition disposition = zvk::ZKeyDisposition::Opened;
         const LSTATUS status = zvk::ZRegistry::CreateSubKey(
-            root, level.c_str(), last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_QUERY_VALUE, key, &disposition,
-            options);
-        if (status != ERROR_SUCCESS) Fail("cannot create the key", level.c_str(), status);
+            root.key, level.c_str(), last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_QUERY_VALUE, key,
+            &disposition, options);
+        if (status != ERROR_SUCCESS) Fail("cannot create the key", root, level.c_str(), status);
         if (created && disposition == zvk::ZKeyDisposition::Created) created->push_back(level);
         if (last) return key;
     }
@@ -67,40 +74,34 @@ KeyState StateOf(HKEY root, const wchar_t* path) {
     return state;
 }
 
-}  // namespace
-
-std::vector<std::wstring> RemoveCreatedKeys(HKEY root, const CreatedKeys& created) {
-    std::vector<std::wstring> stayed;
-    for (auto key = created.rbegin(); key != created.rend(); ++key) {
-        // Only an empty key: whatever another program put in it meanwhile is not ours.
-        if (StateOf(root, key->c_str()).Empty()) zvk::ZRegistry::DeleteSubKey(root, key->c_str());
-        if (StateOf(root, key->c_str()).exists) stayed.push_back(*key);
-    }
-    return stayed;
-}
-
-void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifetime lifetime, WriteLog* log) {
+/// Makes the key at `path` go from `known` to `wanted`: every wanted value
+/// written, then the values of `known` that `wanted` lacks removed. A
+/// `wanted` that is absent removes the key too, unless something is left in
+/// it (subkeys, or a value another program wrote meanwhile).
+void WriteOver(const ListsRoot& root, const wchar_t* path, const KeySnapshot& known, const KeySnapshot& given,
+               KeyLifetime lifetime, WriteLog* log) {
     // Lookups in `wanted` need its values in order; a caller's list may not be.
     KeySnapshot wanted = given;
     SortValues(wanted);
-    const KeySnapshot current = ReadKey(root, path);
     // A key that already holds what is wanted is not opened for writing, so
     // undoing a restore touches only what it changed.
-    if (current == wanted) return;
+    if (known == wanted) return;
     if (!wanted.present) {
-        if (!current.present) return;
+        if (!known.present) return;
         {
             zvk::ZRegistry key;
             const LSTATUS opened =
-                zvk::ZRegistry::OpenSubKey(root, path, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
-            if (opened != ERROR_SUCCESS) Fail("cannot open the key", path, opened);
-            RemoveOthers(key, path, current, wanted);
+                zvk::ZRegistry::OpenSubKey(root.key, path, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
+            if (opened == ERROR_FILE_NOT_FOUND) return;
+            if (opened != ERROR_SUCCESS) Fail("cannot open the key", root, path, opened);
+            RemoveKnown(key, root, path, known, wanted);
         }
-        // Fails when the key has subkeys, which are not the lists' to remove:
-        // it then stays, emptied.
-        const LSTATUS status = zvk::ZRegistry::DeleteSubKey(root, path);
+        // Removing a key takes its values with it: only an empty one goes.
+        // One with subkeys, which are not the lists' to remove, stays, emptied.
+        if (!StateOf(root.key, path).Empty()) return;
+        const LSTATUS status = zvk::ZRegistry::DeleteSubKey(root.key, path);
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && !HasSubkeys(root, path)) {
-            Fail("cannot remove the key", path, status);
+            Fail("cannot remove the key", root, path, status);
         }
         return;
     }
@@ -109,23 +110,86 @@ void WriteKey(HKEY root, const wchar_t* path, const KeySnapshot& given, KeyLifet
     for (const zvk::ZNamedValue& value : wanted.values) {
         // Exactly the bytes saved, also text saved without its terminator.
         const LSTATUS status = key.WriteValue(value.name.c_str(), value);
-        if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), path, status);
+        if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), root, path, status);
         if (log && log->valueWritten) log->valueWritten();
     }
-    RemoveOthers(key, path, current, wanted);
+    RemoveKnown(key, root, path, known, wanted);
 }
 
-void WriteLists(HKEY root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
+/// The first difference between two reads of one key, for a message.
+std::string FirstDifference(const KeySnapshot& was, const KeySnapshot& now) {
+    if (was.present != now.present) return now.present ? "the key was created" : "the key was removed";
+    for (const zvk::ZNamedValue& value : now.values) {
+        const zvk::ZNamedValue* before = was.Find(value.name);
+        if (!before) return Quoted(value.name) + " was added";
+        if (!SameData(*before, value)) return Quoted(value.name) + " was changed";
+    }
+    for (const zvk::ZNamedValue& value : was.values) {
+        if (!now.Find(value.name)) return Quoted(value.name) + " was removed";
+    }
+    return "its values were renamed";
+}
+
+/// One list key as a restore sees it: as read and saved, as wanted, and
+/// whether this restore has begun to write it.
+struct KeyReplacement {
+    const wchar_t* path;
+    const KeySnapshot& known;
+    const KeySnapshot& wanted;
+    bool touched = false;
+};
+
+/// WriteOver from `known`, after reading the key again: one no longer as
+/// `known` says is left untouched (HostFailure).
+void Replace(const ListsRoot& root, KeyReplacement& key, WriteLog& log) {
+    const KeySnapshot now = ReadKey(root, key.path);
+    if (now != key.known) {
+        throw HostFailure("it changed since this restore read it (another program wrote to it: " +
+                          FirstDifference(key.known, now) + ")");
+    }
+    key.touched = true;
+    WriteOver(root, key.path, key.known, key.wanted, KeyLifetime::Persistent, &log);
+}
+
+/// Puts a key this restore began to write back to `known`, removing only
+/// the values it wrote that `known` lacks; whether it reads back as `known`.
+bool PutBack(const ListsRoot& root, const KeyReplacement& key) {
+    if (!key.touched) return true;
+    if (ReadKey(root, key.path) == key.known) return true;
+    KeySnapshot ours = key.wanted;
+    SortValues(ours);
+    WriteOver(root, key.path, ours, key.known, KeyLifetime::Persistent, nullptr);
+    return ReadKey(root, key.path) == key.known;
+}
+
+}  // namespace
+
+std::vector<std::wstring> RemoveCreatedKeys(const ListsRoot& root, const CreatedKeys& created) {
+    std::vector<std::wstring> stayed;
+    for (auto key = created.rbegin(); key != created.rend(); ++key) {
+        // Only an empty key: whatever another program put in it meanwhile is not ours.
+        if (StateOf(root.key, key->c_str()).Empty()) zvk::ZRegistry::DeleteSubKey(root.key, key->c_str());
+        if (StateOf(root.key, key->c_str()).exists) stayed.push_back(*key);
+    }
+    return stayed;
+}
+
+void WriteKey(const ListsRoot& root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime,
+              WriteLog* log) {
+    WriteOver(root, path, ReadKey(root, path), wanted, lifetime, log);
+}
+
+void WriteLists(const ListsRoot& root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
     WriteKey(root, kRecentFileListKeyW, wanted.files, lifetime);
     WriteKey(root, kRecentFolderListKeyW, wanted.folders, lifetime);
 }
 
-bool HasSubkeys(HKEY root, const wchar_t* path) {
-    const KeyState state = StateOf(root, path);
+bool HasSubkeys(const ListsRoot& root, const wchar_t* path) {
+    const KeyState state = StateOf(root.key, path);
     return state.readable && state.subkeys > 0;
 }
 
-ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
+ListsSnapshot WhatWritingLeaves(const ListsRoot& root, const ListsSnapshot& wanted) {
     ListsSnapshot left = wanted;
     if (!wanted.files.present && HasSubkeys(root, kRecentFileListKeyW)) left.files = KeySnapshot{true, {}};
     if (!wanted.folders.present && HasSubkeys(root, kRecentFolderListKeyW))
@@ -133,23 +197,27 @@ ListsSnapshot WhatWritingLeaves(HKEY root, const ListsSnapshot& wanted) {
     return left;
 }
 
-void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& wanted,
+void ReplaceLists(const ListsRoot& root, const ListsSnapshot& current, const ListsSnapshot& wanted,
                   const std::function<void()>& valueWritten) {
+    KeyReplacement files{kRecentFileListKeyW, current.files, wanted.files};
+    KeyReplacement folders{kRecentFolderListKeyW, current.folders, wanted.folders};
     const char* step = "the recent file list";
     WriteLog log{{}, valueWritten};
     try {
-        WriteKey(root, kRecentFileListKeyW, wanted.files, KeyLifetime::Persistent, &log);
+        Replace(root, files, log);
         step = "the recent folder list";
-        WriteKey(root, kRecentFolderListKeyW, wanted.folders, KeyLifetime::Persistent, &log);
+        Replace(root, folders, log);
     } catch (const std::exception& failure) {
-        // A failed write or memory running out alike: put back what was changed.
+        // A failed write, a list changed meanwhile or memory running out
+        // alike: put back what was changed. A key not yet written is not
+        // this restore's to judge.
         const std::string stopped = std::string("restoring ") + step + " failed: " + failure.what();
         std::vector<std::wstring> stayed;
         bool readsBack = false;
         try {
-            WriteLists(root, current, KeyLifetime::Persistent);
+            readsBack = PutBack(root, files);
+            readsBack = PutBack(root, folders) && readsBack;
             stayed = RemoveCreatedKeys(root, log.created);
-            readsBack = ReadLists(root) == current;
         } catch (const std::exception& again) {
             throw ChangedThenFailed(stopped +
                                     "; putting the lists back as they were failed too: " + again.what());
@@ -160,11 +228,12 @@ void ReplaceLists(HKEY root, const ListsSnapshot& current, const ListsSnapshot& 
         if (!stayed.empty()) {
             std::string keys;
             for (const std::wstring& key : stayed)
-                keys += (keys.empty() ? "HKEY_CURRENT_USER\\" : ", HKEY_CURRENT_USER\\") + ShownText(key);
+                keys += (keys.empty() ? "" : ", ") + KeyShown(root, key.c_str());
             throw ChangedThenFailed(stopped + "; the lists were put back, but keys the restore created " +
                                     "could not be removed (another program wrote to them meanwhile, or the " +
                                     "removal failed) and stay: " + keys);
         }
+        if (!files.touched) throw HostFailure(stopped + "; nothing was changed");
         throw HostFailure(stopped + "; what had been changed was put back, so nothing was changed");
     }
 }

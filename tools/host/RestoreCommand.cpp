@@ -1,6 +1,8 @@
 #include "Commands.h"
 
+#include "BackupFolderLock.h"
 #include "BackupStore.h"
+#include "FileBytes.h"
 #include "HostError.h"
 #include "ListReport.h"
 #include "PathText.h"
@@ -90,6 +92,40 @@ const char* RefusalReason(SinceRecord since) {
         "restore are in " + ShownText(previous) + "; to put them back:\n" + UndoLine(previous, true));
 }
 
+/// How the lists read back differ from what the restore wrote, value by
+/// value, the first few named: another program wrote to them meanwhile.
+std::string WhatDiffers(const ListsSnapshot& wrote, const ListsSnapshot& found) {
+    constexpr int kNamed = 5;
+    constexpr std::size_t kLongestName = 80;
+    std::string text;
+    int count = 0;
+    const auto add = [&](const std::string& what) {
+        if (++count <= kNamed) text += (text.empty() ? "" : "; ") + what;
+    };
+    const auto compare = [&](const char* title, const KeySnapshot& wanted, const KeySnapshot& now) {
+        const std::string in = std::string(" in the ") + title;
+        if (wanted.present != now.present)
+            add(std::string("the key of the ") + title + (now.present ? " is there" : " is gone"));
+        for (const zvk::ZNamedValue& value : now.values) {
+            const std::string name = "\"" + ShownTextCut(value.name, kLongestName) + "\"";
+            const zvk::ZNamedValue* written = wanted.present ? wanted.Find(value.name) : nullptr;
+            if (!written) {
+                add(name + in + " was added by another program; it was left as it is and is in no backup");
+            } else if (!SameData(*written, value)) {
+                add(name + in + " holds other data than was written");
+            }
+        }
+        for (const zvk::ZNamedValue& value : wanted.values) {
+            if (!now.Find(value.name))
+                add("\"" + ShownTextCut(value.name, kLongestName) + "\"" + in + " is missing");
+        }
+    };
+    compare(kFileListTitle, wrote.files, found.files);
+    compare(kFolderListTitle, wrote.folders, found.folders);
+    if (count > kNamed) text += "; and " + std::to_string(count - kNamed) + " more";
+    return text;
+}
+
 /// For a restore large enough to take a while: a line on stderr per tenth
 /// of the values written.
 std::function<void()> ProgressEvery(std::size_t total) {
@@ -106,10 +142,12 @@ std::function<void()> ProgressEvery(std::size_t total) {
 
 int RestoreCommand(const Options& options) {
     const BackupStore store(options.backups);
+    const BackupFolderLock lock(store.Folder());
     const std::wstring file = ChosenBackup(options, store);
     const ListsSnapshot saved = ReadBackup(file, "backup");
-    const ListsSnapshot now = ReadLists(HKEY_CURRENT_USER);
-    const ListsSnapshot target = WhatWritingLeaves(HKEY_CURRENT_USER, saved);
+    // The one read that the plan, the before-restore file and the removals all come from.
+    const ListsSnapshot now = ReadLists(CurrentUser());
+    const ListsSnapshot target = WhatWritingLeaves(CurrentUser(), saved);
 
     Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
     int changes = PrintRestoreChanges(kFileListTitle, kRecentFileListKeyW, now.files, target.files,
@@ -134,14 +172,14 @@ int RestoreCommand(const Options& options) {
     // with the record of what this restore leaves, so it can be undone.
     std::wstring previous;
     try {
-        previous = store.WriteNew(kRestoreBackupKind, FormatBackupFile(now));
-        WriteRecord(previous, FormatBackupFile(target));
+        previous = store.WriteNew(kRestoreBackupKind, now);
+        WriteRecord(previous, target);
     } catch (const HostFailure& error) {
         if (!previous.empty()) RemoveBackup(previous);
         throw HostFailure(std::string(error.what()) + "; nothing was changed");
     }
     try {
-        ReplaceLists(HKEY_CURRENT_USER, now, target,
+        ReplaceLists(CurrentUser(), now, target,
                      ProgressEvery(target.files.values.size() + target.folders.values.size()));
     } catch (const ChangedThenFailed& error) {
         FailAfterChange(error.what(), previous);
@@ -154,13 +192,22 @@ int RestoreCommand(const Options& options) {
     }
     // From here on the lists have changed: every way out says so.
     try {
-        if (ReadLists(HKEY_CURRENT_USER) != target) {
-            FailAfterChange(
-                "the lists were written but do not read back as the backup saved them (another "
-                "program may have written to them meanwhile)",
-                previous);
+        const ListsSnapshot readBack = ReadLists(CurrentUser());
+        if (readBack != target) {
+            FailAfterChange("the lists were written but do not read back as the backup saved them, as " +
+                                std::string("another program wrote to them meanwhile: ") +
+                                WhatDiffers(target, readBack),
+                            previous);
         }
-        PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep), options.keep);
+        PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep, previous), options.keep);
+        if (!IsFile(previous)) {
+            throw ChangedThenFailed(
+                "both lists now match the backup, but the file of the lists as they were "
+                "just before, " +
+                ShownText(previous) +
+                ", was removed meanwhile by another program, so this tool cannot undo "
+                "the restore");
+        }
         Out() << "Both lists now match the backup (" << std::to_string(changes)
               << (changes == 1 ? " change" : " changes") << ").\n"
               << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"

@@ -1,7 +1,9 @@
 #include "Commands.h"
 
+#include "BackupFolderLock.h"
 #include "BackupStore.h"
 #include "EntryAnswers.h"
+#include "FileBytes.h"
 #include "HostError.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
@@ -24,15 +26,18 @@ namespace {
 /// Writes the backup of `before` and reads it back: a backup that would not
 /// restore exactly is removed, and HostFailure says why.
 std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& before) {
-    std::wstring backup = store.WriteNew(kRunBackupKind, FormatBackupFile(before));
-    bool readsBack = false;
+    std::wstring backup = store.WriteNew(kRunBackupKind, before);
+    std::string reason;
     try {
-        readsBack = ParseBackupFile(ReadWholeFile(backup, kMaxBackupFileSize)) == before;
-    } catch (const std::exception&) {
+        if (ParseBackupFile(ReadWholeFile(backup, kMaxBackupFileSize)) != before)
+            reason = "it reads back as other lists than were saved";
+    } catch (const std::exception& error) {
+        reason = error.what();
     }
-    if (!readsBack) {
+    if (!reason.empty()) {
         RemoveBackup(backup);
-        throw HostFailure("the backup " + ShownText(backup) + " did not read back as written");
+        throw HostFailure("the backup " + ShownText(backup) + " did not read back as written (" + reason +
+                          ")");
     }
     return backup;
 }
@@ -91,7 +96,7 @@ int PrintReport(const Options& options, const BackupStore& store, const std::wst
         Out() << "\n";
     }
 
-    PrintPrunedBackups(store.Prune(kRunBackupKind, options.keep), options.keep);
+    PrintPrunedBackups(store.Prune(kRunBackupKind, options.keep, backup), options.keep);
     const int removed = files.Removed() + folders.Removed();
     Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ".";
     return KeptWithoutAnswer(files) + KeptWithoutAnswer(folders);
@@ -102,7 +107,9 @@ int PrintReport(const Options& options, const BackupStore& store, const std::wst
 int RunCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const BackupStore store(options.backups);
-    const ListsSnapshot before = ReadLists(HKEY_CURRENT_USER);
+    // Held to the end: no other command writes or prunes in the folder meanwhile.
+    const BackupFolderLock lock(store.Folder());
+    const ListsSnapshot before = ReadLists(CurrentUser());
     // No backup that restores exactly, no change.
     std::wstring backup;
     try {
@@ -122,7 +129,7 @@ int RunCommand(const Options& options) {
         RemoveBackup(backup);
         throw HostFailure("the preview failed: " + std::string(error.what()) + "; nothing was changed");
     }
-    if (ReadLists(HKEY_CURRENT_USER) != before) {
+    if (ReadLists(CurrentUser()) != before) {
         throw ChangedThenFailed(
             "the real recent lists changed while the preview ran (the module, or another program, wrote to "
             "them); the command was not run. The lists as they were are in " +
@@ -148,7 +155,7 @@ int RunCommand(const Options& options) {
     }
     ListsSnapshot after;
     try {
-        after = ReadLists(HKEY_CURRENT_USER);
+        after = ReadLists(CurrentUser());
     } catch (const std::exception& error) {
         FailAfterChange("reading them back failed (" + std::string(error.what()) + ")", backup, true);
     }
@@ -168,7 +175,7 @@ int RunCommand(const Options& options) {
     // The record of what the command left is what a restore compares the lists with.
     std::string recordFailure;
     try {
-        WriteRecord(backup, FormatBackupFile(after));
+        WriteRecord(backup, after);
     } catch (const std::exception& error) {
         recordFailure = error.what();
     }
@@ -178,6 +185,12 @@ int RunCommand(const Options& options) {
     } catch (const std::exception& error) {
         FailAfterChange("the report failed (" + std::string(error.what()) + ")", backup,
                         !recordFailure.empty());
+    }
+    if (!IsFile(backup)) {
+        Out() << "\n";
+        throw ChangedThenFailed("the recent lists were changed, but the backup " + ShownText(backup) +
+                                " was removed by another program before this report ended; this tool "
+                                "cannot undo the change");
     }
     Out() << " To undo:\n" << UndoLine(backup, !recordFailure.empty());
     Out() << note;

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "HostError.h"
 #include "ModuleFailureGuard.h"
+#include "RecentLists.h"
 #include "RegistryWriter.h"
 #include "SystemErrorText.h"
 #include "TextConversion.h"
@@ -102,7 +103,7 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
                           SystemErrorText(status));
     }
     try {
-        WriteLists(_scratch.Handle(), lists, KeyLifetime::Volatile);
+        WriteLists(Root(), lists, KeyLifetime::Volatile);
     } catch (...) {
         Remove();
         throw;
@@ -140,8 +141,12 @@ void ScratchRedirect::RunRedirected(const std::function<void()>& action) {
     }
 }
 
+ListsRoot ScratchRedirect::Root() const {
+    return ListsRoot{_scratch.Handle(), std::wstring(kCurrentUserRoot) + L"\\" + _path};
+}
+
 ListsSnapshot ScratchRedirect::Read() const {
-    return ReadLists(_scratch.Handle());
+    return ReadLists(Root());
 }
 
 ListsSnapshot RunOnCopy(const ListsSnapshot& lists, const std::function<void()>& command) {

@@ -33,6 +33,8 @@ public:
     const std::wstring& Path() const noexcept { return _path; }
 
 private:
+    /// The copy, named as its full path below the real HKEY_CURRENT_USER.
+    ListsRoot Root() const;
     void Remove() noexcept;
 
     std::wstring _path;

@@ -17,7 +17,11 @@ std::wstring Escape(unsigned code, bool isByte) {
 }
 
 bool CannotBeShown(wchar_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFFFE || c == 0xFFFF;
+    // Bidirectional embeddings, overrides and isolates reorder what follows
+    // them on the screen, so a name could read as another.
+    const bool bidirectional = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || bidirectional ||
+           c == 0xFFFE || c == 0xFFFF;
 }
 
 /// Bytes in the ANSI code page to UTF-16, one character at a time; a byte
@@ -59,6 +63,14 @@ std::string ShownText(std::wstring_view text) {
         }
     }
     return WideToUtf8(out);
+}
+
+std::string ShownTextCut(std::wstring_view text, std::size_t limit) {
+    if (text.size() <= limit) return ShownText(text);
+    std::size_t cut = limit;
+    // Not between the halves of a surrogate pair.
+    if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+    return ShownText(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) + " more characters)";
 }
 
 std::string ShownEntry(const zvk::ZNamedValue& value) {

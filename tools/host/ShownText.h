@@ -12,6 +12,10 @@
 
 /// `text` as UTF-8 with what cannot be shown escaped.
 std::string ShownText(std::wstring_view text);
+/// ShownText of at most the first `limit` characters of `text`, followed,
+/// when more was left out, by "... (N more characters)": a cell of a table
+/// or a part of a message that stays readable whatever the registry holds.
+std::string ShownTextCut(std::wstring_view text, std::size_t limit);
 /// An entry as the editor reads it (the stored text up to its first zero; a
 /// value of another type as its bytes in the ANSI code page), escaped.
 std::string ShownEntry(const zvk::ZNamedValue& value);

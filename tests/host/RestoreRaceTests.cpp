@@ -1,0 +1,229 @@
+// A restore removes only values of the one read it saved: a value another
+// program writes while the restore runs survives, or the restore changes
+// nothing, and its message says which. The restore runs in this process, so
+// that the registry and file calls it makes can be patched to let the other
+// program in at a chosen moment; its output goes to files.
+
+#include "BackupStore.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "FileBytes.h"
+#include "HostError.h"
+#include "ImportPatch.h"
+#include "RecentLists.h"
+#include "RecentListsFixture.h"
+#include "RegFile.h"
+#include "RegistrySnapshot.h"
+#include "TempFolder.h"
+#include "TextConversion.h"
+
+#include <windows.h>
+
+#include <doctest.h>
+
+#include <string>
+#include <vector>
+
+using namespace hosttest;
+
+namespace {
+
+/// The tool's standard output and error as files, for the whole program:
+/// the tool's streams take their handles when they first write, so these
+/// are set before any restore runs, and never put back.
+class CapturedStreams {
+public:
+    static CapturedStreams& Get() {
+        static CapturedStreams streams;
+        return streams;
+    }
+    /// Everything written since the last call.
+    std::string NewOutput() { return ReadFrom(_out, _outRead); }
+    std::string NewErrors() { return ReadFrom(_err, _errRead); }
+
+private:
+    CapturedStreams() : _out(Create("out")), _err(Create("err")) {
+        SetStdHandle(STD_OUTPUT_HANDLE, _out);
+        SetStdHandle(STD_ERROR_HANDLE, _err);
+    }
+    HANDLE Create(const char* name) const {
+        HANDLE file =
+            CreateFileA(_folder.Join(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        return file;
+    }
+    static std::string ReadFrom(HANDLE file, LONG& done) {
+        std::string bytes;
+        SetFilePointer(file, done, nullptr, FILE_BEGIN);
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
+        done += static_cast<LONG>(bytes.size());
+        // The writer's own position is at the end already.
+        return bytes;
+    }
+
+    testing::TempFolder _folder;
+    HANDLE _out;
+    HANDLE _err;
+    LONG _outRead = 0;
+    LONG _errRead = 0;
+};
+
+using SetValueFunction = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+using FlushFunction = BOOL(WINAPI*)(HANDLE);
+
+/// When the other program writes, in the restore's order of work.
+enum class When { BeforeItsWrites, BetweenItsWritesAndRemovals };
+
+SetValueFunction g_realSetValue = nullptr;
+FlushFunction g_realFlush = nullptr;
+When g_when = When::BeforeItsWrites;
+bool g_intruded = false;
+
+const std::wstring kIntruderText = L"C:\\written meanwhile.txt";
+
+/// What the other program does: a value of its own in the file list.
+void Intrude() {
+    if (g_intruded) return;
+    g_intruded = true;
+    HKEY key = nullptr;
+    REQUIRE(RegOpenKeyExW(HKEY_CURRENT_USER, kRecentFileListKeyW, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS);
+    const auto* data = reinterpret_cast<const BYTE*>(kIntruderText.c_str());
+    const auto size = static_cast<DWORD>((kIntruderText.size() + 1) * sizeof(wchar_t));
+    CHECK(g_realSetValue(key, L"Intruder", 0, REG_SZ, data, size) == ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+/// The restore's first value written lets the other program in: after its
+/// read, before its removals.
+LSTATUS WINAPI SetValueAfterIntruder(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                                     DWORD size) {
+    if (g_when == When::BetweenItsWritesAndRemovals) Intrude();
+    return g_realSetValue(key, name, reserved, type, data, size);
+}
+
+/// The restore's before-restore file, flushed, lets the other program in:
+/// after its read, before it writes to the registry.
+BOOL WINAPI FlushAfterIntruder(HANDLE file) {
+    if (g_when == When::BeforeItsWrites) Intrude();
+    return g_realFlush(file);
+}
+
+ListsSnapshot Lists(std::vector<zvk::ZNamedValue> files, std::vector<zvk::ZNamedValue> folders) {
+    ListsSnapshot lists{KeySnapshot{true, std::move(files)}, KeySnapshot{true, std::move(folders)}};
+    SortValues(lists.files);
+    SortValues(lists.folders);
+    return lists;
+}
+
+/// The lists as they stand, with the other program's value added.
+ListsSnapshot WithIntruder(ListsSnapshot lists) {
+    lists.files.values.push_back(Text(L"Intruder", kIntruderText));
+    SortValues(lists.files);
+    return lists;
+}
+
+std::string Described(const ListsSnapshot& lists) {
+    return WideToUtf8(FormatBackupText(lists));
+}
+
+}  // namespace
+
+TEST_CASE(
+    "a value written while a restore runs survives, or the restore changes nothing; the message says which") {
+    struct Case {
+        const char* what;
+        When when;
+    };
+    const std::vector<Case> cases = {
+        {"after the before-restore file is written, before the registry is", When::BeforeItsWrites},
+        {"after the restore's first value is written, before its removals",
+         When::BetweenItsWritesAndRemovals},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.what));
+        SavedRecentLists saved;
+        testing::TempFolder folder;
+        const std::string backups = folder.MakeFolder("backups");
+        // The backup to restore, and its record: the lists as its command left them, as they stand now.
+        const ListsSnapshot backup =
+            Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"File1", L"C:\\saved")});
+        const ListsSnapshot now = Lists({Text(L"File1", L"C:\\now.txt"), Text(L"File2", L"C:\\now-2.txt")},
+                                        {Text(L"File1", L"C:\\now")});
+        SetList(kRecentFileListKeyW, now.files.values);
+        SetList(kRecentFolderListKeyW, now.folders.values);
+        const std::wstring file = AnsiToWide(backups + "\\recent-lists-20200101-000000.reg");
+        REQUIRE(WriteFileBytes(file, CREATE_NEW,
+                               FormatBackupFile(backup, BackupStamp{1, L"2020-01-01 00:00:00"})) ==
+                ERROR_SUCCESS);
+        WriteRecord(file, now);
+
+        Options options;
+        options.command = "restore";
+        options.file = file;
+        options.backups = AnsiToWide(backups);
+        CapturedStreams& streams = CapturedStreams::Get();
+        std::string message;
+        bool changed = false;
+        g_intruded = false;
+        g_when = c.when;
+        {
+            const HMODULE self = GetModuleHandleA(nullptr);
+            const testing::ScopedImportPatch setValue(self, "ADVAPI32.dll", "RegSetValueExW",
+                                                      reinterpret_cast<void*>(&SetValueAfterIntruder));
+            const testing::ScopedImportPatch flush(self, "KERNEL32.dll", "FlushFileBuffers",
+                                                   reinterpret_cast<void*>(&FlushAfterIntruder));
+            g_realSetValue = reinterpret_cast<SetValueFunction>(setValue.Original());
+            g_realFlush = reinterpret_cast<FlushFunction>(flush.Original());
+            try {
+                RestoreCommand(options);
+                FAIL_CHECK("expected the restore to report the other program's value");
+            } catch (const ChangedThenFailed& error) {
+                message = error.what();
+                changed = true;
+            } catch (const HostFailure& error) {
+                message = error.what();
+            }
+        }
+        REQUIRE_MESSAGE(g_intruded, "expected the other program to have written");
+        const std::string shown = streams.NewOutput() + streams.NewErrors();
+        const ListsSnapshot after = ReadRealLists();
+        const std::vector<std::string> previous = BackupFiles(backups, kRestoreBackupKind);
+
+        if (c.when == When::BeforeItsWrites) {
+            // The list changed since the restore's read: it is not touched, and neither is anything else.
+            CHECK_MESSAGE(!changed, "expected a failure that changed nothing (exit 1), got\n" << message);
+            CHECK_MESSAGE(message.find("it changed since this restore read it (another program wrote to it: "
+                                       "\"Intruder\" was added)") != std::string::npos,
+                          "got " << message);
+            CHECK_MESSAGE(message.ends_with("nothing was changed"), "got " << message);
+            CHECK_MESSAGE(after == WithIntruder(now), "expected the lists as the other program left them:\n"
+                                                          << Described(WithIntruder(now)) << "got:\n"
+                                                          << Described(after));
+            CHECK_MESSAGE(previous.empty(), "expected no before-restore backup of an unchanged state kept");
+        } else {
+            // The restore went ahead; the value it never read is not its to remove.
+            CHECK_MESSAGE(changed, "expected a report that the lists changed (exit 4), got\n" << message);
+            CHECK_MESSAGE(
+                message.find("\"Intruder\" in the recent file list was added by another program; it "
+                             "was left as it is and is in no backup") != std::string::npos,
+                "got " << message);
+            CHECK_MESSAGE(after == WithIntruder(backup),
+                          "expected the backup's lists and the other program's value:\n"
+                              << Described(WithIntruder(backup)) << "got:\n"
+                              << Described(after));
+            REQUIRE_MESSAGE(previous.size() == 1,
+                            "expected the before-restore backup kept, got " << previous.size());
+            CHECK_MESSAGE(ParseBackupFile(ReadWholeFile(AnsiToWide(previous[0]), kMaxBackupFileSize)) == now,
+                          "expected the before-restore backup to hold the lists as the restore read them");
+            const std::string undo = "lumvane-host restore --force \"" + AnsiAsUtf8(previous[0]) + "\"";
+            CHECK_MESSAGE(message.find(undo) != std::string::npos, "expected the undo line\n"
+                                                                       << undo << "\ngot\n"
+                                                                       << message);
+        }
+        CHECK_MESSAGE(shown.find("Restoring both lists from ") != std::string::npos, "got\n" << shown);
+    }
+}
