@@ -15,10 +15,12 @@
 /// order. Paths are judged, compared and written as the UTF-16 text stored. A
 /// value that is there but cannot be read leaves its list unchanged.
 ///
-/// Entries on local disks are judged on the calling thread. Every other place
-/// is asked on a thread of its own, all at once for both lists, and an entry
-/// whose answer has not come `answerTime` after the asking started is kept
-/// as it is; the command never waits longer for them.
+/// Every path is asked off the calling thread (PlaceQueries), for both lists
+/// at once. An entry whose answer has not come by the wait's end is kept as
+/// it is: for a server or a drive other than a local disk `answerTime` after
+/// the command began, for a local disk once it has not answered for
+/// `answerTime`. The command waits no longer, and an answer that comes later
+/// changes nothing.
 ///
 /// Nothing is deleted until every survivor has been written to its new place,
 /// and each write only replaces an entry that is dead or already moved up, so
