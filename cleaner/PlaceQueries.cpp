@@ -272,7 +272,7 @@ bool PlaceQueries::SamePlace::operator()(const std::wstring& a, const std::wstri
     return SameRoot(a, b);
 }
 
-PlaceQueries::PlaceQueries() : _answers(new SharedAnswers), _madeAt(GetTickCount64()) {}
+PlaceQueries::PlaceQueries() : _answers(new SharedAnswers) {}
 
 PlaceQueries::~PlaceQueries() {
     _answers->closed.store(true, std::memory_order_release);
@@ -312,11 +312,11 @@ std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
 
 void PlaceQueries::Start() {
     SharedAnswers& shared = *_answers;
+    _startedAt = GetTickCount64();
     if (shared.lines.empty()) return;
-    const unsigned long long now = GetTickCount64();
     for (PlaceLine& line : shared.lines) {
         place_queries::OrderForAsking(line);
-        line.lastAnswerAt.store(now, std::memory_order_relaxed);
+        line.lastAnswerAt.store(_startedAt, std::memory_order_relaxed);
         if (!line.local) shared.elsewhere.push_back(&line);
     }
     std::stable_sort(
@@ -344,16 +344,23 @@ void PlaceQueries::Start() {
 void PlaceQueries::Wait(std::chrono::milliseconds answerTime) {
     SharedAnswers& shared = *_answers;
     const auto limit = static_cast<unsigned long long>(std::max<long long>(answerTime.count(), 0));
-    while (_waiting) {
-        // Until the deadline for the places elsewhere, and for each local disk
-        // still asking until it has been silent for as long.
-        unsigned long long until = _elsewhereAsked ? _madeAt + limit : 0;
+    // Until the deadline for the places elsewhere, and for each local disk
+    // still asking until it has been silent for as long: after a wait that
+    // ran out, waits again only if a local disk has answered meanwhile.
+    std::size_t localAnswersBefore = 0;
+    for (bool waited = false; _waiting; waited = true) {
+        unsigned long long until = _elsewhereAsked ? _startedAt + limit : 0;
+        std::size_t answersNow = 0;
         for (const PlaceLine& line : shared.lines) {
-            if (line.started && line.answered.load(std::memory_order_relaxed) < line.order.size())
+            if (!line.started) continue;
+            const std::size_t answered = line.answered.load(std::memory_order_relaxed);
+            answersNow += answered;
+            if (answered < line.order.size())
                 until = std::max(until, line.lastAnswerAt.load(std::memory_order_relaxed) + limit);
         }
         const unsigned long long now = GetTickCount64();
-        if (now >= until) break;
+        if (now >= until || (waited && answersNow == localAnswersBefore)) break;
+        localAnswersBefore = answersNow;
         if (WaitForSingleObject(shared.allAnswered.get(), static_cast<DWORD>(until - now)) != WAIT_TIMEOUT)
             break;
     }

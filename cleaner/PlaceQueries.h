@@ -11,9 +11,8 @@
 #include <vector>
 
 /// How long one command waits for the places it asks: for servers and
-/// drives other than local disks in all, counted from when the command began
-/// (reading a list of 10,000 entries counts too); for a local disk, since its
-/// last answer.
+/// drives other than local disks in all, counted from when it starts asking
+/// them; for a local disk, since its last answer.
 inline constexpr std::chrono::milliseconds kAnswerTime{2000};
 
 /// The module's query threads at most, whatever the lists name. Each costs
@@ -65,11 +64,10 @@ public:
     /// with a memory of unreachable roots of each list's own, so that a list
     /// costs exactly the queries of a pass over it alone.
     std::size_t Add(const std::wstring& path, std::size_t list);
-    /// Starts asking.
+    /// Starts asking; the deadline runs from here.
     void Start();
-    /// Waits until every place has answered, or `answerTime` after this
-    /// object was made has passed and no local disk has answered for
-    /// `answerTime`.
+    /// Waits until every place has answered, or `answerTime` after Start has
+    /// passed and no local disk has answered for `answerTime`.
     void Wait(std::chrono::milliseconds answerTime);
     /// A path's answer as it stood when the wait ended: NoAnswer when it had
     /// not come, or when its place was still being asked by an earlier pass.
@@ -101,7 +99,7 @@ private:
     std::unordered_map<std::wstring, place_queries::PlaceLine*, PlaceHash, SamePlace> _lineOfPlace;
     std::unordered_map<RootKey, RootProbe*, RootKeyHash> _probeOfRoot;
     std::vector<PathPresence> _answered;  ///< per ticket, as the wait ended
-    unsigned long long _madeAt;           ///< GetTickCount64 when made: the deadline counts from here
+    unsigned long long _startedAt = 0;    ///< GetTickCount64 at Start
     bool _waiting = false;                ///< some thread was started
     bool _elsewhereAsked = false;         ///< some thread for a place other than a local disk
 };

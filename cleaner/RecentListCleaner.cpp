@@ -104,8 +104,7 @@ void CleanRecentLists(std::chrono::milliseconds answerTime) {
     zvk::ZRegistry folderList;
     zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFolderListKeyW, kListAccess, folderList);
 
-    // Both lists are read before anything is asked, so that one deadline,
-    // running from here, serves both.
+    // Both lists are read before anything is asked, so that one deadline serves both.
     PlaceQueries queries;
     std::deque<ListPass> passes;
     if (fileList.Handle()) passes.emplace_back(fileList, false, passes.size());

@@ -18,7 +18,7 @@
 /// Every path is asked off the calling thread (PlaceQueries), for both lists
 /// at once. An entry whose answer has not come by the wait's end is kept as
 /// it is: for a server or a drive other than a local disk `answerTime` after
-/// the command began, for a local disk once it has not answered for
+/// the asking started, for a local disk once it has not answered for
 /// `answerTime`. The command waits no longer, and an answer that comes later
 /// changes nothing.
 ///

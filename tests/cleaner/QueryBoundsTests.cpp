@@ -32,11 +32,14 @@ namespace {
 constexpr int kManyServers = 10000;
 constexpr wchar_t kManyPrefix[] = L"\\\\many";
 
+/// How the many servers answer.
+enum class Servers { Folder, NotFound, Never };
+
 /// The test program's attribute query for paths on the many servers: each
-/// answers "not found" at once, or nothing until released. Simulated, as
-/// Wine has no such servers; the rest goes to the real function.
+/// answers at once ("a folder", "not found"), or nothing until released.
+/// Simulated, as Wine has no such servers; the rest goes to the real function.
 struct ManyServers {
-    bool answer = false;
+    Servers servers = Servers::Folder;
     HANDLE released = nullptr;  // manual-reset
     decltype(&GetFileAttributesW) realAttributes = nullptr;
     decltype(&CreateThread) realCreateThread = nullptr;
@@ -45,13 +48,14 @@ struct ManyServers {
 
 DWORD WINAPI ManyGetFileAttributesW(LPCWSTR path) {
     if (std::wstring(path).rfind(kManyPrefix, 0) != 0) return g_many.realAttributes(path);
-    if (!g_many.answer) WaitForSingleObject(g_many.released, INFINITE);
+    if (g_many.servers == Servers::Folder) return FILE_ATTRIBUTE_DIRECTORY;
+    if (g_many.servers == Servers::Never) WaitForSingleObject(g_many.released, INFINITE);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
 }
 
-HANDLE WINAPI CountedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
-                                  LPVOID parameter, DWORD flags, LPDWORD id) {
+HANDLE WINAPI CountedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
+                                  LPTHREAD_START_ROUTINE routine, LPVOID parameter, DWORD flags, LPDWORD id) {
     const HANDLE thread = g_many.realCreateThread(security, stack, routine, parameter, flags, id);
     if (!thread) ++g_many.threadsRefused;
     return thread;
@@ -68,9 +72,26 @@ unsigned long long UsedAddressSpace() {
     return used;
 }
 
-// The real deadline, 2 s from the command's start, which reading the list
-// counts against too; and what writing back may add.
+// What the places may add to a pass: the real deadline and what starting
+// the threads costs. Reading and rewriting 10,000 values takes seconds itself
+// under Wine's heap checks on a busy machine, so each pass is held against
+// one with the same registry work: all dropped without a query (empty texts),
+// or the same servers answering "a folder" at once, all kept.
 constexpr unsigned long long kStuckBoundMs = 2200;
+
+unsigned long long WithoutWaiting(const ListFixture& f, const ListsBefore& before, Servers servers) {
+    ListsBefore unasked;
+    if (servers == Servers::Folder) {
+        unasked = before;
+    } else {
+        unasked.files.assign(before.files.size(), L"");
+    }
+    g_many.servers = Servers::Folder;
+    testing::Store(f, unasked);
+    const unsigned long long took = TimedPass();
+    REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
+    return took;
+}
 
 }  // namespace
 
@@ -94,34 +115,42 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
     const int threadsBefore = testing::ProcessThreadCount();
 
     SUBCASE("all answering 'not found' at once") {
-        g_many.answer = true;
+        const unsigned long long registryWork = WithoutWaiting(f, before, Servers::NotFound);
+        g_many.servers = Servers::NotFound;
         testing::Store(f, before);
         const unsigned long long took = TimedPass();
-        CHECK_MESSAGE(took <= kStuckBoundMs, "expected the pass back within " << kStuckBoundMs << " ms, got " << took);
+        CHECK_MESSAGE(took <= registryWork + kStuckBoundMs,
+                      "expected the pass back within " << kStuckBoundMs << " ms of its registry work ("
+                                                       << registryWork << " ms), got " << took);
         CheckList(f, kRecentFileListKey, {});
     }
     SUBCASE("none answering") {
-        g_many.answer = false;
+        const unsigned long long registryWork = WithoutWaiting(f, before, Servers::Folder);
+        g_many.servers = Servers::Never;
         testing::Store(f, before);
         const unsigned long long usedBefore = UsedAddressSpace();
         const unsigned long long took = TimedPass();
         const unsigned long long grown = UsedAddressSpace() - usedBefore;
-        CHECK_MESSAGE(took <= kStuckBoundMs, "expected the pass back within " << kStuckBoundMs << " ms, got " << took);
+        CHECK_MESSAGE(took <= registryWork + kStuckBoundMs,
+                      "expected the pass back within " << kStuckBoundMs << " ms of its registry work ("
+                                                       << registryWork << " ms), got " << took);
         CheckList(f, kRecentFileListKey, before.files);
         const int threadsNow = testing::ProcessThreadCount();
-        CHECK_MESSAGE(threadsNow <= threadsBefore + kElsewhereThreads,
-                      "expected at most " << kElsewhereThreads << " query threads, got " << threadsNow - threadsBefore);
-        CHECK_MESSAGE(grown <= 32ull << 20, "expected the address space to grow by 32 MB at most, got "
-                                                << (grown >> 20) << " MB");
+        CHECK_MESSAGE(
+            threadsNow <= threadsBefore + kElsewhereThreads,
+            "expected at most " << kElsewhereThreads << " query threads, got " << threadsNow - threadsBefore);
+        CHECK_MESSAGE(grown <= 32ull << 20,
+                      "expected the address space to grow by 32 MB at most, got " << (grown >> 20) << " MB");
         // Every slot for servers is held by a stuck one now: the next pass asks
         // none of them and waits for nothing, and the local disks still answer.
         testing::Store(f, {{before.files[0], localGone, localFile}, {}});
         const unsigned long long again = TimedPass();
         CHECK_MESSAGE(again < 1000, "expected a pass over held slots back at once, got " << again << " ms");
         CheckList(f, kRecentFileListKey, {before.files[0], localFile});
+        g_many.servers = Servers::Folder;
     }
-    CHECK_MESSAGE(g_many.threadsRefused == 0, "expected every thread started, got " << g_many.threadsRefused.load()
-                                                                                     << " refused");
+    CHECK_MESSAGE(g_many.threadsRefused == 0,
+                  "expected every thread started, got " << g_many.threadsRefused.load() << " refused");
     SetEvent(g_many.released);
     CHECK(SlowPlaces::WaitUntilNoneInFlight(20000));
     CloseHandle(g_many.released);
@@ -129,7 +158,8 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
     g_many.threadsRefused = 0;
 }
 
-TEST_CASE("a server that never answers holds one thread whatever its shares; a share out of reach only its own") {
+TEST_CASE(
+    "a server that never answers holds one thread whatever its shares; a share out of reach only its own") {
     ListFixture f;
     const ListsBefore before = {
         {L"\\\\dead\\a\\x.txt", L"\\\\dead\\b\\gone.txt", L"\\\\DEAD\\c\\dir", L"\\\\?\\UNC\\dead\\d\\y",
@@ -141,10 +171,12 @@ TEST_CASE("a server that never answers holds one thread whatever its shares; a s
                      {L"\\\\half\\bad", 0, DRIVE_REMOTE, ERROR_BAD_NET_NAME},
                      {L"\\\\half\\good", 0}});
     TimedPass(std::chrono::milliseconds(500));
-    CheckList(f, kRecentFileListKey,
-              {L"\\\\dead\\a\\x.txt", L"\\\\dead\\b\\gone.txt", L"\\\\DEAD\\c\\dir", L"\\\\?\\UNC\\dead\\d\\y",
-               L"\\\\half\\bad\\gone1", L"\\\\half\\bad\\gone3", L"\\\\half\\good\\dir"});
-    CHECK_MESSAGE(slow.Queries(L"\\\\dead") == 1, "expected the dead server asked once, got " << slow.Queries(L"\\\\dead"));
+    CheckList(
+        f, kRecentFileListKey,
+        {L"\\\\dead\\a\\x.txt", L"\\\\dead\\b\\gone.txt", L"\\\\DEAD\\c\\dir", L"\\\\?\\UNC\\dead\\d\\y",
+         L"\\\\half\\bad\\gone1", L"\\\\half\\bad\\gone3", L"\\\\half\\good\\dir"});
+    CHECK_MESSAGE(slow.Queries(L"\\\\dead") == 1,
+                  "expected the dead server asked once, got " << slow.Queries(L"\\\\dead"));
     CHECK_MESSAGE(slow.Queries(L"\\\\half\\bad") == 1,
                   "expected the share out of reach asked once, got " << slow.Queries(L"\\\\half\\bad"));
     CHECK_MESSAGE(slow.Queries(L"\\\\half\\good") == 2,
@@ -155,7 +187,8 @@ TEST_CASE("a server that never answers holds one thread whatever its shares; a s
          threads > threadsBefore + 1 && testing::NowMs() < until; threads = testing::ProcessThreadCount()) {
         Sleep(10);
     }
-    CHECK_MESSAGE(threads == threadsBefore + 1, "expected one thread for the dead server, got " << threads - threadsBefore);
+    CHECK_MESSAGE(threads == threadsBefore + 1,
+                  "expected one thread for the dead server, got " << threads - threadsBefore);
 }
 
 namespace {
@@ -168,7 +201,8 @@ struct DiskCase {
 
 }  // namespace
 
-TEST_CASE("a fixed drive that sleeps 5 s or never answers holds the command 2 s at most and keeps its entries") {
+TEST_CASE(
+    "a fixed drive that sleeps 5 s or never answers holds the command 2 s at most and keeps its entries") {
     // The real deadline: the bound is about it.
     const DiskCase cases[] = {{"asleep for 5 s", 5000, true}, {"dead", INFINITE, false}};
     for (const DiskCase& c : cases) {
@@ -186,8 +220,9 @@ TEST_CASE("a fixed drive that sleeps 5 s or never answers holds the command 2 s 
         const unsigned long long took = TimedPass();
         CheckList(f, kRecentFileListKey, {L"F:\\x.txt", localFile, L"F:\\gone.txt"});
         CheckList(f, kRecentFolderListKey, {localFolder, L"F:\\dir"});
-        CHECK_MESSAGE(took <= alone + 2200, "expected the command back at most 2.2 s later than without the drive ("
-                                                << alone << " ms), got " << took << " ms");
+        CHECK_MESSAGE(took <= alone + 2200,
+                      "expected the command back at most 2.2 s later than without the drive ("
+                          << alone << " ms), got " << took << " ms");
         CHECK_MESSAGE(slow.Queries(L"F:") == 1, "expected the drive asked once, got " << slow.Queries(L"F:"));
     }
 }

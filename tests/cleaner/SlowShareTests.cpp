@@ -39,8 +39,8 @@ struct ShareCase {
     DWORD answerAfter;  ///< as the target states it; the test waits 1/kScale of it
     DeadAt deadAt;
     Passes passes;
-    int judgedInFirstPass;  ///< at least; 0: not a target of this case
-    int passesNeeded;       ///< at most, passes apart
+    int judgedInFirstPass;        ///< at least; 0: not a target of this case
+    int passesNeeded;             ///< at most, passes apart
     unsigned long long withinMs;  ///< at most, back to back (as the target states it)
 };
 
@@ -105,15 +105,15 @@ TEST_CASE("a slow share that answers is judged in full over a few passes, apart 
             ++passes;
             if (passes == 1 && c.judgedInFirstPass > 0) {
                 const int judged = slow.AnsweredBy(kShare, testing::NowMs()) - answeredBefore;
-                CHECK_MESSAGE(judged >= c.judgedInFirstPass, "expected at least " << c.judgedInFirstPass
-                                                                                  << " judged in the first pass, got "
-                                                                                  << judged);
+                CHECK_MESSAGE(judged >= c.judgedInFirstPass,
+                              "expected at least " << c.judgedInFirstPass << " judged in the first pass, got "
+                                                   << judged);
             }
         }
         const unsigned long long took = (testing::NowMs() - start) * kScale;
-        CHECK_MESSAGE(DeadLeft(f) == 0, "expected every dead entry gone, got " << DeadLeft(f) << " left after "
-                                                                               << passes << " passes, " << took
-                                                                               << " ms (as stated)");
+        CHECK_MESSAGE(DeadLeft(f) == 0, "expected every dead entry gone, got "
+                                            << DeadLeft(f) << " left after " << passes << " passes, " << took
+                                            << " ms (as stated)");
         CheckList(f, kRecentFileListKey, Survivors(entries));
         MESSAGE(c.name << ": " << passes << " passes, " << took << " ms as stated");
     }
