@@ -67,7 +67,7 @@ std::wstring ReachabilityRoot(const std::wstring& path) {
 }
 
 std::wstring QueryPlace(const std::wstring& path) {
-    const std::wstring root = ReachabilityRoot(path);
+    std::wstring root = ReachabilityRoot(path);
     // The server: one that does not answer holds its shares' queries alike.
     if (IsUncRoot(root)) return root.substr(0, SkipComponents(root, 2, 1));
     if (!root.empty()) return root;

@@ -206,7 +206,8 @@ TEST_CASE(
     // The real deadline: the bound is about it.
     const DiskCase cases[] = {{"asleep for 5 s", 5000, true}, {"dead", INFINITE, false}};
     for (const DiskCase& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         ListFixture f;
         const std::wstring localFile = Wide(f.At("a.txt")), localGone = Wide(f.At("gone.txt"));
         const std::wstring localFolder = Wide(f.At("d1")), localGoneFolder = Wide(f.At("gonedir"));

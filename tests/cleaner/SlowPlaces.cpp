@@ -20,9 +20,11 @@ struct SlowPlaces::State {
     void* realDriveType = nullptr;
 
     const SlowPlace* PlaceOf(const std::wstring& path) const {
+        // The server of a UNC root read here, not through the cleaner's own reading of it.
+        const std::wstring root = ReachabilityRoot(path);
+        const std::wstring server = root.size() > 2 ? root.substr(0, root.find_first_of(L"\\/", 2)) : root;
         for (const SlowPlace& place : places) {
-            if (SameRoot(ReachabilityRoot(path), place.root) || SameRoot(QueryPlace(path), place.root))
-                return &place;
+            if (SameRoot(root, place.root) || SameRoot(server, place.root)) return &place;
         }
         return nullptr;
     }

@@ -83,7 +83,8 @@ TEST_CASE("a slow share that answers is judged in full over a few passes, apart 
         {"400 ms, dead at the end, back to back", 400, DeadAt::End, Passes::BackToBack, 0, 0, 20000},
     };
     for (const ShareCase& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         ListFixture f;
         const std::vector<std::wstring> entries = Entries(c.deadAt);
         testing::Store(f, {entries, {}});
