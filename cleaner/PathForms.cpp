@@ -67,7 +67,10 @@ std::wstring ReachabilityRoot(const std::wstring& path) {
 }
 
 std::wstring QueryPlace(const std::wstring& path) {
-    std::wstring root = ReachabilityRoot(path);
+    return QueryPlace(path, ReachabilityRoot(path));
+}
+
+std::wstring QueryPlace(const std::wstring& path, const std::wstring& root) {
     // The server: one that does not answer holds its shares' queries alike.
     if (IsUncRoot(root)) return root.substr(0, SkipComponents(root, 2, 1));
     if (!root.empty()) return root;

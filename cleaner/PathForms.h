@@ -26,6 +26,8 @@ std::wstring ReachabilityRoot(const std::wstring& path);
 /// for another "\\?\" or "\\.\" path that prefix and its first component
 /// ("\\.\pipe").
 std::wstring QueryPlace(const std::wstring& path);
+/// The same, with the path's ReachabilityRoot at hand.
+std::wstring QueryPlace(const std::wstring& path, const std::wstring& root);
 
 /// The drive letter "X:..." names (also behind "\\?\" or "\\.\"); 0 for none.
 wchar_t DriveLetterOf(const std::wstring& path);

@@ -256,20 +256,8 @@ using place_queries::PlaceLine;
 using place_queries::Query;
 using place_queries::SharedAnswers;
 
-bool PlaceQueries::RootKey::operator==(const RootKey& other) const {
-    return list == other.list && SameRoot(root, other.root);
-}
-
-std::size_t PlaceQueries::RootKeyHash::operator()(const RootKey& key) const {
-    return RootHash(key.root) ^ key.list;
-}
-
-std::size_t PlaceQueries::PlaceHash::operator()(const std::wstring& place) const {
-    return RootHash(place);
-}
-
-bool PlaceQueries::SamePlace::operator()(const std::wstring& a, const std::wstring& b) const {
-    return SameRoot(a, b);
+bool PlaceQueries::HashedName::operator==(const HashedName& other) const {
+    return hash == other.hash && SameRoot(text, other.text);
 }
 
 PlaceQueries::PlaceQueries() : _answers(new SharedAnswers) {}
@@ -279,12 +267,12 @@ PlaceQueries::~PlaceQueries() {
     _answers->Release();
 }
 
-PlaceLine& PlaceQueries::LineOf(const std::wstring& place, bool local) {
+PlaceLine& PlaceQueries::LineOf(HashedName place, bool local) {
     if (const auto known = _lineOfPlace.find(place); known != _lineOfPlace.end()) return *known->second;
-    PlaceLine& line = _answers->lines.emplace_back(place, local, *_answers);
+    PlaceLine& line = _answers->lines.emplace_back(place.text, local, *_answers);
     line.link.place = &line.place;
-    line.link.hash = RootHash(place);
-    _lineOfPlace.emplace(place, &line);
+    line.link.hash = place.hash;
+    _lineOfPlace.emplace(std::move(place), &line);
     return line;
 }
 
@@ -294,11 +282,16 @@ std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
     auto& ticketOf = local ? _ticketOfLocalPath[list] : _ticketOfPath;
     if (const auto known = ticketOf.find(path); known != ticketOf.end()) return known->second;
 
-    PlaceLine& line = LineOf(QueryPlace(path), local);
-    RootKey rootKey{ReachabilityRoot(path), local ? list : 0};
+    // A drive's place is its root: one hash serves both.
+    std::wstring root = ReachabilityRoot(path);
+    std::wstring place = QueryPlace(path, root);
+    const std::size_t placeHash = RootHash(place);
+    const std::size_t rootHash = place == root ? placeHash : RootHash(root);
+    PlaceLine& line = LineOf({std::move(place), placeHash}, local);
+    RootKey rootKey{{std::move(root), rootHash}, local ? list : 0};
     auto probe = _probeOfRoot.find(rootKey);
     if (probe == _probeOfRoot.end()) {
-        RootProbe& made = _answers->roots.emplace_back(rootKey.root);
+        RootProbe& made = _answers->roots.emplace_back(rootKey.root.text);
         probe = _probeOfRoot.emplace(std::move(rootKey), &made).first;
     }
     const std::size_t hash = std::hash<std::wstring>{}(path);

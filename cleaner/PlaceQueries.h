@@ -74,30 +74,31 @@ public:
     PathPresence Answer(std::size_t ticket) const;
 
 private:
+    /// A place's or root's name with its RootHash, worked out once.
+    struct HashedName {
+        std::wstring text;
+        std::size_t hash;
+        bool operator==(const HashedName& other) const;
+    };
     struct RootKey {
-        std::wstring root;
+        HashedName root;
         std::size_t list;  ///< for a local disk; 0 elsewhere
-        bool operator==(const RootKey& other) const;
+        bool operator==(const RootKey& other) const = default;
     };
-    struct RootKeyHash {
-        std::size_t operator()(const RootKey& key) const;
-    };
-    struct PlaceHash {
-        std::size_t operator()(const std::wstring& place) const;
-    };
-    struct SamePlace {
-        bool operator()(const std::wstring& a, const std::wstring& b) const;
+    struct NameHash {
+        std::size_t operator()(const HashedName& name) const noexcept { return name.hash; }
+        std::size_t operator()(const RootKey& key) const noexcept { return key.root.hash ^ key.list; }
     };
 
-    place_queries::PlaceLine& LineOf(const std::wstring& place, bool local);
+    place_queries::PlaceLine& LineOf(HashedName place, bool local);
 
     place_queries::SharedAnswers* _answers;  ///< one reference of its count is this object's
     LocalDisks _disks;
     std::vector<place_queries::Query*> _tickets;
     std::unordered_map<std::wstring, std::size_t> _ticketOfPath;                    ///< elsewhere
     std::vector<std::unordered_map<std::wstring, std::size_t>> _ticketOfLocalPath;  ///< per list
-    std::unordered_map<std::wstring, place_queries::PlaceLine*, PlaceHash, SamePlace> _lineOfPlace;
-    std::unordered_map<RootKey, RootProbe*, RootKeyHash> _probeOfRoot;
+    std::unordered_map<HashedName, place_queries::PlaceLine*, NameHash> _lineOfPlace;
+    std::unordered_map<RootKey, RootProbe*, NameHash> _probeOfRoot;
     std::vector<PathPresence> _answered;  ///< per ticket, as the wait ended
     unsigned long long _startedAt = 0;    ///< GetTickCount64 at Start
     bool _waiting = false;                ///< some thread was started
