@@ -21,11 +21,24 @@ inline constexpr int kSilentPlaces = 4;
 inline constexpr int kEntriesPerSilentPlace = 5;
 inline constexpr int kSilentRuns = 3;
 
+inline constexpr int kDistinctPlaces = 10000;
+inline constexpr int kSlowShareEntries = 40;
+inline constexpr int kSlowShareDead = 10;
+inline constexpr int kSlowShareAnswerMs = 150;
+inline constexpr int kAsleepMs = 5000;
+inline constexpr int kEntriesOnAsleepDrive = 5;
+inline constexpr int kPlaceRuns = 3;
+
 // The targets. They are reported, never enforced.
 inline constexpr double kCommandTarget = 1.2;
 inline constexpr double kSilentTargetMs = 2200;
 inline constexpr double kGrowthTarget = 11;
 inline constexpr double kLoadTarget = 1.2;
+inline constexpr double kDistinctPlacesTargetMs = 2200;
+inline constexpr double kDistinctPlacesRatioTarget = 2;
+inline constexpr int kSlowShareFirstPassTarget = 30;
+inline constexpr int kSlowSharePassesTarget = 2;
+inline constexpr double kAsleepTargetMs = 2200;
 
 /// The module's load and unload against an empty DLL's.
 struct LoadFigures {
@@ -67,6 +80,18 @@ struct SilentFigures {
     double silentMillis;  // median of the same lists with the silent servers' entries
 };
 
+/// Servers and drives that answer unlike the local disks: 10,000 entries on
+/// as many servers against as many on one, all answering "not found" at once;
+/// a share answering each query after 150 ms; a fixed drive asleep for 5 s.
+struct SlowPlaceFigures {
+    double distinctMillis;     // median of one run over 10,000 entries, each on its own server
+    double onePlaceMillis;     // median of one run over 10,000 entries on one server
+    int judgedFirstPass;       // of the slow share's entries, in its first pass
+    int passesToJudgeAll;      // until none of its dead entries is left (0: not within 10)
+    double asleepLocalMillis;  // median of the local lists alone
+    double asleepMillis;       // the same with entries on the sleeping drive in front
+};
+
 /// Everything one run measured.
 struct Results {
     std::string measuredModule;  ///< empty for the build's own module
@@ -74,6 +99,7 @@ struct Results {
     std::vector<CaseFigures> cases;
     std::vector<ProfilePair> profiles;
     SilentFigures silent;
+    SlowPlaceFigures places;
 };
 
 }  // namespace bench

@@ -176,6 +176,41 @@ void PrintSilentServers(const SilentFigures& figures) {
     std::printf("  more                     %9.1f ms\n", figures.silentMillis - figures.localMillis);
 }
 
+void PrintSlowPlaces(const SlowPlaceFigures& figures) {
+    std::printf(
+        "\nPlaces unlike the local disks (simulated, as Windows answers). Milliseconds per run, median of "
+        "%d:\n\n",
+        kPlaceRuns);
+    std::printf("  %s entries, each on its own server, all \"not found\" at once %9.1f ms\n",
+                Grouped(kDistinctPlaces).c_str(), figures.distinctMillis);
+    std::printf("  %s entries on one server, all \"not found\" at once          %9.1f ms\n",
+                Grouped(kDistinctPlaces).c_str(), figures.onePlaceMillis);
+    std::printf("  a share answering after %d ms, %d entries (%d dead, spread), passes apart:\n",
+                kSlowShareAnswerMs, kSlowShareEntries, kSlowShareDead);
+    std::printf("    judged in the first pass %d, passes to judge all %d\n", figures.judgedFirstPass,
+                figures.passesToJudgeAll);
+    std::printf("  the lists of %s entries each (50%% dead) alone                 %9.1f ms\n",
+                Grouped(kProfiledSize).c_str(), figures.asleepLocalMillis);
+    std::printf("  with %d entries each on a fixed drive asleep for %d s in front %9.1f ms\n",
+                kEntriesOnAsleepDrive, kAsleepMs / 1000, figures.asleepMillis);
+}
+
+void PrintPlaceTargets(const SlowPlaceFigures& places) {
+    std::printf("  %s distinct places at once, in ms:        %s\n", Grouped(kDistinctPlaces).c_str(),
+                Verdict(places.distinctMillis, kDistinctPlacesTargetMs).c_str());
+    std::printf("  %s distinct places / one place:           %s\n", Grouped(kDistinctPlaces).c_str(),
+                Verdict(places.distinctMillis / places.onePlaceMillis, kDistinctPlacesRatioTarget).c_str());
+    std::printf("  150 ms share, judged in the first pass:    %d: %s (at least %d)\n", places.judgedFirstPass,
+                places.judgedFirstPass >= kSlowShareFirstPassTarget ? "met" : "MISSED",
+                kSlowShareFirstPassTarget);
+    std::printf(
+        "  150 ms share, passes to judge all:         %d: %s (at most %d)\n", places.passesToJudgeAll,
+        places.passesToJudgeAll > 0 && places.passesToJudgeAll <= kSlowSharePassesTarget ? "met" : "MISSED",
+        kSlowSharePassesTarget);
+    std::printf("  a fixed drive asleep 5 s adds, in ms:       %s\n",
+                Verdict(places.asleepMillis - places.asleepLocalMillis, kAsleepTargetMs).c_str());
+}
+
 void PrintTargets(const std::vector<CaseFigures>& cases, const std::vector<ProfilePair>& profiles,
                   const LoadFigures& load, const SilentFigures& silent) {
     std::printf("\nTargets\n\n");
@@ -218,7 +253,9 @@ void PrintReport(const Results& results) {
     PrintLoad(results.load);
     PrintProfiles(results.profiles);
     PrintSilentServers(results.silent);
+    PrintSlowPlaces(results.places);
     PrintTargets(results.cases, results.profiles, results.load, results.silent);
+    PrintPlaceTargets(results.places);
 }
 
 }  // namespace bench

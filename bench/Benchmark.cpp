@@ -127,6 +127,8 @@ public:
         }
     }
 
+    HKEY Root() const { return _scratch.Key(); }
+
     void Check(const RecentLists& lists, bool ofCommand) const {
         const std::string difference = DifferenceFromSurvivors(_scratch.Key(), lists);
         if (!difference.empty()) {
@@ -278,6 +280,154 @@ SilentFigures MeasureSilentServers(const Bench& bench, const GeneratedPaths& pat
     return {Median(localMillis), Median(silentMillis)};
 }
 
+// ---- Places that answer unlike the local disks ----
+
+// What the module's attribute and drive-type queries meet on them, as Windows
+// would answer (Wine has no such servers or drives): below \\far every path
+// is not there, at once; below \\slow\share each query answers after
+// 150 ms, names starting with "gone" not there and the rest folders; F: is a
+// fixed drive whose first query takes 5 s, after which its paths are folders.
+struct SlowPlaces {
+    decltype(&GetFileAttributesW) realAttributes = nullptr;
+    decltype(&GetDriveTypeW) realDriveType = nullptr;
+    LONG driveAsked = 0;
+    LONG answered = 0;  // on \\slow, so far
+} g_places;
+
+bool Below(LPCWSTR path, const wchar_t* prefix) {
+    return std::wcsncmp(path, prefix, std::wcslen(prefix)) == 0;
+}
+
+DWORD NotThere() {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD WINAPI SlowPlaceAttributes(LPCWSTR path) {
+    if (Below(path, L"\\\\far")) return NotThere();
+    if (Below(path, L"\\\\slow\\")) {
+        Sleep(kSlowShareAnswerMs);
+        InterlockedIncrement(&g_places.answered);
+        return std::wcsstr(path, L"\\gone") ? NotThere() : FILE_ATTRIBUTE_DIRECTORY;
+    }
+    if (Below(path, L"F:")) {
+        if (InterlockedIncrement(&g_places.driveAsked) == 1) Sleep(kAsleepMs);
+        return FILE_ATTRIBUTE_DIRECTORY;
+    }
+    return g_places.realAttributes(path);
+}
+
+UINT WINAPI SlowPlaceDriveType(LPCWSTR root) {
+    if (root && (root[0] == L'F' || root[0] == L'f')) return DRIVE_FIXED;
+    return g_places.realDriveType(root);
+}
+
+/// Points one import of the module at a stand-in for the object's lifetime.
+class ModuleImport {
+public:
+    ModuleImport(HMODULE module, const char* function, void* replacement)
+        : _slot(testing::FindImportSlot(module, nullptr, function)) {
+        if (!_slot) throw std::runtime_error(std::string("the module does not import ") + function);
+        _original = *_slot;
+        if (!testing::WriteImportSlot(_slot, replacement)) {
+            throw std::runtime_error(std::string("cannot replace ") + function + ": error " +
+                                     std::to_string(GetLastError()));
+        }
+    }
+    ~ModuleImport() { testing::WriteImportSlot(_slot, _original); }
+    ModuleImport(const ModuleImport&) = delete;
+    ModuleImport& operator=(const ModuleImport&) = delete;
+    void* Original() const noexcept { return _original; }
+
+private:
+    void** _slot;
+    void* _original;
+};
+
+void WaitForQueryThreads(int threadsBefore) {
+    for (int waited = 0; testing::ProcessThreadCount() > threadsBefore; waited += 10) {
+        if (waited > 20000) throw std::runtime_error("the module's query threads did not end");
+        Sleep(10);
+    }
+}
+
+/// A list of `entries` in the file list alone, of which the `survivors` stay.
+RecentLists FileListOf(const GeneratedPaths& paths, std::vector<std::string> entries,
+                       std::vector<std::string> survivors) {
+    RecentLists lists(paths, 0, 0);
+    lists.count = static_cast<int>(entries.size());
+    lists.files.entries = std::move(entries);
+    lists.files.survivors = std::move(survivors);
+    return lists;
+}
+
+SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& paths, HMODULE module) {
+    const ModuleImport attributes(module, "GetFileAttributesW",
+                                  reinterpret_cast<void*>(&SlowPlaceAttributes));
+    g_places.realAttributes = reinterpret_cast<decltype(&GetFileAttributesW)>(attributes.Original());
+    const ModuleImport driveType(module, "GetDriveTypeW", reinterpret_cast<void*>(&SlowPlaceDriveType));
+    g_places.realDriveType = reinterpret_cast<decltype(&GetDriveTypeW)>(driveType.Original());
+    const int threadsBefore = testing::ProcessThreadCount();
+    SlowPlaceFigures figures{};
+
+    // Finding a path's place: as many places as entries against one place.
+    std::vector<std::string> distinct, onePlace;
+    for (int i = 1; i <= kDistinctPlaces; ++i) {
+        distinct.push_back("\\\\far" + std::to_string(i) + "\\share\\x");
+        onePlace.push_back("\\\\far\\share\\x" + std::to_string(i));
+    }
+    const RecentLists distinctLists = FileListOf(paths, distinct, {});
+    const RecentLists onePlaceLists = FileListOf(paths, onePlace, {});
+    std::vector<double> distinctMillis, onePlaceMillis;
+    for (int run = 0; run < kPlaceRuns; ++run) {
+        distinctMillis.push_back(bench.TimedRun(distinctLists, true, true) / 1000);
+        WaitForQueryThreads(threadsBefore);
+        onePlaceMillis.push_back(bench.TimedRun(onePlaceLists, true, true) / 1000);
+        WaitForQueryThreads(threadsBefore);
+    }
+    figures.distinctMillis = Median(distinctMillis);
+    figures.onePlaceMillis = Median(onePlaceMillis);
+
+    // The slow share, passes apart: each starts once the last one's threads have ended.
+    std::vector<std::string> share, live;
+    for (int i = 1, dead = 0; i <= kSlowShareEntries; ++i) {
+        const bool isDead = i % (kSlowShareEntries / kSlowShareDead) == 0;
+        share.push_back("\\\\slow\\share\\" +
+                        (isDead ? "gone" + std::to_string(++dead) : "dir" + std::to_string(i)));
+        if (!isDead) live.push_back(share.back());
+    }
+    bench.Prepare(FileListOf(paths, share, live));
+    for (int pass = 1; pass <= 10 && figures.passesToJudgeAll == 0; ++pass) {
+        const LONG before = g_places.answered;
+        bench.Run(true);
+        if (pass == 1) figures.judgedFirstPass = static_cast<int>(g_places.answered - before);
+        WaitForQueryThreads(threadsBefore);
+        if (DifferenceFromSurvivors(bench.Root(), FileListOf(paths, share, live)).empty())
+            figures.passesToJudgeAll = pass;
+    }
+
+    // The drive asleep: the local lists alone, and with its entries in front.
+    const RecentLists local(paths, kProfiledSize, 50);
+    RecentLists asleep = local;
+    for (GeneratedList* list : {&asleep.files, &asleep.folders}) {
+        for (int entry = kEntriesOnAsleepDrive; entry >= 1; --entry) {
+            const std::string path = "F:\\asleep\\entry" + std::to_string(entry);
+            list->entries.insert(list->entries.begin(), path);
+            list->survivors.insert(list->survivors.begin(), path);
+        }
+    }
+    std::vector<double> localMillis, asleepMillis;
+    for (int run = 0; run < kPlaceRuns; ++run) {
+        localMillis.push_back(bench.TimedRun(local, true, true) / 1000);
+        g_places.driveAsked = 0;
+        asleepMillis.push_back(bench.TimedRun(asleep, true, true) / 1000);
+        WaitForQueryThreads(threadsBefore);
+    }
+    figures.asleepLocalMillis = Median(localMillis);
+    figures.asleepMillis = Median(asleepMillis);
+    return figures;
+}
+
 // `modulePath` names the module to measure; by default the build's own,
 // beside this program.
 int RunBenchmark(std::string modulePath) {
@@ -314,6 +464,7 @@ int RunBenchmark(std::string modulePath) {
     }
 
     const SilentFigures silent = MeasureSilentServers(bench, paths, module.Handle());
+    const SlowPlaceFigures places = MeasureSlowPlaces(bench, paths, module.Handle());
 
     Results results;
     if (!ownBuild) results.measuredModule = modulePath;
@@ -321,6 +472,7 @@ int RunBenchmark(std::string modulePath) {
     results.cases = cases;
     results.profiles = std::move(profiles);
     results.silent = silent;
+    results.places = places;
     PrintReport(results);
     return 0;
 }

@@ -1,5 +1,32 @@
+// The query threads' lifetime. Each thread takes, in this order:
+//
+//   1. a query slot (QuerySlots): the module's cap on threads, so that the
+//      first thing taken is the one whose lack stops the start at no cost;
+//   2. a module reference (GetModuleHandleExW): the module stays mapped until
+//      the thread has returned from its last query, even if the editor has
+//      unloaded it meanwhile;
+//   3. a reference to the pass's shared answers: the lines it asks live there,
+//      and the command may have let go of them long before;
+//   4. one count of the pass's asking: the command waits, at most until its
+//      deadline, for that count to reach zero;
+//   5. while it asks one place, that place's in-flight claim (PlacesInFlight):
+//      the next pass does not ask a place an earlier one still asks.
+//
+// ThreadHolds takes 1 to 4 for a thread about to start and gives them back,
+// in reverse, when it cannot; once the thread runs they are its own, and it
+// gives them back in the same reverse order: the claim as it leaves each
+// place (before the asking count, so a pass that sees every answer in finds
+// the place free), the asking count, the shared answers (which may free
+// them), the slot, and last the module, with FreeLibraryAndExitThread, so the
+// thread never returns into a module that may go with that call.
+//
+// A thread allocates nothing: everything it asks and answers is made before it
+// starts, since on a thread whose memory has run out even throwing would end
+// the process.
+
 #include "PlaceQueries.h"
 
+#include "AnswerHistory.h"
 #include "PlacesInFlight.h"
 
 #include <windows.h>
@@ -19,41 +46,49 @@ using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
 }  // namespace
 
-/// One place's line of queries: what its thread asks, in order, and what it
-/// has answered so far.
-struct PlaceLine {
-    std::wstring place;
-    std::wstring root;                  ///< the paths' reachability root
-    std::vector<std::wstring> forms;    ///< what is asked, in order; fixed before its thread starts
-    std::vector<PathPresence> answers;  ///< one per path; [i] is written before `answered` passes i
-    std::atomic<std::size_t> answered{0};
-    InFlightLink link;
-    SharedAnswers* shared = nullptr;
-    HMODULE module = nullptr;  ///< the thread's own reference to the module it runs in
+/// One path to ask, and its answer once it has come.
+struct Query {
+    Query(std::wstring asked, RootProbe& rootProbe, std::size_t pathHash, unsigned answeredIn)
+        : form(std::move(asked)), root(&rootProbe), hash(pathHash), lastAnswered(answeredIn) {}
 
-    /// Asks the place's paths one after another, as a pass asks a list's.
-    /// Everything is allocated beforehand: on a thread whose memory runs out
-    /// even throwing would end the process.
-    void AskAll() noexcept {
-        PlaceProbe probe(root);
-        for (std::size_t i = 0; i < forms.size(); ++i) {
-            answers[i] = probe.Ask(forms[i]);
-            answered.store(i + 1, std::memory_order_release);
-        }
-    }
+    std::wstring form;  ///< the QueryForm
+    RootProbe* root;
+    std::size_t hash;       ///< of the path's text, for AnswerHistory
+    unsigned lastAnswered;  ///< the pass that last answered it, for the order of asking
+    std::atomic<PathPresence> answer{PathPresence::NoAnswer};
+};
+
+/// One place's queries and what has been answered of them.
+struct PlaceLine {
+    PlaceLine(std::wstring name, bool onLocalDisk, SharedAnswers& answers)
+        : place(std::move(name)), local(onLocalDisk), shared(&answers) {}
+
+    std::wstring place;
+    bool local;  ///< a local disk: one thread, waited for while it answers
+    SharedAnswers* shared;
+    std::vector<Query*> order;         ///< as asked; fixed before asking starts
+    std::atomic<std::size_t> next{0};  ///< the next of `order` to take
+    std::atomic<std::size_t> answered{0};
+    std::atomic<unsigned long long> lastAnswerAt{0};  ///< GetTickCount64
+    std::atomic<bool> helpSent{false};
+    InFlightLink link;
+    bool started = false;  ///< a thread was started for it (local disks)
 };
 
 /// The answers of one command, shared by the command and the threads asking
 /// for it; the last of them to let go frees it. Nothing else reaches it.
 class SharedAnswers {
 public:
-    std::vector<std::unique_ptr<PlaceLine>> lines;  ///< fixed once asking starts
-    OwnedHandle allAnswered;                        ///< manual-reset: no thread is left asking
+    // Deques, which never move what they hold: lines and queries point into them.
+    std::deque<RootProbe> roots;
+    std::deque<Query> queries;
+    std::deque<PlaceLine> lines;
+    std::vector<PlaceLine*> elsewhere;     ///< the lines not on local disks, in the order taken
+    std::atomic<std::size_t> nextLine{0};  ///< the next of `elsewhere` to take
+    std::atomic<bool> closed{false};       ///< the command has its answers: take no more queries
+    OwnedHandle allAnswered;               ///< manual-reset: no thread is left asking
 
     void AddReference() noexcept { _references.fetch_add(1, std::memory_order_relaxed); }
-    /// Takes back a reference whose thread never started; the command's own
-    /// keeps the count above zero.
-    void TakeBackReference() noexcept { _references.fetch_sub(1, std::memory_order_relaxed); }
     void Release() noexcept {
         if (_references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
@@ -72,54 +107,145 @@ private:
 
 namespace {
 
-DWORD WINAPI AskPlace(void* parameter) {
-    auto* line = static_cast<PlaceLine*>(parameter);
-    const HMODULE module = line->module;
-    line->AskAll();
-    SharedAnswers* shared = line->shared;
-    // Out of the memory first, so that a pass which sees every answer in asks this place again.
-    PlacesInFlight::OfModule().Release(line->link);
-    shared->ThreadDone();
-    shared->Release();  // may free the line
-    // Never returns into the module, which may go with this call when the
-    // editor has unloaded it meanwhile.
-    FreeLibraryAndExitThread(module, 0);
-}
-
 // Queries need little stack; a small reservation keeps many stuck places from
 // taking much of a 32-bit address space.
 constexpr SIZE_T kStackReservation = SIZE_T{256} * 1024;
 
-/// Starts the thread that asks `line`'s place; false when that place is still
-/// being asked by an earlier pass, or no thread could be started.
-bool StartAsking(SharedAnswers& shared, PlaceLine& line) {
-    line.link.place = &line.place;
-    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
-    if (!inFlight.Claim(line.link)) return false;
-    // The thread's own reference: the module stays mapped until the thread
-    // has returned from its last query, even if the editor unloads it first.
+HMODULE ThisModule() noexcept {
     HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&AskPlace),
-                            &module)) {
-        inFlight.Release(line.link);
-        return false;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+    return module;
+}
+
+/// Holds 1 to 4 of the protocol at the top of the file for a thread about to
+/// start, and gives back what it holds unless handed over to the thread.
+class ThreadHolds {
+public:
+    explicit ThreadHolds(SharedAnswers& shared) noexcept : _shared(shared) {}
+    ~ThreadHolds() {
+        if (_held >= 3) {
+            _shared.ThreadDone();
+            _shared.Release();  // never the last: whoever starts a thread holds a reference
+        }
+        if (_held >= 2) FreeLibrary(_module);
+        if (_held >= 1) QuerySlots::OfModule().Give();
     }
-    line.module = module;
-    line.shared = &shared;
-    shared.AddReference();
-    shared.ThreadStarting();
-    const HANDLE thread = CreateThread(nullptr, kStackReservation, &AskPlace, &line,
+    ThreadHolds(const ThreadHolds&) = delete;
+    ThreadHolds& operator=(const ThreadHolds&) = delete;
+
+    bool Take(long slotLimit) noexcept {
+        if (!QuerySlots::OfModule().Take(slotLimit)) return false;
+        _held = 1;
+        if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                reinterpret_cast<LPCWSTR>(&ThisModule), &_module))
+            return false;
+        _held = 2;
+        _shared.AddReference();
+        _shared.ThreadStarting();
+        _held = 3;
+        return true;
+    }
+    void HandOver() noexcept { _held = 0; }
+
+private:
+    SharedAnswers& _shared;
+    HMODULE _module = nullptr;
+    int _held = 0;
+};
+
+bool StartThread(SharedAnswers& shared, long slotLimit, LPTHREAD_START_ROUTINE routine,
+                 void* parameter) noexcept {
+    ThreadHolds holds(shared);
+    if (!holds.Take(slotLimit)) return false;
+    const HANDLE thread = CreateThread(nullptr, kStackReservation, routine, parameter,
                                        STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (!thread) {
-        shared.ThreadDone();
-        shared.TakeBackReference();
-        FreeLibrary(module);
-        inFlight.Release(line.link);
-        return false;
-    }
+    if (!thread) return false;
+    holds.HandOver();
     // Never waited for beyond the deadline, never ended from outside.
     CloseHandle(thread);
     return true;
+}
+
+/// Gives back what the thread holds, in the order at the top of the file.
+[[noreturn]] void EndThread(SharedAnswers& shared) noexcept {
+    const HMODULE module = ThisModule();
+    shared.ThreadDone();
+    shared.Release();  // may free the lines
+    QuerySlots::OfModule().Give();
+    FreeLibraryAndExitThread(module, 0);
+}
+
+DWORD WINAPI HelpPlace(void* parameter);
+
+/// Sends up to kAskersPerPlace - 1 more threads to a place that has answered,
+/// as its queries left and the slots allow.
+void SendHelp(PlaceLine& line) noexcept {
+    const std::size_t taken = line.next.load(std::memory_order_relaxed);
+    const std::size_t left = line.order.size() > taken ? line.order.size() - taken : 0;
+    const std::size_t helpers = std::min<std::size_t>(kAskersPerPlace - 1, left);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        if (!StartThread(*line.shared, kElsewhereThreads, &HelpPlace, &line)) return;
+    }
+}
+
+/// Asks the line's queries as they come, until none is left or the command
+/// has taken its answers. The first to answer a place not on a local disk
+/// sends help.
+void AskLine(PlaceLine& line) noexcept {
+    SharedAnswers& shared = *line.shared;
+    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
+    if (!inFlight.Join(line.link)) return;
+    while (!shared.closed.load(std::memory_order_acquire)) {
+        const std::size_t index = line.next.fetch_add(1, std::memory_order_relaxed);
+        if (index >= line.order.size()) break;
+        Query& query = *line.order[index];
+        query.answer.store(query.root->Ask(query.form), std::memory_order_release);
+        line.answered.fetch_add(1, std::memory_order_release);
+        line.lastAnswerAt.store(GetTickCount64(), std::memory_order_relaxed);
+        if (!line.local && !line.helpSent.exchange(true, std::memory_order_relaxed)) SendHelp(line);
+    }
+    inFlight.Leave(line.link);
+}
+
+/// Takes the places not on local disks one after another.
+void AskPlacesLeft(SharedAnswers& shared) noexcept {
+    while (!shared.closed.load(std::memory_order_acquire)) {
+        const std::size_t index = shared.nextLine.fetch_add(1, std::memory_order_relaxed);
+        if (index >= shared.elsewhere.size()) break;
+        AskLine(*shared.elsewhere[index]);
+    }
+}
+
+DWORD WINAPI AskPlaces(void* parameter) {
+    auto& shared = *static_cast<SharedAnswers*>(parameter);
+    AskPlacesLeft(shared);
+    EndThread(shared);
+}
+
+DWORD WINAPI HelpPlace(void* parameter) {
+    auto& line = *static_cast<PlaceLine*>(parameter);
+    SharedAnswers& shared = *line.shared;
+    AskLine(line);
+    AskPlacesLeft(shared);
+    EndThread(shared);
+}
+
+DWORD WINAPI AskLocalDisk(void* parameter) {
+    auto& line = *static_cast<PlaceLine*>(parameter);
+    SharedAnswers& shared = *line.shared;
+    AskLine(line);
+    EndThread(shared);
+}
+
+/// Least recently answered first; the list's order among equals.
+void OrderForAsking(PlaceLine& line) {
+    std::stable_sort(line.order.begin(), line.order.end(),
+                     [](const Query* a, const Query* b) { return a->lastAnswered < b->lastAnswered; });
+}
+
+unsigned LeastRecentlyAnswered(const PlaceLine& line) {
+    return line.order.empty() ? 0 : line.order.front()->lastAnswered;
 }
 
 }  // namespace
@@ -127,72 +253,127 @@ bool StartAsking(SharedAnswers& shared, PlaceLine& line) {
 }  // namespace place_queries
 
 using place_queries::PlaceLine;
+using place_queries::Query;
 using place_queries::SharedAnswers;
+
+bool PlaceQueries::HashedName::operator==(const HashedName& other) const {
+    return hash == other.hash && SameRoot(text, other.text);
+}
 
 PlaceQueries::PlaceQueries() : _answers(new SharedAnswers) {}
 
 PlaceQueries::~PlaceQueries() {
+    _answers->closed.store(true, std::memory_order_release);
     _answers->Release();
 }
 
-std::size_t PlaceQueries::Add(const std::wstring& path) {
-    if (const auto known = _ticketOfPath.find(path); known != _ticketOfPath.end()) return known->second;
-    const std::wstring place = QueryPlace(path);
-    auto& lines = _answers->lines;
-    auto line = std::find_if(lines.begin(), lines.end(), [&](const std::unique_ptr<PlaceLine>& known) {
-        return SameRoot(known->place, place);
-    });
-    if (line == lines.end()) {
-        lines.push_back(std::make_unique<PlaceLine>());
-        lines.back()->place = place;
-        lines.back()->root = ReachabilityRoot(path);
-        line = lines.end() - 1;
+PlaceLine& PlaceQueries::LineOf(HashedName place, bool local) {
+    if (const auto known = _lineOfPlace.find(place); known != _lineOfPlace.end()) return *known->second;
+    PlaceLine& line = _answers->lines.emplace_back(place.text, local, *_answers);
+    line.link.place = &line.place;
+    line.link.hash = place.hash;
+    _lineOfPlace.emplace(std::move(place), &line);
+    return line;
+}
+
+std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
+    const bool local = _disks.Hold(path);
+    if (local && _ticketOfLocalPath.size() <= list) _ticketOfLocalPath.resize(list + 1);
+    auto& ticketOf = local ? _ticketOfLocalPath[list] : _ticketOfPath;
+    if (const auto known = ticketOf.find(path); known != ticketOf.end()) return known->second;
+
+    // A drive's place is its root: one hash serves both.
+    std::wstring root = ReachabilityRoot(path);
+    std::wstring place = QueryPlace(path, root);
+    const std::size_t placeHash = RootHash(place);
+    const std::size_t rootHash = place == root ? placeHash : RootHash(root);
+    PlaceLine& line = LineOf({std::move(place), placeHash}, local);
+    RootKey rootKey{{std::move(root), rootHash}, local ? list : 0};
+    auto probe = _probeOfRoot.find(rootKey);
+    if (probe == _probeOfRoot.end()) {
+        RootProbe& made = _answers->roots.emplace_back(rootKey.root.text);
+        probe = _probeOfRoot.emplace(std::move(rootKey), &made).first;
     }
-    PlaceLine& target = **line;
-    target.answers.push_back(PathPresence::NoAnswer);
-    target.forms.push_back(QueryForm(path));
-    _tickets.push_back({static_cast<std::size_t>(line - lines.begin()), target.forms.size() - 1});
-    _ticketOfPath.emplace(path, _tickets.size() - 1);
+    const std::size_t hash = std::hash<std::wstring>{}(path);
+    Query& query = _answers->queries.emplace_back(QueryForm(path), *probe->second, hash,
+                                                  AnswerHistory::OfModule().LastAnswered(hash));
+    line.order.push_back(&query);
+    _tickets.push_back(&query);
+    ticketOf.emplace(path, _tickets.size() - 1);
     return _tickets.size() - 1;
 }
 
 void PlaceQueries::Start() {
     SharedAnswers& shared = *_answers;
-    _answeredByDeadline.assign(shared.lines.size(), 0);
     _startedAt = GetTickCount64();
     if (shared.lines.empty()) return;
+    for (PlaceLine& line : shared.lines) {
+        place_queries::OrderForAsking(line);
+        line.lastAnswerAt.store(_startedAt, std::memory_order_relaxed);
+        if (!line.local) shared.elsewhere.push_back(&line);
+    }
+    std::stable_sort(
+        shared.elsewhere.begin(), shared.elsewhere.end(), [](const PlaceLine* a, const PlaceLine* b) {
+            return place_queries::LeastRecentlyAnswered(*a) < place_queries::LeastRecentlyAnswered(*b);
+        });
     // Without the event there is no waiting with a deadline: nothing is asked, every such entry stays.
     shared.allAnswered.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!shared.allAnswered) return;
-    for (const std::unique_ptr<PlaceLine>& line : shared.lines) {
-        _waiting = place_queries::StartAsking(shared, *line) || _waiting;
+    for (PlaceLine& line : shared.lines) {
+        if (line.local)
+            line.started =
+                place_queries::StartThread(shared, kQueryThreads, &place_queries::AskLocalDisk, &line);
+        _waiting = line.started || _waiting;
+    }
+    // One thread per place to begin with; places that answer send more.
+    const std::size_t threads = std::min<std::size_t>(shared.elsewhere.size(), kElsewhereThreads);
+    for (std::size_t i = 0; i < threads; ++i) {
+        if (!place_queries::StartThread(shared, kElsewhereThreads, &place_queries::AskPlaces, &shared)) break;
+        _waiting = _elsewhereAsked = true;
     }
     shared.ThreadDone();  // the command's own count: every thread is started
 }
 
 void PlaceQueries::Wait(std::chrono::milliseconds answerTime) {
-    if (_waiting) {
-        const unsigned long long elapsed = GetTickCount64() - _startedAt;
-        const auto limit = static_cast<unsigned long long>(std::max<long long>(answerTime.count(), 0));
-        WaitForSingleObject(_answers->allAnswered.get(),
-                            elapsed < limit ? static_cast<DWORD>(limit - elapsed) : 0);
+    SharedAnswers& shared = *_answers;
+    const auto limit = static_cast<unsigned long long>(std::max<long long>(answerTime.count(), 0));
+    // Until the deadline for the places elsewhere, and for each local disk
+    // still asking until it has been silent for as long: after a wait that
+    // ran out, waits again only if a local disk has answered meanwhile.
+    std::size_t localAnswersBefore = 0;
+    for (bool waited = false; _waiting; waited = true) {
+        unsigned long long until = _elsewhereAsked ? _startedAt + limit : 0;
+        std::size_t answersNow = 0;
+        for (const PlaceLine& line : shared.lines) {
+            if (!line.started) continue;
+            const std::size_t answered = line.answered.load(std::memory_order_relaxed);
+            answersNow += answered;
+            if (answered < line.order.size())
+                until = std::max(until, line.lastAnswerAt.load(std::memory_order_relaxed) + limit);
+        }
+        const unsigned long long now = GetTickCount64();
+        if (now >= until || (waited && answersNow == localAnswersBefore)) break;
+        localAnswersBefore = answersNow;
+        if (WaitForSingleObject(shared.allAnswered.get(), static_cast<DWORD>(until - now)) != WAIT_TIMEOUT)
+            break;
     }
-    for (std::size_t i = 0; i < _answeredByDeadline.size(); ++i) {
-        _answeredByDeadline[i] = _answers->lines[i]->answered.load(std::memory_order_acquire);
+    _answered.reserve(_tickets.size());
+    for (const Query* query : _tickets) _answered.push_back(query->answer.load(std::memory_order_acquire));
+    // Answers from here on are thrown away, so the threads stop asking and the
+    // places are free again soon for the next pass.
+    shared.closed.store(true, std::memory_order_release);
+
+    AnswerHistory& history = AnswerHistory::OfModule();
+    const unsigned pass = history.NextPass();
+    std::vector<std::pair<std::size_t, unsigned>> lastAnswered;
+    lastAnswered.reserve(_tickets.size());
+    for (std::size_t i = 0; i < _tickets.size(); ++i) {
+        const bool answered = _answered[i] != PathPresence::NoAnswer;
+        lastAnswered.emplace_back(_tickets[i]->hash, answered ? pass : _tickets[i]->lastAnswered);
     }
+    history.Replace(std::move(lastAnswered));
 }
 
 PathPresence PlaceQueries::Answer(std::size_t ticket) const {
-    const Ticket& at = _tickets[ticket];
-    if (at.line >= _answeredByDeadline.size() || at.index >= _answeredByDeadline[at.line])
-        return PathPresence::NoAnswer;
-    return _answers->lines[at.line]->answers[at.index];
-}
-
-std::wstring QueryPlace(const std::wstring& path) {
-    std::wstring root = ReachabilityRoot(path);
-    if (!root.empty()) return root;
-    // "\\?\" or "\\.\" and the component after it.
-    const std::size_t end = path.find_first_of(L"\\/", 4);
-    return path.substr(0, end == std::wstring::npos ? path.size() : end);
+    return ticket < _answered.size() ? _answered[ticket] : PathPresence::NoAnswer;
 }

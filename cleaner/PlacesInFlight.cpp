@@ -1,15 +1,17 @@
 #include "PlacesInFlight.h"
 
-#include "PathProbe.h"
+#include "PathForms.h"
 
 #include <type_traits>
 
 namespace {
 
-// Its lifetime is the reason it exists; see the class comment.
+// Their lifetime is the reason they exist; see the class comments.
 constinit PlacesInFlight placesInFlight;
-static_assert(std::is_trivially_destructible_v<PlacesInFlight>,
-              "nothing may run for it at process exit or unload");
+constinit QuerySlots querySlots;
+static_assert(std::is_trivially_destructible_v<PlacesInFlight> &&
+                  std::is_trivially_destructible_v<QuerySlots>,
+              "nothing may run for them at process exit or unload");
 
 class ExclusiveLock {
 public:
@@ -28,18 +30,22 @@ PlacesInFlight& PlacesInFlight::OfModule() noexcept {
     return placesInFlight;
 }
 
-bool PlacesInFlight::Claim(InFlightLink& link) noexcept {
+bool PlacesInFlight::Join(InFlightLink& link) noexcept {
     const ExclusiveLock locked(_lock);
-    for (const InFlightLink* known = _first; known; known = known->next) {
-        if (SameRoot(*known->place, *link.place)) return false;
+    if (link.askers == 0) {
+        for (const InFlightLink* known = _first; known; known = known->next) {
+            if (known->hash == link.hash && SameRoot(*known->place, *link.place)) return false;
+        }
+        link.next = _first;
+        _first = &link;
     }
-    link.next = _first;
-    _first = &link;
+    ++link.askers;
     return true;
 }
 
-void PlacesInFlight::Release(InFlightLink& link) noexcept {
+void PlacesInFlight::Leave(InFlightLink& link) noexcept {
     const ExclusiveLock locked(_lock);
+    if (--link.askers > 0) return;
     for (InFlightLink** at = &_first; *at; at = &(*at)->next) {
         if (*at == &link) {
             *at = link.next;
@@ -54,4 +60,25 @@ std::size_t PlacesInFlight::Count() const noexcept {
     std::size_t count = 0;
     for (const InFlightLink* known = _first; known; known = known->next) ++count;
     return count;
+}
+
+QuerySlots& QuerySlots::OfModule() noexcept {
+    return querySlots;
+}
+
+bool QuerySlots::Take(long limit) noexcept {
+    for (long taken = _taken; taken < limit;) {
+        const long seen = InterlockedCompareExchange(&_taken, taken + 1, taken);
+        if (seen == taken) return true;
+        taken = seen;
+    }
+    return false;
+}
+
+void QuerySlots::Give() noexcept {
+    InterlockedDecrement(&_taken);
+}
+
+long QuerySlots::Taken() const noexcept {
+    return _taken;
 }

@@ -17,7 +17,9 @@ struct RecentEntry {
 };
 
 /// The entry a value holds; nullopt when it holds no data, which ends a list:
-/// no bytes at all, or a string value too short for one character.
+/// no bytes at all, or a string value too short for one character. Throws
+/// std::exception when the ANSI code page cannot convert a non-string value's
+/// bytes, and std::bad_alloc.
 std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value);
 
 /// "File1", "File2", ...: the value name of a list position.

@@ -1,7 +1,6 @@
 #include "RecentListCleaner.h"
 
 #include "ListChangeWatch.h"
-#include "LocalDisks.h"
 #include "PathProbe.h"
 #include "PlaceQueries.h"
 #include "RecentEntry.h"
@@ -24,23 +23,23 @@ bool Survives(PathPresence presence, bool foldersOnly) {
 struct ReadEntry {
     int position;  ///< where the entry stood
     RecentEntry entry;
-    bool askedElsewhere = false;
-    PathPresence presence = PathPresence::NoAnswer;  ///< judged here; unused when asked elsewhere
-    std::size_t ticket = 0;                          ///< asked elsewhere: its answer's
+    std::optional<PathPresence> unasked;  ///< judged without a query; else asked
+    std::size_t ticket = 0;               ///< asked: its answer's
 };
 
 /// One list over one command: read first, judged, then written back.
 class ListPass {
 public:
     /// Starts watching the key for other writers: before anything is read.
-    ListPass(zvk::ZRegistry& key, bool foldersOnly) : _key(key), _foldersOnly(foldersOnly), _watch(key) {}
+    ListPass(zvk::ZRegistry& key, bool foldersOnly, std::size_t list)
+        : _key(key), _foldersOnly(foldersOnly), _list(list), _watch(key) {}
 
     /// Reads File1, File2, ... up to the first missing or empty value and hands
-    /// the entries not on a local disk to `elsewhere`. False when a value is
-    /// there but cannot be read: the list's end is then unknown, and any
-    /// change could strand the entries after it. False too, with nothing
-    /// read, when no other writer's change could be seen.
-    bool Read(LocalDisks& disks, PlaceQueries& elsewhere) {
+    /// the absolute paths to `queries`. False when a value is there but cannot
+    /// be read: the list's end is then unknown, and any change could strand
+    /// the entries after it. False too, with nothing read, when no other
+    /// writer's change could be seen.
+    bool Read(PlaceQueries& queries) {
         if (!_watch.Armed()) return false;
         for (int position = 1;; ++position) {
             zvk::ZRegistryValue value;
@@ -50,39 +49,22 @@ public:
             std::optional<RecentEntry> entry = EntryFromValue(value);
             if (!entry) break;
             _entriesRead = position;
-            ReadEntry& added = _entries.emplace_back(ReadEntry{position, std::move(*entry)});
-            const std::wstring& path = added.entry.path;
-            if (IsAbsolutePath(path) && !disks.Hold(path)) {
-                added.askedElsewhere = true;
-                added.ticket = elsewhere.Add(path);
-            }
+            const std::optional<PathPresence> unasked = JudgedUnasked(entry->path);
+            ReadEntry& added = _entries.emplace_back(ReadEntry{position, std::move(*entry), unasked});
+            if (!added.unasked) added.ticket = queries.Add(added.entry.path, _list);
         }
         return true;
-    }
-
-    /// Judges the entries on local disks (and those that need no query) now,
-    /// in list order. An exact repeat of a local survivor is not asked again:
-    /// equal texts lie on the same disk, so it is a repeat whatever the rest.
-    void JudgeHere() {
-        PathProbe probe;
-        // Views of the entries' texts: the deque never moves its elements.
-        RepeatFilter repeats;
-        for (ReadEntry& read : _entries) {
-            if (read.askedElsewhere || repeats.Repeats(read.entry.path)) continue;
-            read.presence = probe.Query(read.entry.path);
-            if (Survives(read.presence, _foldersOnly)) repeats.Keep(read.entry.path);
-        }
     }
 
     /// Writes the survivors back in order and drops the tail, unless another
     /// program has changed the list since it was read: then it stays exactly
     /// as that program left it, and the next pass cleans it.
-    void WriteBack(const PlaceQueries& elsewhere) {
+    void WriteBack(const PlaceQueries& queries) {
         std::vector<const ReadEntry*> keepList;
         RepeatFilter repeats;
         for (const ReadEntry& read : _entries) {
             if (repeats.Repeats(read.entry.path)) continue;
-            const PathPresence presence = read.askedElsewhere ? elsewhere.Answer(read.ticket) : read.presence;
+            const PathPresence presence = read.unasked ? *read.unasked : queries.Answer(read.ticket);
             if (!Survives(presence, _foldersOnly)) continue;
             repeats.Keep(read.entry.path);
             keepList.push_back(&read);
@@ -114,6 +96,7 @@ public:
 private:
     zvk::ZRegistry& _key;
     bool _foldersOnly;
+    std::size_t _list;  ///< which of the command's lists, for PlaceQueries
     std::deque<ReadEntry> _entries;
     int _entriesRead = 0;
     ListChangeWatch _watch;
@@ -132,22 +115,20 @@ void CleanRecentLists(std::chrono::milliseconds answerTime) {
     zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFolderListKeyW, kListAccess, folderList);
 
     // Both lists are read before anything is asked, so that one deadline serves both.
-    LocalDisks disks;
-    PlaceQueries elsewhere;
+    PlaceQueries queries;
     std::deque<ListPass> passes;
-    if (fileList.Handle()) passes.emplace_back(fileList, false);
-    if (folderList.Handle()) passes.emplace_back(folderList, true);
+    if (fileList.Handle()) passes.emplace_back(fileList, false, passes.size());
+    if (folderList.Handle()) passes.emplace_back(folderList, true, passes.size());
     std::vector<ListPass*> readable;
     for (ListPass& pass : passes) {
-        if (pass.Read(disks, elsewhere)) readable.push_back(&pass);
+        if (pass.Read(queries)) readable.push_back(&pass);
     }
 
-    // The slow places answer meanwhile; the local disks are judged here.
-    elsewhere.Start();
-    for (ListPass* pass : readable) pass->JudgeHere();
-    elsewhere.Wait(answerTime);
+    // Every path is asked off this thread; the wait is bounded.
+    queries.Start();
+    queries.Wait(answerTime);
 
-    for (ListPass* pass : readable) pass->WriteBack(elsewhere);
+    for (ListPass* pass : readable) pass->WriteBack(queries);
     // Released in reverse order: the passes, the answers (threads still asking
     // keep them), the folder list, the file list, then the HKEY_CURRENT_USER
     // wrapper, which lets that shared root go without closing it.

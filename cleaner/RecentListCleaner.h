@@ -6,7 +6,10 @@
 #include <chrono>
 
 /// Cleans the recent-file list, then the recent-folder list. A list whose key
-/// cannot be opened is skipped. Exceptions (memory exhaustion) pass through.
+/// cannot be opened is skipped. Exceptions pass through: memory exhaustion,
+/// and reading an entry of another type whose bytes the ANSI code page cannot
+/// convert. Either comes before the first write, or leaves every survivor in
+/// its list (see below).
 ///
 /// Each list's entries File1, File2, ... up to the first that is missing or
 /// holds no data are judged, and those whose path is not there (in the folder
@@ -15,10 +18,12 @@
 /// order. Paths are judged, compared and written as the UTF-16 text stored. A
 /// value that is there but cannot be read leaves its list unchanged.
 ///
-/// Entries on local disks are judged on the calling thread. Every other place
-/// is asked on a thread of its own, all at once for both lists, and an entry
-/// whose answer has not come `answerTime` after the asking started is kept
-/// as it is; the command never waits longer for them.
+/// Every path is asked off the calling thread (PlaceQueries), for both lists
+/// at once. An entry whose answer has not come by the wait's end is kept as
+/// it is: for a server or a drive other than a local disk `answerTime` after
+/// the asking started, for a local disk once it has not answered for
+/// `answerTime`. The command waits no longer, and an answer that comes later
+/// changes nothing.
 ///
 /// A list whose values anyone else changes between its first read and its
 /// first write is not written at all: it stays as the other program left it,

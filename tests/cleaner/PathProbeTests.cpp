@@ -14,38 +14,72 @@ using testing::Numbered;
 using testing::Utf16Value;
 using zvk::ZRegistryValue;
 
-TEST_CASE("the reachability root of a path, and whether it names one place") {
+TEST_CASE("a path's reachability root, place, drive letter, and whether it names one place") {
     struct Case {
         const wchar_t* path;
         const wchar_t* root;
+        const wchar_t* place;
+        wchar_t drive;
         bool absolute;
     };
     const Case cases[] = {
-        {L"C:\\Users\\me\\a.txt", L"C:", true},
-        {L"c:/x", L"c:", true},
-        {L"C:", L"C:", false},  // drive-relative: the current folder of C:
-        {L"C:notes.txt", L"C:", false},
-        {L"\\\\server\\share\\dir\\a.txt", L"\\\\server\\share", true},
-        {L"\\\\server\\share", L"\\\\server\\share", true},
-        {L"\\\\server", L"\\\\server", true},
-        {L"//server/share/a.txt", L"//server/share", true},
-        {L"\\\\?\\UNC\\server\\share\\a.txt", L"\\\\server\\share", true},
-        {L"\\\\?\\unc\\server\\share\\a.txt", L"\\\\server\\share", true},
-        {L"\\\\?\\D:\\a.txt", L"D:", true},
-        {L"\\\\.\\pipe\\x", L"", true},
-        {L"\\dir\\x.txt", L"", false},  // root-relative: the current drive
-        {L"relative\\a.txt", L"", false},
-        {L"notes.txt", L"", false},
-        {L"1:\\x", L"", false},
-        {L"", L"", false},
-        {L"\\\\\u5927\\\u5171\u6709\\a.txt", L"\\\\\u5927\\\u5171\u6709", true},
+        {L"C:\\Users\\me\\a.txt", L"C:", L"C:", L'C', true},
+        {L"c:/x", L"c:", L"c:", L'c', true},
+        {L"C:", L"C:", L"C:", L'C', false},  // drive-relative: the current folder of C:
+        {L"C:notes.txt", L"C:", L"C:", L'C', false},
+        // A server is one place whatever its shares: it answers for them alike.
+        {L"\\\\server\\share\\dir\\a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
+        {L"\\\\server\\share", L"\\\\server\\share", L"\\\\server", 0, true},
+        {L"\\\\server", L"\\\\server", L"\\\\server", 0, true},
+        {L"//server/share/a.txt", L"//server/share", L"//server", 0, true},
+        {L"\\\\?\\UNC\\server\\share\\a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
+        {L"\\\\?\\unc\\server\\share\\a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
+        {L"\\\\?\\D:\\a.txt", L"D:", L"D:", L'D', true},
+        {L"\\\\.\\pipe\\x", L"", L"\\\\.\\pipe", 0, true},
+        {L"\\\\.\\device", L"", L"\\\\.\\device", 0, true},
+        {L"\\dir\\x.txt", L"", L"\\dir\\x.txt", 0, false},  // root-relative: the current drive
+        {L"relative\\a.txt", L"", L"relative\\a.txt", 0, false},
+        {L"notes.txt", L"", L"notes.txt", 0, false},
+        {L"1:\\x", L"", L"1:\\x", 0, false},
+        {L"", L"", L"", 0, false},
+        {L"\\\\\u5927\\\u5171\u6709\\a.txt", L"\\\\\u5927\\\u5171\u6709", L"\\\\\u5927", 0, true},
     };
     for (const Case& c : cases) {
         CAPTURE(testing::InCodePage(c.path, CP_UTF8));
         const std::wstring root = ReachabilityRoot(c.path);
         CHECK_MESSAGE(root == c.root, "expected root '" << testing::InCodePage(c.root, CP_UTF8) << "', got '"
                                                         << testing::InCodePage(root, CP_UTF8) << "'");
+        if (c.absolute) {
+            const std::wstring place = QueryPlace(c.path);
+            CHECK_MESSAGE(place == c.place, "expected place '" << testing::InCodePage(c.place, CP_UTF8)
+                                                               << "', got '"
+                                                               << testing::InCodePage(place, CP_UTF8) << "'");
+        }
+        CHECK_MESSAGE(DriveLetterOf(c.path) == c.drive, "expected drive "
+                                                            << static_cast<int>(c.drive) << ", got "
+                                                            << static_cast<int>(DriveLetterOf(c.path)));
         CHECK_MESSAGE(IsAbsolutePath(c.path) == c.absolute, "expected absolute " << c.absolute);
+    }
+}
+
+TEST_CASE("names of one place hash alike, as the platform compares them") {
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {L"\\\\Server", L"\\\\SERVER", true},
+        {L"c:", L"C:", true},
+        {L"\\\\\u00e9t\u00e9", L"\\\\\u00c9T\u00c9", true},                        // accented Latin
+        {L"\\\\\u0444\u0430\u0439\u043b", L"\\\\\u0424\u0410\u0419\u041b", true},  // Cyrillic
+        {L"\\\\server", L"\\\\server2", false},
+        {L"\\\\server", L"//server", false},  // separators are not folded; asked as two places
+    };
+    for (const Case& c : cases) {
+        CAPTURE(testing::InCodePage(c.a, CP_UTF8));
+        CHECK_MESSAGE(SameRoot(c.a, c.b) == c.same, "expected same " << c.same);
+        if (c.same) CHECK_MESSAGE(RootHash(c.a) == RootHash(c.b), "expected equal hashes for one place");
     }
 }
 

@@ -17,13 +17,15 @@
 #include <string>
 #include <vector>
 
+using testing::CheckList;
 using testing::Describe;
 using testing::ListFixture;
-using testing::Numbered;
+using testing::ListsBefore;
 using testing::SlowPlace;
 using testing::SlowPlaces;
-using testing::Utf16Value;
-using zvk::ZRegistryValue;
+using testing::Store;
+using testing::TimedPass;
+using testing::Wide;
 
 namespace {
 
@@ -31,40 +33,6 @@ constexpr auto kDeadlineMs = static_cast<unsigned long long>(kAnswerTime.count()
 // What the command may take beyond its deadline here: starting threads,
 // judging the local entries, Wine under heap checks on a busy machine.
 constexpr unsigned long long kSlackMs = 1500;
-
-struct ListsBefore {
-    std::vector<std::wstring> files, folders;
-};
-
-std::vector<ZRegistryValue> Values(const std::vector<std::wstring>& paths) {
-    std::vector<ZRegistryValue> values;
-    values.reserve(paths.size());
-    for (const std::wstring& path : paths) values.push_back(Utf16Value(path));
-    return values;
-}
-
-void Store(const ListFixture& f, const ListsBefore& lists) {
-    f.SetWideList(kRecentFileListKey, Numbered(Values(lists.files)));
-    f.SetWideList(kRecentFolderListKey, Numbered(Values(lists.folders)));
-}
-
-void CheckList(const ListFixture& f, const char* key, const std::vector<std::wstring>& expected) {
-    const auto actual = f.GetWideList(key);
-    CHECK_MESSAGE(actual == Numbered(Values(expected)), key << ": expected\n"
-                                                            << Describe(Numbered(Values(expected))) << "got\n"
-                                                            << Describe(actual));
-}
-
-/// The command's time in milliseconds.
-unsigned long long TimedPass(std::chrono::milliseconds answerTime = kAnswerTime) {
-    const unsigned long long start = testing::NowMs();
-    CleanRecentLists(answerTime);
-    return testing::NowMs() - start;
-}
-
-std::wstring Wide(const std::string& text) {
-    return testing::FromCodePage(text, CP_ACP);
-}
 
 }  // namespace
 
@@ -185,10 +153,15 @@ TEST_CASE("three servers and a drive that never answer: kept, not asked again wh
                 CHECK_MESSAGE(slow.Queries(root) == 1,
                               "expected the stuck place asked once, got " << slow.Queries(root));
             }
-            const int threads = testing::ProcessThreadCount();
-            CHECK_MESSAGE(threads <= threadsBefore + static_cast<int>(stuckRoots.size()),
-                          "expected at most one thread per stuck place beside the " << threadsBefore
-                                                                                    << ", got " << threads);
+            // The local disk's thread may be on its way out still.
+            const int bound = threadsBefore + static_cast<int>(stuckRoots.size());
+            int threads = testing::ProcessThreadCount();
+            for (const unsigned long long until = testing::NowMs() + 2000;
+                 threads > bound && testing::NowMs() < until; threads = testing::ProcessThreadCount()) {
+                Sleep(10);
+            }
+            CHECK_MESSAGE(threads <= bound, "expected at most one thread per stuck place beside the "
+                                                << threadsBefore << ", got " << threads);
         }
 
         // Once the queries have returned, the next pass asks again, and waits no more.
@@ -247,10 +220,12 @@ HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LP
 }  // namespace
 
 TEST_CASE(
-    "no thread can be started: the places' entries stay, the pass does not wait, nothing stays in flight") {
+    "no thread can be started: every asked entry stays, the pass does not wait, nothing stays in flight") {
     ListFixture f;
-    const std::wstring localFile = Wide(f.At("a.txt"));
-    const ListsBefore before = {{L"\\\\never\\share\\gone.txt", Wide(f.At("gone.txt")), localFile}, {}};
+    // A local disk is asked off the editor's thread too: without a thread
+    // its entries stay as well. Only what needs no query is judged.
+    const ListsBefore before = {
+        {L"\\\\never\\share\\gone.txt", Wide(f.At("gone.txt")), L"", Wide(f.At("a.txt"))}, {}};
     Store(f, before);
     SlowPlaces slow({{L"\\\\never\\share", INFINITE}});
     unsigned long long took = 0;
@@ -259,7 +234,8 @@ TEST_CASE(
                                                    reinterpret_cast<void*>(&NoThread));
         took = TimedPass();
     }
-    CheckList(f, kRecentFileListKey, {L"\\\\never\\share\\gone.txt", localFile});
+    CheckList(f, kRecentFileListKey,
+              {L"\\\\never\\share\\gone.txt", Wide(f.At("gone.txt")), Wide(f.At("a.txt"))});
     CHECK_MESSAGE(took < 500, "expected the pass back at once, got " << took << " ms");
     CHECK_MESSAGE(slow.Queries(L"\\\\never\\share") == 0,
                   "expected the place not asked, got " << slow.Queries(L"\\\\never\\share") << " queries");

@@ -1,7 +1,10 @@
 #include "SlowPlaces.h"
 
-#include "PathProbe.h"
+#include "CodePageText.h"
+#include "PathForms.h"
 #include "PlacesInFlight.h"
+#include "RecentListCleaner.h"
+#include "RecentListKeys.h"
 
 #include <doctest.h>
 
@@ -11,13 +14,17 @@ struct SlowPlaces::State {
     std::vector<SlowPlace> places;
     HANDLE released = nullptr;  // manual-reset
     mutable SRWLOCK lock = SRWLOCK_INIT;
-    std::map<std::wstring, int> queries;  // by place root
+    std::map<std::wstring, int> queries;                              // by place root
+    std::map<std::wstring, std::vector<unsigned long long>> answers;  // by place root: when each answered
     void* realAttributes = nullptr;
     void* realDriveType = nullptr;
 
     const SlowPlace* PlaceOf(const std::wstring& path) const {
+        // The server of a UNC root read here, not through the cleaner's own reading of it.
+        const std::wstring root = ReachabilityRoot(path);
+        const std::wstring server = root.size() > 2 ? root.substr(0, root.find_first_of(L"\\/", 2)) : root;
         for (const SlowPlace& place : places) {
-            if (SameRoot(ReachabilityRoot(path), place.root)) return &place;
+            if (SameRoot(root, place.root) || SameRoot(server, place.root)) return &place;
         }
         return nullptr;
     }
@@ -38,9 +45,16 @@ DWORD WINAPI SlowGetFileAttributesW(LPCWSTR path) {
     const SlowPlace* place = state.PlaceOf(path);
     if (!place) return reinterpret_cast<decltype(&GetFileAttributesW)>(state.realAttributes)(path);
     AcquireSRWLockExclusive(&state.lock);
-    ++state.queries[place->root];
+    const bool first = state.queries[place->root]++ == 0;
     ReleaseSRWLockExclusive(&state.lock);
-    WaitForSingleObject(state.released, place->answerAfter);
+    if (first || !place->onlyFirstQueryWaits) WaitForSingleObject(state.released, place->answerAfter);
+    AcquireSRWLockExclusive(&state.lock);
+    state.answers[place->root].push_back(NowMs());
+    ReleaseSRWLockExclusive(&state.lock);
+    if (place->error != 0) {
+        SetLastError(place->error);
+        return INVALID_FILE_ATTRIBUTES;
+    }
     if (IsGone(path)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
@@ -101,9 +115,19 @@ int SlowPlaces::Queries(const std::wstring& root) const {
     return count;
 }
 
+int SlowPlaces::AnsweredBy(const std::wstring& root, unsigned long long tick) const {
+    AcquireSRWLockShared(&_state->lock);
+    int count = 0;
+    if (const auto found = _state->answers.find(root); found != _state->answers.end()) {
+        for (const unsigned long long at : found->second) count += at <= tick ? 1 : 0;
+    }
+    ReleaseSRWLockShared(&_state->lock);
+    return count;
+}
+
 bool SlowPlaces::WaitUntilNoneInFlight(DWORD timeout) {
     const unsigned long long until = NowMs() + timeout;
-    while (PlacesInFlight::OfModule().Count() != 0) {
+    while (PlacesInFlight::OfModule().Count() != 0 || QuerySlots::OfModule().Taken() != 0) {
         if (NowMs() > until) return false;
         Sleep(10);
     }
@@ -112,6 +136,39 @@ bool SlowPlaces::WaitUntilNoneInFlight(DWORD timeout) {
 
 unsigned long long NowMs() {
     return GetTickCount64();
+}
+
+namespace {
+
+std::vector<zvk::ZRegistryValue> Values(const std::vector<std::wstring>& paths) {
+    std::vector<zvk::ZRegistryValue> values;
+    values.reserve(paths.size());
+    for (const std::wstring& path : paths) values.push_back(Utf16Value(path));
+    return values;
+}
+
+}  // namespace
+
+void Store(const ListFixture& f, const ListsBefore& lists) {
+    f.SetWideList(kRecentFileListKey, Numbered(Values(lists.files)));
+    f.SetWideList(kRecentFolderListKey, Numbered(Values(lists.folders)));
+}
+
+void CheckList(const ListFixture& f, const char* key, const std::vector<std::wstring>& expected) {
+    const auto actual = f.GetWideList(key);
+    CHECK_MESSAGE(actual == Numbered(Values(expected)), key << ": expected\n"
+                                                            << Describe(Numbered(Values(expected))) << "got\n"
+                                                            << Describe(actual));
+}
+
+unsigned long long TimedPass(std::chrono::milliseconds answerTime) {
+    const unsigned long long start = NowMs();
+    CleanRecentLists(answerTime);
+    return NowMs() - start;
+}
+
+std::wstring Wide(const std::string& text) {
+    return FromCodePage(text, CP_ACP);
 }
 
 }  // namespace testing

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "CleanerFixture.h"
 #include "ImportPatch.h"
+#include "PlaceQueries.h"
 
 #include <windows.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,15 +14,19 @@
 
 namespace testing {
 
-/// A server share ("\\server\share") or drive letter ("N:") whose attribute
-/// queries answer late, or only once released. Under it, a name starting with
-/// "gone" is not there; anything else (and the root folder) is a folder, so
-/// it survives in both lists.
+/// A server share ("\\server\share"), a whole server ("\\server") or a
+/// drive letter ("N:") whose attribute queries answer late, or only once
+/// released. Under it, a name starting with "gone" is not there; anything
+/// else (and the root folder) is a folder, so it survives in both lists.
 struct SlowPlace {
     std::wstring root;
     DWORD answerAfter;  ///< milliseconds; INFINITE: only when released
     /// For a drive letter, what GetDriveTypeW says of it (DRIVE_REMOTE, ...).
     UINT driveType = DRIVE_REMOTE;
+    /// Not 0: every query fails with this error once it answers.
+    DWORD error = 0;
+    /// Only the first query waits (a disk spinning up); the rest answer at once.
+    bool onlyFirstQueryWaits = false;
 };
 
 /// Points the test program's imports of GetFileAttributesW and GetDriveTypeW
@@ -42,7 +49,10 @@ public:
     void ReleaseAll();
     /// How many attribute queries a place has had.
     int Queries(const std::wstring& root) const;
-    /// Waits until the cleaner has no place in flight; false after `timeout` ms.
+    /// How many of them had answered by `tick` (GetTickCount64).
+    int AnsweredBy(const std::wstring& root, unsigned long long tick) const;
+    /// Waits until the cleaner has no place in flight and no query thread
+    /// left (past its last query); false after `timeout` ms.
     static bool WaitUntilNoneInFlight(DWORD timeout);
 
     struct State;
@@ -55,5 +65,18 @@ private:
 
 /// Milliseconds since an arbitrary start.
 unsigned long long NowMs();
+
+/// Both lists' entries, in order.
+struct ListsBefore {
+    std::vector<std::wstring> files, folders;
+};
+/// Stores both lists as UTF-16 values File1, File2, ...
+void Store(const ListFixture& f, const ListsBefore& lists);
+/// Checks that a list holds exactly `expected`, File1, File2, ...
+void CheckList(const ListFixture& f, const char* key, const std::vector<std::wstring>& expected);
+/// One run of the command with `answerTime`; its time in milliseconds.
+unsigned long long TimedPass(std::chrono::milliseconds answerTime = kAnswerTime);
+/// A text of the ANSI code page in UTF-16.
+std::wstring Wide(const std::string& text);
 
 }  // namespace testing

@@ -1,39 +1,37 @@
 #include "EntryAnswers.h"
 
 #include "ListVerdicts.h"
-#include "LocalDisks.h"
 #include "RecentEntry.h"
 
+#include <iterator>
+#include <optional>
+
 EntryAnswers::EntryAnswers(const ListsSnapshot& lists) {
-    LocalDisks disks;
-    for (const KeySnapshot* key : {&lists.files, &lists.folders}) {
+    const KeySnapshot* const keys[] = {&lists.files, &lists.folders};
+    for (std::size_t list = 0; list < std::size(keys); ++list) {
+        const KeySnapshot* key = keys[list];
         if (!key->present) continue;
         for (int position = 1;; ++position) {
             const zvk::ZNamedValue* value = key->Find(EntryName(position));
             if (!HoldsEntry(value)) break;
             const std::wstring path = EntryText(*value);
-            if (IsAbsolutePath(path) && !disks.Hold(path)) {
-                _ticketOf.emplace(path, _elsewhere.Add(path));
+            if (const std::optional<PathPresence> unasked = JudgedUnasked(path)) {
+                _unasked.emplace(path, *unasked);
             } else {
-                _local.push_back(path);
+                _ticketOf.emplace(path, _queries.Add(path, list));
             }
         }
     }
-    _elsewhere.Start();
+    _queries.Start();
 }
 
 void EntryAnswers::Finish() {
-    // The module's rules, with the same memory of unreachable roots.
-    PathProbe probe;
-    for (const std::wstring& path : _local) {
-        if (!_localAnswers.contains(path)) _localAnswers.emplace(path, probe.Query(path));
-    }
-    _elsewhere.Wait(kAnswerTime);
+    _queries.Wait(kAnswerTime);
 }
 
 PathPresence EntryAnswers::Of(const std::wstring& path) const {
-    if (const auto local = _localAnswers.find(path); local != _localAnswers.end()) return local->second;
+    if (const auto unasked = _unasked.find(path); unasked != _unasked.end()) return unasked->second;
     if (const auto ticket = _ticketOf.find(path); ticket != _ticketOf.end())
-        return _elsewhere.Answer(ticket->second);
+        return _queries.Answer(ticket->second);
     return PathPresence::CannotTell;
 }
