@@ -28,10 +28,10 @@ std::vector<JudgedEntry> ListEntries(const KeySnapshot& key) {
 }
 
 // The reasons come from the module's own rules, asked again now as the module asks.
-Verdict WhyRemoved(const EntryAnswers& answers, const std::wstring& path, bool foldersOnly) {
+Verdict WhyRemoved(const EntryAnswers& answers, const std::wstring& path, ListHolds holds) {
     const PathPresence presence = answers.Of(path);
     if (presence == PathPresence::Missing) return Verdict::RemovedMissing;
-    if (foldersOnly && presence == PathPresence::File) return Verdict::RemovedNotFolder;
+    if (holds == ListHolds::FoldersOnly && presence == PathPresence::File) return Verdict::RemovedNotFolder;
     return Verdict::Removed;
 }
 
@@ -121,7 +121,7 @@ int KeptWithoutAnswer(const JudgedList& list) {
     return count;
 }
 
-JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly,
+JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, ListHolds holds,
                      const EntryAnswers& answers) {
     JudgedList judged;
     judged.present = before.present;
@@ -153,7 +153,7 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
                 entry.verdict = Verdict::RemovedRepeat;
             } else {
                 entry.verdict =
-                    entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(answers, entry.path, foldersOnly);
+                    entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(answers, entry.path, holds);
             }
         }
     }
@@ -182,5 +182,13 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
     for (const JudgedEntry& entry : judged.entries) {
         judged.unexplained = judged.unexplained || entry.verdict == Verdict::OutsideChanged;
     }
+    return judged;
+}
+
+std::vector<JudgedList> JudgeLists(const ListsSnapshot& before, const ListsSnapshot& after,
+                                   const EntryAnswers& answers) {
+    std::vector<JudgedList> judged;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        judged.push_back(JudgeList(before[list], after[list], kRecentLists[list].holds, answers));
     return judged;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecentListKeys.h"
 #include "RegistrySnapshot.h"
 
 class EntryAnswers;
@@ -62,10 +63,14 @@ bool HoldsEntry(const zvk::ZNamedValue* value);
 /// Compares a list before and after the command: what is gone and where each
 /// survivor went. The verdict (kept or removed) comes only from what the
 /// command left; the reason is what the file system says now (`answers`,
-/// asked as the command asks; `foldersOnly`: the folder list). Entries past
+/// asked as the command asks, for a list that `holds` such entries). Entries past
 /// the end of the list are compared by name: not judged, or changed.
-JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly,
+JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, ListHolds holds,
                      const EntryAnswers& answers);
+
+/// JudgeList of each of kRecentLists, in that order.
+std::vector<JudgedList> JudgeLists(const ListsSnapshot& before, const ListsSnapshot& after,
+                                   const EntryAnswers& answers);
 
 /// How many entries of the lists were kept because their place did not answer in time.
 int KeptWithoutAnswer(const JudgedList& list);
