@@ -1,7 +1,8 @@
 #include "EntryAnswers.h"
 
-#include "ListVerdicts.h"
+#include "EntryText.h"
 #include "RecentEntry.h"
+#include "RecentListKeys.h"
 
 #include <iterator>
 #include <optional>

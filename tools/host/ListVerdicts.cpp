@@ -1,6 +1,7 @@
 #include "ListVerdicts.h"
 
 #include "EntryAnswers.h"
+#include "EntryText.h"
 #include "PathProbe.h"
 #include "RecentEntry.h"
 #include "RepeatFilter.h"
@@ -48,10 +49,6 @@ Verdict HowKept(const EntryAnswers& answers, const std::wstring& path) {
     default:
         return Verdict::Kept;
     }
-}
-
-std::optional<RecentEntry> ModuleEntry(const zvk::ZNamedValue& value) {
-    return EntryFromValue(value);
 }
 
 }  // namespace
@@ -104,15 +101,6 @@ int JudgedList::InList() const {
         count += entry.verdict != Verdict::NotJudged && entry.verdict != Verdict::OutsideChanged;
     }
     return count;
-}
-
-std::wstring EntryText(const zvk::ZNamedValue& value) {
-    const std::optional<RecentEntry> entry = ModuleEntry(value);
-    return entry ? entry->path : std::wstring();
-}
-
-bool HoldsEntry(const zvk::ZNamedValue* value) {
-    return value && ModuleEntry(*value).has_value();
 }
 
 int KeptWithoutAnswer(const JudgedList& list) {

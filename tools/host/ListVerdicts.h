@@ -52,14 +52,6 @@ struct JudgedList {
     int InList() const;
 };
 
-/// The text of an entry as the module reads it: the stored text up to its first zero.
-std::wstring EntryText(const zvk::ZNamedValue& value);
-
-/// Whether `value` holds an entry for the module: it reads the list up to the
-/// first value that is missing or holds no data (no bytes, or a string value
-/// too short for one character).
-bool HoldsEntry(const zvk::ZNamedValue* value);
-
 /// Compares a list before and after the command: what is gone and where each
 /// survivor went. The verdict (kept or removed) comes only from what the
 /// command left; the reason is what the file system says now (`answers`,
