@@ -116,7 +116,8 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
                       "got " << message);
         CHECK_MESSAGE(message.ends_with("nothing was changed"), "got " << message);
         CHECK_MESSAGE(ReadRealLists() == now, "expected both lists as they were");
-        CHECK_MESSAGE(KeyExists(maker.c_str()) == c.parentsPresent, "expected " << Utf8(maker) << " as it was");
+        CHECK_MESSAGE(KeyExists(maker.c_str()) == c.parentsPresent,
+                      "expected " << Utf8(maker) << " as it was");
         CHECK_MESSAGE(KeyExists(editor.c_str()) == c.parentsPresent, "expected the editor's key as it was");
     }
 }
