@@ -37,8 +37,8 @@ bool IsDriveLetter(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
 
-bool SameRoot(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+bool SameTextIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
                                 TRUE) == CSTR_EQUAL;
 }
 
@@ -59,7 +59,8 @@ std::wstring ReachabilityRoot(const std::wstring& path) {
     std::wstring rest = path;
     if (HasVerbatimPrefix(rest)) {
         rest.erase(0, 4);
-        if (rest.size() >= 4 && SameRoot(rest.substr(0, 4), L"UNC\\")) rest = L"\\\\" + rest.substr(4);
+        if (rest.size() >= 4 && SameTextIgnoringCase(rest.substr(0, 4), L"UNC\\"))
+            rest = L"\\\\" + rest.substr(4);
     }
     if (IsUncRoot(rest)) return rest.substr(0, SkipComponents(rest, 2, 2));
     if (rest.size() >= 2 && rest[1] == L':' && IsDriveLetter(rest[0])) return rest.substr(0, 2);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // What a path's text says of where it lies, read from the text alone (no
 // query of the file system): the rules the cleaner, lumvane-host and the
@@ -10,10 +11,10 @@
 /// 'A'-'Z' or 'a'-'z'.
 bool IsDriveLetter(wchar_t c);
 
-/// True when two roots or places name the same one: compared as the platform
-/// compares names, ignoring case.
-bool SameRoot(const std::wstring& a, const std::wstring& b);
-/// A hash that agrees with SameRoot: equal for any two texts it calls the same.
+/// True when two texts are equal as the platform compares names (of files,
+/// roots, places, registry values): ordinal, ignoring case.
+bool SameTextIgnoringCase(std::wstring_view a, std::wstring_view b);
+/// A hash that agrees with SameTextIgnoringCase: equal for any two texts it calls the same.
 std::size_t RootHash(const std::wstring& root);
 
 /// The root a path's reachability depends on: "\\server\share" for UNC paths

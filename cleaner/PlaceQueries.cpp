@@ -257,7 +257,7 @@ using place_queries::Query;
 using place_queries::SharedAnswers;
 
 bool PlaceQueries::HashedName::operator==(const HashedName& other) const {
-    return hash == other.hash && SameRoot(text, other.text);
+    return hash == other.hash && SameTextIgnoringCase(text, other.text);
 }
 
 PlaceQueries::PlaceQueries() : _answers(new SharedAnswers) {}

@@ -34,7 +34,7 @@ bool PlacesInFlight::Join(InFlightLink& link) noexcept {
     const ExclusiveLock locked(_lock);
     if (link.askers == 0) {
         for (const InFlightLink* known = _first; known; known = known->next) {
-            if (known->hash == link.hash && SameRoot(*known->place, *link.place)) return false;
+            if (known->hash == link.hash && SameTextIgnoringCase(*known->place, *link.place)) return false;
         }
         link.next = _first;
         _first = &link;

@@ -1,5 +1,7 @@
 #include "RecentEntry.h"
 
+#include "RecentListKeys.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -16,13 +18,6 @@ class ConversionFailed final : public std::exception {
 public:
     const char* what() const noexcept override { return "MultiByteToWideChar failed"; }
 };
-
-std::wstring UnicodeText(const std::string& data) {
-    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
-    text.resize(std::min(text.size(), text.find(L'\0')));
-    return text;
-}
 
 // The bytes of a value of another type up to their first zero, converted as
 // the system converts narrow text it is handed (the ANSI code page, or OEM
@@ -41,13 +36,20 @@ std::wstring NarrowText(const std::string& data) {
 
 }  // namespace
 
+std::wstring StoredText(const std::string& data) {
+    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    text.resize(std::min(text.size(), text.find(L'\0')));
+    return text;
+}
+
 std::optional<RecentEntry> EntryFromValue(const zvk::ZRegistryValue& value) {
     if (!zvk::IsStringType(value.type)) {
         if (value.data.empty()) return std::nullopt;
         return RecentEntry{NarrowText(value.data), false};
     }
     if (value.data.size() < sizeof(wchar_t)) return std::nullopt;
-    RecentEntry entry{UnicodeText(value.data), false};
+    RecentEntry entry{StoredText(value.data), false};
     // The path ends at the first zero, so data of exactly its size plus one
     // character ends in that zero and holds nothing after it.
     entry.storedAsWritten =
@@ -67,5 +69,5 @@ std::wstring EntryName(int position) {
         rest /= 10;
     } while (rest != 0);
     if (position < 0) *--first = L'-';
-    return L"File" + std::wstring(first, std::end(digits));
+    return kEntryNamePrefix + std::wstring(first, std::end(digits));
 }

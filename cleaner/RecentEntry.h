@@ -16,6 +16,9 @@ struct RecentEntry {
     bool storedAsWritten = false;
 };
 
+/// The UTF-16 text of a string value's data, up to its first zero.
+std::wstring StoredText(const std::string& data);
+
 /// The entry a value holds; nullopt when it holds no data, which ends a list:
 /// no bytes at all, or a string value too short for one character. Throws
 /// std::exception when the ANSI code page cannot convert a non-string value's

@@ -7,14 +7,15 @@
 #include "RepeatFilter.h"
 
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool Survives(PathPresence presence, bool foldersOnly) {
-    if (presence == PathPresence::File) return !foldersOnly;
+bool Survives(PathPresence presence, ListHolds holds) {
+    if (presence == PathPresence::File) return holds == ListHolds::FilesAndFolders;
     // Every answer but "not there" keeps the entry: when in doubt, the user's entry stays.
     return MayExist(presence);
 }
@@ -31,8 +32,8 @@ struct ReadEntry {
 class ListPass {
 public:
     /// Starts watching the key for other writers: before anything is read.
-    ListPass(zvk::ZRegistry& key, bool foldersOnly, std::size_t list)
-        : _key(key), _foldersOnly(foldersOnly), _list(list), _watch(key) {}
+    ListPass(zvk::ZRegistry& key, ListHolds holds, std::size_t list)
+        : _key(key), _holds(holds), _list(list), _watch(key) {}
 
     /// Reads File1, File2, ... up to the first missing or empty value and hands
     /// the absolute paths to `queries`. False when a value is there but cannot
@@ -65,7 +66,7 @@ public:
         for (const ReadEntry& read : _entries) {
             if (repeats.Repeats(read.entry.path)) continue;
             const PathPresence presence = read.unasked ? *read.unasked : queries.Answer(read.ticket);
-            if (!Survives(presence, _foldersOnly)) continue;
+            if (!Survives(presence, _holds)) continue;
             repeats.Keep(read.entry.path);
             keepList.push_back(&read);
         }
@@ -95,7 +96,7 @@ public:
 
 private:
     zvk::ZRegistry& _key;
-    bool _foldersOnly;
+    ListHolds _holds;
     std::size_t _list;  ///< which of the command's lists, for PlaceQueries
     std::deque<ReadEntry> _entries;
     int _entriesRead = 0;
@@ -109,16 +110,17 @@ void CleanRecentLists(std::chrono::milliseconds answerTime) {
     // and watching it for other writers.
     constexpr REGSAM kListAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_NOTIFY;
     const zvk::ZRegistry currentUser(HKEY_CURRENT_USER);
-    zvk::ZRegistry fileList;
-    zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFileListKeyW, kListAccess, fileList);
-    zvk::ZRegistry folderList;
-    zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentFolderListKeyW, kListAccess, folderList);
+    zvk::ZRegistry listKeys[std::size(kRecentLists)];
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentLists[list].key, kListAccess, listKeys[list]);
 
     // Both lists are read before anything is asked, so that one deadline serves both.
     PlaceQueries queries;
     std::deque<ListPass> passes;
-    if (fileList.Handle()) passes.emplace_back(fileList, false, passes.size());
-    if (folderList.Handle()) passes.emplace_back(folderList, true, passes.size());
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        if (listKeys[list].Handle())
+            passes.emplace_back(listKeys[list], kRecentLists[list].holds, passes.size());
+    }
     std::vector<ListPass*> readable;
     for (ListPass& pass : passes) {
         if (pass.Read(queries)) readable.push_back(&pass);
@@ -130,6 +132,6 @@ void CleanRecentLists(std::chrono::milliseconds answerTime) {
 
     for (ListPass* pass : readable) pass->WriteBack(queries);
     // Released in reverse order: the passes, the answers (threads still asking
-    // keep them), the folder list, the file list, then the HKEY_CURRENT_USER
-    // wrapper, which lets that shared root go without closing it.
+    // keep them), the list keys, then the HKEY_CURRENT_USER wrapper, which
+    // lets that shared root go without closing it.
 }

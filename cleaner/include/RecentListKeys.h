@@ -11,3 +11,25 @@ inline constexpr char kRecentFileListKey[] = LUMVANE_RECENT_FILE_LIST_KEY;
 inline constexpr char kRecentFolderListKey[] = LUMVANE_RECENT_FOLDER_LIST_KEY;
 inline constexpr wchar_t kRecentFileListKeyW[] = L"" LUMVANE_RECENT_FILE_LIST_KEY;
 inline constexpr wchar_t kRecentFolderListKeyW[] = L"" LUMVANE_RECENT_FOLDER_LIST_KEY;
+
+/// The prefix of every entry's value name: File1, File2, ...
+inline constexpr wchar_t kEntryNamePrefix[] = L"File";
+
+/// What an entry of a list may name and still be kept.
+enum class ListHolds {
+    FilesAndFolders,
+    FoldersOnly,
+};
+
+/// One recent list: the name reports give it, its key, what it holds.
+struct RecentList {
+    const char* title;
+    const wchar_t* key;
+    ListHolds holds;
+};
+
+/// Both lists, in the order the command cleans them and reports show them.
+inline constexpr RecentList kRecentLists[] = {
+    {"recent file list", kRecentFileListKeyW, ListHolds::FilesAndFolders},
+    {"recent folder list", kRecentFolderListKeyW, ListHolds::FoldersOnly},
+};

@@ -78,7 +78,7 @@ TEST_CASE("names of one place hash alike, as the platform compares them") {
     };
     for (const Case& c : cases) {
         CAPTURE(testing::InCodePage(c.a, CP_UTF8));
-        CHECK_MESSAGE(SameRoot(c.a, c.b) == c.same, "expected same " << c.same);
+        CHECK_MESSAGE(SameTextIgnoringCase(c.a, c.b) == c.same, "expected same " << c.same);
         if (c.same) CHECK_MESSAGE(RootHash(c.a) == RootHash(c.b), "expected equal hashes for one place");
     }
 }

@@ -24,7 +24,8 @@ struct SlowPlaces::State {
         const std::wstring root = ReachabilityRoot(path);
         const std::wstring server = root.size() > 2 ? root.substr(0, root.find_first_of(L"\\/", 2)) : root;
         for (const SlowPlace& place : places) {
-            if (SameRoot(root, place.root) || SameRoot(server, place.root)) return &place;
+            if (SameTextIgnoringCase(root, place.root) || SameTextIgnoringCase(server, place.root))
+                return &place;
         }
         return nullptr;
     }

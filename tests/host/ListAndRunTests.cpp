@@ -2,9 +2,9 @@
 // then removes exactly what list marked.
 
 #include "BackupStore.h"
+#include "EntryText.h"
 #include "FileBytes.h"
 #include "ListOutput.h"
-#include "ListVerdicts.h"
 #include "RecentEntry.h"
 #include "RecentLists.h"
 #include "RecentListsFixture.h"

@@ -46,6 +46,27 @@ void SetList(const wchar_t* path, const std::vector<zvk::ZNamedValue>& values) {
     WriteKey(CurrentUser(), path, key, KeyLifetime::Persistent);
 }
 
+ListsSnapshot Lists(std::vector<zvk::ZNamedValue> files, std::vector<zvk::ZNamedValue> folders) {
+    ListsSnapshot lists{KeySnapshot{true, std::move(files)}, KeySnapshot{true, std::move(folders)}};
+    SortValues(lists.files);
+    SortValues(lists.folders);
+    return lists;
+}
+
+void SetLists(const ListsSnapshot& lists) {
+    WriteLists(CurrentUser(), ListsSnapshot{}, KeyLifetime::Persistent);
+    WriteLists(CurrentUser(), lists, KeyLifetime::Persistent);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    REQUIRE_MESSAGE(file != INVALID_HANDLE_VALUE, "creating " << path << ": error " << GetLastError());
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    REQUIRE(written == bytes.size());
+}
+
 ListsSnapshot ReadRealLists() {
     return ReadLists(CurrentUser());
 }

@@ -27,6 +27,14 @@ zvk::ZNamedValue Text(const std::wstring& name, const std::wstring& text);
 zvk::ZNamedValue Dword(const std::wstring& name, DWORD number);
 zvk::ZNamedValue Raw(const std::wstring& name, DWORD type, const std::string& bytes);
 
+/// Both lists present, holding `files` and `folders` (in any order).
+ListsSnapshot Lists(std::vector<zvk::ZNamedValue> files, std::vector<zvk::ZNamedValue> folders);
+/// Both real lists as given, names spelled so: the keys are made afresh, as
+/// the registry keeps a value's first spelling.
+void SetLists(const ListsSnapshot& lists);
+/// A file holding exactly `bytes`.
+void WriteBytes(const std::string& path, const std::string& bytes);
+
 /// Makes the list key at `path` (below the real HKCU) hold exactly `values`.
 void SetList(const wchar_t* path, const std::vector<zvk::ZNamedValue>& values);
 /// Both list keys as they stand now, exactly.

@@ -112,13 +112,6 @@ BOOL WINAPI FlushAfterIntruder(HANDLE file) {
     return g_realFlush(file);
 }
 
-ListsSnapshot Lists(std::vector<zvk::ZNamedValue> files, std::vector<zvk::ZNamedValue> folders) {
-    ListsSnapshot lists{KeySnapshot{true, std::move(files)}, KeySnapshot{true, std::move(folders)}};
-    SortValues(lists.files);
-    SortValues(lists.folders);
-    return lists;
-}
-
 /// The lists as they stand, with the other program's value added.
 ListsSnapshot WithIntruder(ListsSnapshot lists) {
     lists.files.values.push_back(Text(L"Intruder", kIntruderText));

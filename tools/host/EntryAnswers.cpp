@@ -1,15 +1,15 @@
 #include "EntryAnswers.h"
 
-#include "ListVerdicts.h"
+#include "EntryText.h"
 #include "RecentEntry.h"
+#include "RecentListKeys.h"
 
 #include <iterator>
 #include <optional>
 
 EntryAnswers::EntryAnswers(const ListsSnapshot& lists) {
-    const KeySnapshot* const keys[] = {&lists.files, &lists.folders};
-    for (std::size_t list = 0; list < std::size(keys); ++list) {
-        const KeySnapshot* key = keys[list];
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        const KeySnapshot* key = &lists[list];
         if (!key->present) continue;
         for (int position = 1;; ++position) {
             const zvk::ZNamedValue* value = key->Find(EntryName(position));

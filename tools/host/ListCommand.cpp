@@ -12,17 +12,18 @@
 #include "Utf8Console.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
 /// A value whose name no backup can hold makes run refuse: say so before.
-void WarnOfUnsavableNames(const char* title, const KeySnapshot& key) {
+void WarnOfUnsavableNames(const RecentList& recent, const KeySnapshot& key) {
     for (const zvk::ZNamedValue& value : key.values) {
         if (value.name.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring::npos) continue;
         Out() << "warning: the value \"" << ShownText(value.name)
               << "\" holds a line break or a zero in its name, "
-              << "which a backup cannot hold; run refuses to change the lists while it is in the " << title
-              << "\n";
+              << "which a backup cannot hold; run refuses to change the lists while it is in the "
+              << recent.title << "\n";
     }
 }
 
@@ -47,21 +48,26 @@ int ListCommand(const Options& options) {
     }
 
     answers.Finish();
-    const JudgedList files = JudgeList(before.files, after.files, false, answers);
-    const JudgedList folders = JudgeList(before.folders, after.folders, true, answers);
-    PrintJudgedList(kFileListTitle, kRecentFileListKeyW, files);
-    Out() << "\n";
-    PrintJudgedList(kFolderListTitle, kRecentFolderListKeyW, folders);
-    Out() << "\n";
+    const std::vector<JudgedList> judged = JudgeLists(before, after, answers);
+    for (std::size_t list = 0; list < judged.size(); ++list) {
+        PrintJudgedList(kRecentLists[list], judged[list]);
+        Out() << "\n";
+    }
 
-    WarnOfUnsavableNames(kFileListTitle, before.files);
-    WarnOfUnsavableNames(kFolderListTitle, before.folders);
+    for (std::size_t list = 0; list < judged.size(); ++list)
+        WarnOfUnsavableNames(kRecentLists[list], before[list]);
 
-    const int removed = files.Removed() + folders.Removed();
-    const int total = files.InList() + folders.InList();
+    int removed = 0;
+    int total = 0;
+    int keptWithoutAnswer = 0;
+    for (const JudgedList& list : judged) {
+        removed += list.Removed();
+        total += list.InList();
+        keptWithoutAnswer += KeptWithoutAnswer(list);
+    }
     Out() << "The command would remove " << std::to_string(removed) << " of " << std::to_string(total)
           << (total == 1 ? " entry" : " entries") << ". Nothing has been changed.\n";
     if (removed) Out() << "\"lumvane-host run\" removes them, after saving a backup of both lists.\n";
-    PrintKeptWithoutAnswer(KeptWithoutAnswer(files) + KeptWithoutAnswer(folders));
+    PrintKeptWithoutAnswer(keptWithoutAnswer);
     return kExitDone;
 }

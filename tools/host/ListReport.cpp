@@ -44,9 +44,9 @@ std::string Capitalised(const char* title) {
     return text;
 }
 
-void PrintHeading(const char* title, const wchar_t* keyPath) {
-    Out() << Capitalised(title) << "  (" << ShownText(kCurrentUserRoot) << "\\" << ShownText(keyPath)
-          << ")\n";
+void PrintHeading(const RecentList& recent) {
+    Out() << Capitalised(recent.title) << "  (" << ShownText(kCurrentUserRoot) << "\\"
+          << ShownText(recent.key) << ")\n";
 }
 
 const char* ReasonText(Verdict verdict) {
@@ -77,8 +77,8 @@ void PrintWarnings(const JudgedList& list) {
 
 }  // namespace
 
-void PrintJudgedList(const char* title, const wchar_t* keyPath, const JudgedList& list) {
-    PrintHeading(title, keyPath);
+void PrintJudgedList(const RecentList& recent, const JudgedList& list) {
+    PrintHeading(recent);
     if (!list.present) {
         Out() << "  (no such key: nothing to clean)\n";
         return;
@@ -96,8 +96,8 @@ void PrintJudgedList(const char* title, const wchar_t* keyPath, const JudgedList
     PrintWarnings(list);
 }
 
-void PrintRemovedEntries(const char* title, const JudgedList& list) {
-    Out() << "Removed from the " << title << ":\n";
+void PrintRemovedEntries(const RecentList& recent, const JudgedList& list) {
+    Out() << "Removed from the " << recent.title << ":\n";
     std::vector<JudgedEntry> removed;
     for (const JudgedEntry& entry : list.entries) {
         if (IsRemoval(entry.verdict)) removed.push_back(entry);
@@ -111,9 +111,9 @@ void PrintRemovedEntries(const char* title, const JudgedList& list) {
     PrintWarnings(list);
 }
 
-void PrintListNow(const char* title, const wchar_t* keyPath, const JudgedList& list) {
-    Out() << Capitalised(title) << " now  (" << ShownText(kCurrentUserRoot) << "\\" << ShownText(keyPath)
-          << ")\n";
+void PrintListNow(const RecentList& recent, const JudgedList& list) {
+    Out() << Capitalised(recent.title) << " now  (" << ShownText(kCurrentUserRoot) << "\\"
+          << ShownText(recent.key) << ")\n";
     if (!list.present) {
         Out() << "  (no such key)\n";
         return;
@@ -157,14 +157,14 @@ void PrintKeptWithoutAnswer(int count) {
           << " once the place answers.\n";
 }
 
-int PrintPredictionMisses(const char* title, const JudgedList& predicted, const JudgedList& real) {
+int PrintPredictionMisses(const RecentList& recent, const JudgedList& predicted, const JudgedList& real) {
     int misses = 0;
     for (std::size_t i = 0; i < real.entries.size(); ++i) {
         const JudgedEntry& entry = real.entries[i];
         const std::string said = i < predicted.entries.size() ? Fate(predicted.entries[i]) : "nothing";
         if (said == Fate(entry)) continue;
-        Out() << "  " << title << ", " << ShownText(entry.name) << ": list said " << said << ", the run "
-              << Fate(entry) << "  " << Shown(entry) << "\n";
+        Out() << "  " << recent.title << ", " << ShownText(entry.name) << ": list said " << said
+              << ", the run " << Fate(entry) << "  " << Shown(entry) << "\n";
         ++misses;
     }
     return misses;
@@ -227,9 +227,9 @@ int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const 
 
 }  // namespace
 
-int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnapshot& now,
-                        const KeySnapshot& target, bool emptiedOnly) {
-    PrintHeading(title, keyPath);
+int PrintRestoreChanges(const RecentList& recent, const KeySnapshot& now, const KeySnapshot& target,
+                        bool emptiedOnly) {
+    PrintHeading(recent);
     if (now == target) {
         Out() << "  (unchanged)\n";
         return 0;
@@ -248,10 +248,9 @@ int PrintRestoreChanges(const char* title, const wchar_t* keyPath, const KeySnap
     return changes + PrintValueDifferences(now, target, ChangeWords{"put back", "remove", "change"});
 }
 
-int PrintChangesSince(const char* title, const wchar_t* keyPath, const KeySnapshot& left,
-                      const KeySnapshot& now) {
+int PrintChangesSince(const RecentList& recent, const KeySnapshot& left, const KeySnapshot& now) {
     if (left == now) return 0;
-    PrintHeading(title, keyPath);
+    PrintHeading(recent);
     int changes = 0;
     if (left.present != now.present) {
         Out() << (now.present ? "  the key was created since\n" : "  the key was removed since\n");

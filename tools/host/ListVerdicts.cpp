@@ -1,6 +1,7 @@
 #include "ListVerdicts.h"
 
 #include "EntryAnswers.h"
+#include "EntryText.h"
 #include "PathProbe.h"
 #include "RecentEntry.h"
 #include "RepeatFilter.h"
@@ -28,10 +29,10 @@ std::vector<JudgedEntry> ListEntries(const KeySnapshot& key) {
 }
 
 // The reasons come from the module's own rules, asked again now as the module asks.
-Verdict WhyRemoved(const EntryAnswers& answers, const std::wstring& path, bool foldersOnly) {
+Verdict WhyRemoved(const EntryAnswers& answers, const std::wstring& path, ListHolds holds) {
     const PathPresence presence = answers.Of(path);
     if (presence == PathPresence::Missing) return Verdict::RemovedMissing;
-    if (foldersOnly && presence == PathPresence::File) return Verdict::RemovedNotFolder;
+    if (holds == ListHolds::FoldersOnly && presence == PathPresence::File) return Verdict::RemovedNotFolder;
     return Verdict::Removed;
 }
 
@@ -48,10 +49,6 @@ Verdict HowKept(const EntryAnswers& answers, const std::wstring& path) {
     default:
         return Verdict::Kept;
     }
-}
-
-std::optional<RecentEntry> ModuleEntry(const zvk::ZNamedValue& value) {
-    return EntryFromValue(value);
 }
 
 }  // namespace
@@ -106,22 +103,13 @@ int JudgedList::InList() const {
     return count;
 }
 
-std::wstring EntryText(const zvk::ZNamedValue& value) {
-    const std::optional<RecentEntry> entry = ModuleEntry(value);
-    return entry ? entry->path : std::wstring();
-}
-
-bool HoldsEntry(const zvk::ZNamedValue* value) {
-    return value && ModuleEntry(*value).has_value();
-}
-
 int KeptWithoutAnswer(const JudgedList& list) {
     int count = 0;
     for (const JudgedEntry& entry : list.entries) count += entry.verdict == Verdict::KeptNoAnswer;
     return count;
 }
 
-JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly,
+JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, ListHolds holds,
                      const EntryAnswers& answers) {
     JudgedList judged;
     judged.present = before.present;
@@ -153,7 +141,7 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
                 entry.verdict = Verdict::RemovedRepeat;
             } else {
                 entry.verdict =
-                    entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(answers, entry.path, foldersOnly);
+                    entry.path.empty() ? Verdict::RemovedEmpty : WhyRemoved(answers, entry.path, holds);
             }
         }
     }
@@ -182,5 +170,13 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool f
     for (const JudgedEntry& entry : judged.entries) {
         judged.unexplained = judged.unexplained || entry.verdict == Verdict::OutsideChanged;
     }
+    return judged;
+}
+
+std::vector<JudgedList> JudgeLists(const ListsSnapshot& before, const ListsSnapshot& after,
+                                   const EntryAnswers& answers) {
+    std::vector<JudgedList> judged;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        judged.push_back(JudgeList(before[list], after[list], kRecentLists[list].holds, answers));
     return judged;
 }

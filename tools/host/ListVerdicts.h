@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecentListKeys.h"
 #include "RegistrySnapshot.h"
 
 class EntryAnswers;
@@ -51,21 +52,17 @@ struct JudgedList {
     int InList() const;
 };
 
-/// The text of an entry as the module reads it: the stored text up to its first zero.
-std::wstring EntryText(const zvk::ZNamedValue& value);
-
-/// Whether `value` holds an entry for the module: it reads the list up to the
-/// first value that is missing or holds no data (no bytes, or a string value
-/// too short for one character).
-bool HoldsEntry(const zvk::ZNamedValue* value);
-
 /// Compares a list before and after the command: what is gone and where each
 /// survivor went. The verdict (kept or removed) comes only from what the
 /// command left; the reason is what the file system says now (`answers`,
-/// asked as the command asks; `foldersOnly`: the folder list). Entries past
+/// asked as the command asks, for a list that `holds` such entries). Entries past
 /// the end of the list are compared by name: not judged, or changed.
-JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, bool foldersOnly,
+JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, ListHolds holds,
                      const EntryAnswers& answers);
+
+/// JudgeList of each of kRecentLists, in that order.
+std::vector<JudgedList> JudgeLists(const ListsSnapshot& before, const ListsSnapshot& after,
+                                   const EntryAnswers& answers);
 
 /// How many entries of the lists were kept because their place did not answer in time.
 int KeptWithoutAnswer(const JudgedList& list);

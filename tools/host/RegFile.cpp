@@ -2,12 +2,14 @@
 
 #include "HostError.h"
 #include "LifetimeBound.h"
+#include "PathForms.h"
 #include "RecentLists.h"
 #include "ShownText.h"
 #include "TextConversion.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -278,7 +280,7 @@ KeySnapshot ParseKey(const std::vector<std::wstring_view>& lines, std::size_t& i
         if (!key.present) throw BackupFormatError(valueLine, "a value under a key saved as absent");
         zvk::ZNamedValue value = ParseValue(lines[index], valueLine);
         // In order, a name repeated (in any case) can only follow itself.
-        if (!key.values.empty() && SameValueName(key.values.back().name, value.name)) {
+        if (!key.values.empty() && SameTextIgnoringCase(key.values.back().name, value.name)) {
             throw BackupFormatError(valueLine, "the value \"" + ShownText(value.name) + "\" appears twice");
         }
         if (!key.values.empty() && !ValueNameLess(key.values.back().name, value.name)) {
@@ -309,8 +311,8 @@ std::wstring FormatBackupText(const ListsSnapshot& lists, const std::optional<Ba
     out += std::wstring(kHeader) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     out += std::wstring(kMarker) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     if (stamp) out += StampLine(*stamp) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
-    FormatKey(out, kRecentFileListKeyW, lists.files);
-    FormatKey(out, kRecentFolderListKeyW, lists.folders);
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        FormatKey(out, kRecentLists[list].key, lists[list]);
     out += std::wstring(kClosing) + std::wstring(kLineEnd);
     return out;
 }
@@ -392,8 +394,8 @@ ParsedBackup ParseBackup(const std::string& bytes) {
         index += 2;
     }
     ListsSnapshot& lists = parsed.lists;
-    lists.files = ParseKey(lines, index, kRecentFileListKeyW);
-    lists.folders = ParseKey(lines, index, kRecentFolderListKeyW);
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        lists[list] = ParseKey(lines, index, kRecentLists[list].key);
     expect(index, kClosing, "the closing line of a backup; the file was cut short or changed");
     if (index + 1 != lines.size())
         throw BackupFormatError(static_cast<int>(index) + 2, "text after the closing line");

@@ -2,12 +2,14 @@
 
 #include "HostError.h"
 #include "LifetimeBound.h"
+#include "PathForms.h"
 #include "RecentLists.h"
 #include "ShownText.h"
 #include "SystemErrorText.h"
 #include "ZRegistry.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -17,16 +19,24 @@ namespace {
 }
 
 std::wstring_view StripEntryPrefix(std::wstring_view name LUMVANE_LIFETIMEBOUND) {
-    constexpr std::wstring_view prefix = L"File";
-    if (name.size() <= prefix.size() || !SameValueName(name.substr(0, prefix.size()), prefix)) return {};
+    constexpr std::wstring_view prefix = kEntryNamePrefix;
+    if (name.size() <= prefix.size() || !SameTextIgnoringCase(name.substr(0, prefix.size()), prefix))
+        return {};
     return name.substr(prefix.size());
 }
 
+// Each list's snapshot, in the order of kRecentLists.
+constexpr KeySnapshot ListsSnapshot::*kListMembers[] = {&ListsSnapshot::files, &ListsSnapshot::folders};
+static_assert(std::size(kListMembers) == std::size(kRecentLists));
+
 }  // namespace
 
-bool SameValueName(std::wstring_view a, std::wstring_view b) {
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
+const KeySnapshot& ListsSnapshot::operator[](std::size_t list) const LUMVANE_LIFETIMEBOUND {
+    return this->*kListMembers[list];
+}
+
+KeySnapshot& ListsSnapshot::operator[](std::size_t list) LUMVANE_LIFETIMEBOUND {
+    return this->*kListMembers[list];
 }
 
 std::optional<int> EntryPosition(std::wstring_view name) {
@@ -60,14 +70,14 @@ const zvk::ZNamedValue* KeySnapshot::Find(std::wstring_view name) const LUMVANE_
                                         [](const zvk::ZNamedValue& value, std::wstring_view wanted) {
                                             return ValueNameLess(value.name, wanted);
                                         });
-    return found != values.end() && SameValueName(found->name, name) ? &*found : nullptr;
+    return found != values.end() && SameTextIgnoringCase(found->name, name) ? &*found : nullptr;
 }
 
 bool KeySnapshot::operator==(const KeySnapshot& other) const {
     return present == other.present &&
            std::equal(values.begin(), values.end(), other.values.begin(), other.values.end(),
                       [](const zvk::ZNamedValue& a, const zvk::ZNamedValue& b) {
-                          return SameValueName(a.name, b.name) && SameData(a, b);
+                          return SameTextIgnoringCase(a.name, b.name) && SameData(a, b);
                       });
 }
 
@@ -98,5 +108,8 @@ KeySnapshot ReadKey(const ListsRoot& root, const wchar_t* path) {
 }
 
 ListsSnapshot ReadLists(const ListsRoot& root) {
-    return ListsSnapshot{ReadKey(root, kRecentFileListKeyW), ReadKey(root, kRecentFolderListKeyW)};
+    ListsSnapshot lists;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        lists[list] = ReadKey(root, kRecentLists[list].key);
+    return lists;
 }

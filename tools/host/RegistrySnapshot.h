@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-/// Same type and bytes; the names are the caller's to match (SameValueName).
+/// Same type and bytes; the names are the caller's to match (SameTextIgnoringCase).
 bool SameData(const zvk::ZNamedValue& a, const zvk::ZNamedValue& b);
 
 /// The values of one key, or that it does not exist. Values are kept sorted
@@ -35,10 +35,11 @@ struct ListsSnapshot {
     KeySnapshot files;
     KeySnapshot folders;
     bool operator==(const ListsSnapshot&) const = default;
-};
 
-/// Registry value names compare without regard to case.
-bool SameValueName(std::wstring_view a, std::wstring_view b);
+    /// The snapshot of kRecentLists[list].
+    const KeySnapshot& operator[](std::size_t list) const LUMVANE_LIFETIMEBOUND;
+    KeySnapshot& operator[](std::size_t list) LUMVANE_LIFETIMEBOUND;
+};
 
 /// List order: File1, File2, ..., File10, then every other name by text.
 bool ValueNameLess(std::wstring_view a, std::wstring_view b);

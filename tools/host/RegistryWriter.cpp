@@ -6,6 +6,9 @@
 #include "SystemErrorText.h"
 #include "ZRegistry.h"
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 /// "HKEY_CURRENT_USER\<path>", or the preview copy's name with the path.
@@ -180,8 +183,8 @@ void WriteKey(const ListsRoot& root, const wchar_t* path, const KeySnapshot& wan
 }
 
 void WriteLists(const ListsRoot& root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
-    WriteKey(root, kRecentFileListKeyW, wanted.files, lifetime);
-    WriteKey(root, kRecentFolderListKeyW, wanted.folders, lifetime);
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        WriteKey(root, kRecentLists[list].key, wanted[list], lifetime);
 }
 
 bool HasSubkeys(const ListsRoot& root, const wchar_t* path) {
@@ -191,32 +194,34 @@ bool HasSubkeys(const ListsRoot& root, const wchar_t* path) {
 
 ListsSnapshot WhatWritingLeaves(const ListsRoot& root, const ListsSnapshot& wanted) {
     ListsSnapshot left = wanted;
-    if (!wanted.files.present && HasSubkeys(root, kRecentFileListKeyW)) left.files = KeySnapshot{true, {}};
-    if (!wanted.folders.present && HasSubkeys(root, kRecentFolderListKeyW))
-        left.folders = KeySnapshot{true, {}};
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        if (!wanted[list].present && HasSubkeys(root, kRecentLists[list].key))
+            left[list] = KeySnapshot{true, {}};
+    }
     return left;
 }
 
 void ReplaceLists(const ListsRoot& root, const ListsSnapshot& current, const ListsSnapshot& wanted,
                   const std::function<void()>& valueWritten) {
-    KeyReplacement files{kRecentFileListKeyW, current.files, wanted.files};
-    KeyReplacement folders{kRecentFolderListKeyW, current.folders, wanted.folders};
-    const char* step = "the recent file list";
+    std::vector<KeyReplacement> replacements;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        replacements.push_back(KeyReplacement{kRecentLists[list].key, current[list], wanted[list]});
+    const char* step = kRecentLists[0].title;
     WriteLog log{{}, valueWritten};
     try {
-        Replace(root, files, log);
-        step = "the recent folder list";
-        Replace(root, folders, log);
+        for (std::size_t list = 0; list < replacements.size(); ++list) {
+            step = kRecentLists[list].title;
+            Replace(root, replacements[list], log);
+        }
     } catch (const std::exception& failure) {
         // A failed write, a list changed meanwhile or memory running out
         // alike: put back what was changed. A key not yet written is not
         // this restore's to judge.
-        const std::string stopped = std::string("restoring ") + step + " failed: " + failure.what();
+        const std::string stopped = std::string("restoring the ") + step + " failed: " + failure.what();
         std::vector<std::wstring> stayed;
-        bool readsBack = false;
+        bool readsBack = true;
         try {
-            readsBack = PutBack(root, files);
-            readsBack = PutBack(root, folders) && readsBack;
+            for (KeyReplacement& key : replacements) readsBack = PutBack(root, key) && readsBack;
             stayed = RemoveCreatedKeys(root, log.created);
         } catch (const std::exception& again) {
             throw ChangedThenFailed(stopped +
@@ -233,7 +238,7 @@ void ReplaceLists(const ListsRoot& root, const ListsSnapshot& current, const Lis
                                     "could not be removed (another program wrote to them meanwhile, or the " +
                                     "removal failed) and stay: " + keys);
         }
-        if (!files.touched) throw HostFailure(stopped + "; nothing was changed");
+        if (!replacements.front().touched) throw HostFailure(stopped + "; nothing was changed");
         throw HostFailure(stopped + "; what had been changed was put back, so nothing was changed");
     }
 }

@@ -15,6 +15,7 @@
 #include "Utf8Console.h"
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -65,8 +66,8 @@ SinceRecord ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
     }
     if (left == now) return SinceRecord::Unchanged;
     Out() << "Changed since the backup's command left the lists; restoring discards this:\n";
-    PrintChangesSince(kFileListTitle, kRecentFileListKeyW, left.files, now.files);
-    PrintChangesSince(kFolderListTitle, kRecentFolderListKeyW, left.folders, now.folders);
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        PrintChangesSince(kRecentLists[list], left[list], now[list]);
     Out() << "\n";
     return SinceRecord::Changed;
 }
@@ -120,8 +121,8 @@ std::string WhatDiffers(const ListsSnapshot& wrote, const ListsSnapshot& found) 
                 add("\"" + ShownTextCut(value.name, kLongestName) + "\"" + in + " is missing");
         }
     };
-    compare(kFileListTitle, wrote.files, found.files);
-    compare(kFolderListTitle, wrote.folders, found.folders);
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        compare(kRecentLists[list].title, wrote[list], found[list]);
     if (count > kNamed) text += "; and " + std::to_string(count - kNamed) + " more";
     return text;
 }
@@ -150,12 +151,12 @@ int RestoreCommand(const Options& options) {
     const ListsSnapshot target = WhatWritingLeaves(CurrentUser(), saved);
 
     Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
-    int changes = PrintRestoreChanges(kFileListTitle, kRecentFileListKeyW, now.files, target.files,
-                                      target.files != saved.files);
-    Out() << "\n";
-    changes += PrintRestoreChanges(kFolderListTitle, kRecentFolderListKeyW, now.folders, target.folders,
-                                   target.folders != saved.folders);
-    Out() << "\n";
+    int changes = 0;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        changes +=
+            PrintRestoreChanges(kRecentLists[list], now[list], target[list], target[list] != saved[list]);
+        Out() << "\n";
+    }
     if (now == target) {
         Out() << "Both lists already match the backup; nothing was changed.\n";
         return kExitDone;

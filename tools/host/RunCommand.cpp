@@ -20,6 +20,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,31 +76,34 @@ int PrintReport(const Options& options, const BackupStore& store, const std::wst
     Out() << "Backup of both lists: " << ShownText(backup) << "\n\n";
 
     answers.Finish();
-    const JudgedList files = JudgeList(before.files, after.files, false, answers);
-    const JudgedList folders = JudgeList(before.folders, after.folders, true, answers);
-    PrintRemovedEntries(kFileListTitle, files);
-    PrintRemovedEntries(kFolderListTitle, folders);
+    const std::vector<JudgedList> judged = JudgeLists(before, after, answers);
+    for (std::size_t list = 0; list < judged.size(); ++list)
+        PrintRemovedEntries(kRecentLists[list], judged[list]);
     Out() << "\n";
-    PrintListNow(kFileListTitle, kRecentFileListKeyW, files);
-    Out() << "\n";
-    PrintListNow(kFolderListTitle, kRecentFolderListKeyW, folders);
-    Out() << "\n";
+    for (std::size_t list = 0; list < judged.size(); ++list) {
+        PrintListNow(kRecentLists[list], judged[list]);
+        Out() << "\n";
+    }
 
     if (predicted != after) {
         Out() << "The command did not do what list predicted a moment before:\n";
-        const int misses =
-            PrintPredictionMisses(kFileListTitle, JudgeList(before.files, predicted.files, false, answers),
-                                  files) +
-            PrintPredictionMisses(kFolderListTitle,
-                                  JudgeList(before.folders, predicted.folders, true, answers), folders);
+        const std::vector<JudgedList> foreseen = JudgeLists(before, predicted, answers);
+        int misses = 0;
+        for (std::size_t list = 0; list < judged.size(); ++list)
+            misses += PrintPredictionMisses(kRecentLists[list], foreseen[list], judged[list]);
         if (!misses) Out() << "  (the entries fared as predicted; other values of the keys differ)\n";
         Out() << "\n";
     }
 
     PrintPrunedBackups(store.Prune(kRunBackupKind, options.keep, backup), options.keep);
-    const int removed = files.Removed() + folders.Removed();
+    int removed = 0;
+    int keptWithoutAnswer = 0;
+    for (const JudgedList& list : judged) {
+        removed += list.Removed();
+        keptWithoutAnswer += KeptWithoutAnswer(list);
+    }
     Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ".";
-    return KeptWithoutAnswer(files) + KeptWithoutAnswer(folders);
+    return keptWithoutAnswer;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ShownText.h"
 
+#include "RecentEntry.h"
 #include "TextConversion.h"
 
 #include <windows.h>
@@ -75,12 +76,7 @@ std::string ShownTextCut(std::wstring_view text, std::size_t limit) {
 
 std::string ShownEntry(const zvk::ZNamedValue& value) {
     if (zvk::IsStringType(value.type)) {
-        std::wstring text(value.data.size() / 2, L'\0');
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            text[i] = static_cast<wchar_t>(static_cast<unsigned char>(value.data[2 * i]) |
-                                           static_cast<unsigned char>(value.data[2 * i + 1]) << 8);
-        }
-        return ShownText(std::wstring_view(text).substr(0, text.find(L'\0')));
+        return ShownText(StoredText(value.data));
     }
     const std::string_view bytes(value.data);
     return ShownText(AnsiBytesShown(bytes.substr(0, bytes.find('\0'))));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegistrySnapshot.h"
+#include "ZRegistry.h"
 
 #include <string>
 #include <string_view>

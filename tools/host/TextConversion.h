@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-// The tool works in the system's narrow text (the ANSI code page) like the
-// module, reads registry data as stored (UTF-16), and prints UTF-8.
+// The tool's registry and file work is wide: data as stored (UTF-16), paths
+// through the W calls. Narrow text is only where it is narrow by nature: the
+// texts the module hands out (the ANSI code page) and the output, UTF-8 on
+// a pipe or in a file (Utf8Console).
 
 std::string AnsiToUtf8(std::string_view ansi);
 std::string WideToUtf8(std::wstring_view wide);
