@@ -93,13 +93,7 @@ TEST_CASE("a restore of 3,000 values per list, named in another case than the li
     SetList(kRecentFolderListKeyW, live);
     const ListsSnapshot savedLists{KeySnapshot{true, backup}, KeySnapshot{true, backup}};
     const std::string file = folder.Join("lower-case.reg");
-    const std::string bytes = FormatBackupFile(savedLists);
-    HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    REQUIRE(handle != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(handle);
-    REQUIRE(written == bytes.size());
+    WriteBytes(file, FormatBackupFile(savedLists));
 
     const ToolResult restored =
         RunTool({"restore", "--force", "--backups", folder.Join("backups"), file}, HeapChecks::On);
@@ -122,16 +116,8 @@ TEST_CASE("lists too large to save are refused before any change: by run, and by
     const ListsSnapshot now = ReadRealLists();
     // A small backup of other lists, without a record: only --force restores it.
     const std::string backup = folder.Join("small.reg");
-    {
-        const ListsSnapshot small{KeySnapshot{true, {Text(L"File1", L"C:\\small.txt")}}, KeySnapshot{}};
-        const std::string bytes = FormatBackupFile(small);
-        HANDLE file = CreateFileA(backup.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        REQUIRE(file != INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
-        REQUIRE(written == bytes.size());
-    }
+    const ListsSnapshot small{KeySnapshot{true, {Text(L"File1", L"C:\\small.txt")}}, KeySnapshot{}};
+    WriteBytes(backup, FormatBackupFile(small));
     struct Case {
         std::vector<std::string> arguments;
         const char* kind;  ///< the backup it would have written
@@ -164,15 +150,7 @@ TEST_CASE("a change table cuts very long data and names, saying how much it left
     SetList(kRecentFileListKeyW, {Text(L"File1", std::wstring(100000, L'd')), Text(longName, L"short")});
     const ListsSnapshot now = ReadRealLists();
     const std::string backup = folder.Join("empty.reg");
-    {
-        const std::string bytes = FormatBackupFile(ListsSnapshot{});
-        HANDLE file = CreateFileA(backup.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        REQUIRE(file != INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
-        REQUIRE(written == bytes.size());
-    }
+    WriteBytes(backup, FormatBackupFile(ListsSnapshot{}));
     // Without a record the restore refuses after showing its table, and changes nothing.
     const ToolResult result = RunTool({"restore", "--backups", folder.Join("backups"), backup});
     CHECK_MESSAGE(result.exitCode == 3, "expected exit 3, got " << result.exitCode << "\n" << result.err);

@@ -56,21 +56,33 @@ std::string HexWord(WORD value) {
     return text;
 }
 
-}  // namespace
-
-TEST_CASE("the module and the tool are built for this width and claim the oldest Windows they run on") {
-    LumvaneModule module;
-    const std::vector<char> tool = FileBytes(testing::ProgramFolder() + "\\lumvane-host.exe");
-    REQUIRE(tool.size() > 1024);
-    struct Case {
+/// The module as the editor loads it and the tool as stored: the two images
+/// whose headers the release promises things of.
+class BuiltImages {
+public:
+    struct Image {
         std::string what;
         const IMAGE_NT_HEADERS& headers;
     };
-    const Case cases[] = {
-        {"Lumvane.dll", NtHeaders(module.Handle())},
-        {"lumvane-host.exe", NtHeaders(tool.data())},
-    };
-    for (const Case& c : cases) {
+
+    BuiltImages() : _tool(FileBytes(testing::ProgramFolder() + "\\lumvane-host.exe")) {
+        REQUIRE(_tool.size() > 1024);
+    }
+    std::vector<Image> All() const {
+        return {{"Lumvane.dll", NtHeaders(_module.Handle())}, {"lumvane-host.exe", NtHeaders(_tool.data())}};
+    }
+
+private:
+    LumvaneModule _module;
+    std::vector<char> _tool;
+};
+
+}  // namespace
+
+TEST_CASE("the module and the tool are built for this width and claim the oldest Windows they run on") {
+    const BuiltImages images;
+    const std::vector<BuiltImages::Image> cases = images.All();
+    for (const BuiltImages::Image& c : cases) {
         CAPTURE(c.what);
         const IMAGE_FILE_HEADER& file = c.headers.FileHeader;
         const IMAGE_OPTIONAL_HEADER& optional = c.headers.OptionalHeader;
@@ -93,24 +105,15 @@ TEST_CASE("the module and the tool are built for this width and claim the oldest
 }
 
 TEST_CASE("the module and the tool ask for ASLR and DEP, with high-entropy addresses on x64") {
-    LumvaneModule module;
-    const std::vector<char> tool = FileBytes(testing::ProgramFolder() + "\\lumvane-host.exe");
-    REQUIRE(tool.size() > 1024);
-    struct Case {
-        std::string what;
-        const IMAGE_NT_HEADERS& headers;
-    };
-    const Case cases[] = {
-        {"Lumvane.dll", NtHeaders(module.Handle())},
-        {"lumvane-host.exe", NtHeaders(tool.data())},
-    };
+    const BuiltImages images;
+    const std::vector<BuiltImages::Image> cases = images.All();
 #ifdef _WIN64
     constexpr WORD kHardening = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT |
                                 IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA;
 #else
     constexpr WORD kHardening = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
 #endif
-    for (const Case& c : cases) {
+    for (const BuiltImages::Image& c : cases) {
         CAPTURE(c.what);
         const WORD flags = c.headers.OptionalHeader.DllCharacteristics;
         CHECK_MESSAGE((flags & kHardening) == kHardening,
