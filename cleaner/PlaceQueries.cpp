@@ -176,7 +176,7 @@ bool StartThread(SharedAnswers& shared, long slotLimit, LPTHREAD_START_ROUTINE r
     FreeLibraryAndExitThread(module, 0);
 }
 
-DWORD WINAPI HelpPlace(void* parameter);
+DWORD WINAPI AskOnePlace(void* parameter);
 
 /// Sends up to kAskersPerPlace - 1 more threads to a place that has answered,
 /// as its queries left and the slots allow.
@@ -185,7 +185,7 @@ void SendHelp(PlaceLine& line) noexcept {
     const std::size_t left = line.order.size() > taken ? line.order.size() - taken : 0;
     const std::size_t helpers = std::min<std::size_t>(kAskersPerPlace - 1, left);
     for (std::size_t i = 0; i < helpers; ++i) {
-        if (!StartThread(*line.shared, kElsewhereThreads, &HelpPlace, &line)) return;
+        if (!StartThread(*line.shared, kElsewhereThreads, &AskOnePlace, &line)) return;
     }
 }
 
@@ -223,18 +223,13 @@ DWORD WINAPI AskPlaces(void* parameter) {
     EndThread(shared);
 }
 
-DWORD WINAPI HelpPlace(void* parameter) {
+/// Asks one place: a local disk alone, or a place elsewhere that has sent
+/// for help, then the places elsewhere still left.
+DWORD WINAPI AskOnePlace(void* parameter) {
     auto& line = *static_cast<PlaceLine*>(parameter);
     SharedAnswers& shared = *line.shared;
     AskLine(line);
-    AskPlacesLeft(shared);
-    EndThread(shared);
-}
-
-DWORD WINAPI AskLocalDisk(void* parameter) {
-    auto& line = *static_cast<PlaceLine*>(parameter);
-    SharedAnswers& shared = *line.shared;
-    AskLine(line);
+    if (!line.local) AskPlacesLeft(shared);
     EndThread(shared);
 }
 
@@ -322,7 +317,7 @@ void PlaceQueries::Start() {
     for (PlaceLine& line : shared.lines) {
         if (line.local)
             line.started =
-                place_queries::StartThread(shared, kQueryThreads, &place_queries::AskLocalDisk, &line);
+                place_queries::StartThread(shared, kQueryThreads, &place_queries::AskOnePlace, &line);
         _waiting = line.started || _waiting;
     }
     // One thread per place to begin with; places that answer send more.

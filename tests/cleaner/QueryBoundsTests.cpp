@@ -123,6 +123,8 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
                       "expected the pass back within " << kStuckBoundMs << " ms of its registry work ("
                                                        << registryWork << " ms), got " << took);
         CheckList(f, kRecentFileListKey, {});
+        MESSAGE("10,000 servers answering at once: " << took << " ms (registry work alone " << registryWork
+                                                     << " ms)");
     }
     SUBCASE("none answering") {
         const unsigned long long registryWork = WithoutWaiting(f, before, Servers::Folder);
@@ -141,6 +143,10 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
             "expected at most " << kElsewhereThreads << " query threads, got " << threadsNow - threadsBefore);
         CHECK_MESSAGE(grown <= 32ull << 20,
                       "expected the address space to grow by 32 MB at most, got " << (grown >> 20) << " MB");
+        MESSAGE("10,000 servers never answering: " << took << " ms (registry work alone " << registryWork
+                                                   << " ms), " << threadsNow - threadsBefore
+                                                   << " threads left asking, address space +" << (grown >> 20)
+                                                   << " MB");
         // Every slot for servers is held by a stuck one now: the next pass asks
         // none of them and waits for nothing, and the local disks still answer.
         testing::Store(f, {{before.files[0], localGone, localFile}, {}});
