@@ -8,13 +8,8 @@
 namespace {
 
 std::wstring Escape(unsigned code, bool isByte) {
-    // Bytes as the .reg notation writes them, characters as Unicode names them.
-    const bool small = isByte || code < 0x100;
-    const wchar_t* digits = small ? L"0123456789abcdef" : L"0123456789ABCDEF";
-    std::wstring out = small ? L"<" : L"<U+";
-    const int width = small ? 2 : 4;
-    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) out += digits[(code >> shift) & 15];
-    return out + L">";
+    const std::string escaped = isByte ? EscapedCharacter(code & 0xFF) : EscapedCharacter(code);
+    return std::wstring(escaped.begin(), escaped.end());
 }
 
 bool CannotBeShown(wchar_t c) {
@@ -47,6 +42,17 @@ std::wstring AnsiBytesShown(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string EscapedCharacter(char32_t code) {
+    // Bytes as the .reg notation writes them, characters as Unicode names them.
+    const bool small = code < 0x100;
+    const char* digits = small ? "0123456789abcdef" : "0123456789ABCDEF";
+    std::string out = small ? "<" : "<U+";
+    int width = small ? 2 : 4;
+    while (width < 6 && (code >> (width * 4)) != 0) ++width;
+    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) out += digits[(code >> shift) & 15];
+    return out + ">";
+}
 
 std::string ShownText(std::wstring_view text) {
     std::wstring out;

@@ -10,6 +10,9 @@
 // "<U+D800>", "<8f>". '<' cannot be part of a Windows path, so an escape
 // never reads as a name.
 
+/// How one character or byte is escaped: "<0d>" below 0x100, "<U+202E>",
+/// "<U+1F600>" above.
+std::string EscapedCharacter(char32_t code);
 /// `text` as UTF-8 with what cannot be shown escaped.
 std::string ShownText(std::wstring_view text);
 /// ShownText of at most the first `limit` characters of `text`, followed,
