@@ -13,9 +13,10 @@ std::wstring Escape(unsigned code, bool isByte) {
 }
 
 bool CannotBeShown(wchar_t c) {
-    // Bidirectional embeddings, overrides and isolates reorder what follows
-    // them on the screen, so a name could read as another.
-    const bool bidirectional = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    // Bidirectional embeddings, overrides, isolates and marks reorder what
+    // follows them on the screen, so a name could read as another.
+    const bool bidirectional = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+                               c == 0x200F || c == 0x061C;
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || bidirectional ||
            c == 0xFFFE || c == 0xFFFF;
 }
