@@ -82,9 +82,21 @@ std::string ShownTextCut(std::wstring_view text, std::size_t limit) {
 }
 
 std::string ShownEntry(const zvk::ZNamedValue& value) {
-    if (zvk::IsStringType(value.type)) {
-        return ShownText(StoredText(value.data));
+    return ShownEntryCut(value, std::string::npos);
+}
+
+std::string ShownEntryCut(const zvk::ZNamedValue& value, std::size_t limit) {
+    if (zvk::IsStringType(value.type)) return ShownTextCut(StoredText(value.data), limit);
+    std::string_view bytes(value.data);
+    bytes = bytes.substr(0, bytes.find('\0'));
+    if (bytes.size() <= limit) return ShownText(AnsiBytesShown(bytes));
+    // Counted in bytes, as they are stored; not between the two of a character.
+    std::size_t cut = 0;
+    while (cut < limit) {
+        const std::size_t length = IsDBCSLeadByte(static_cast<BYTE>(bytes[cut])) ? 2 : 1;
+        if (cut + length > limit) break;
+        cut += length;
     }
-    const std::string_view bytes(value.data);
-    return ShownText(AnsiBytesShown(bytes.substr(0, bytes.find('\0'))));
+    return ShownText(AnsiBytesShown(bytes.substr(0, cut))) + "... (" + std::to_string(bytes.size() - cut) +
+           " more bytes)";
 }
