@@ -128,6 +128,27 @@ TEST_CASE("a cut text says how many characters it left out, and never splits a p
     }
 }
 
+TEST_CASE("a cut entry counts characters, or the bytes of a value of another type, whole characters only") {
+    struct Case {
+        const char* what;
+        zvk::ZNamedValue value;
+        std::size_t limit;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"text", Text(L"abcdef"), 4, "abcd... (2 more characters)"},
+        {"bytes", Bytes(REG_BINARY, "abcdef"), 4, "abcd... (2 more bytes)"},
+        {"bytes short enough", Bytes(REG_BINARY, "abc"), 3, "abc"},
+        {"not inside a character of code page 932", Bytes(REG_BINARY, std::string("\x93\xfa\x96\x7b", 4)), 3,
+         "\xe6\x97\xa5... (2 more bytes)"},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.what));
+        const std::string shown = ShownEntryCut(c.value, c.limit);
+        CHECK_MESSAGE(shown == c.shown, "expected \"" << c.shown << "\", got \"" << shown << "\"");
+    }
+}
+
 TEST_CASE("text for a console's code page: what the page cannot spell is escaped, never best-fitted") {
     struct Case {
         const char* what;
