@@ -75,6 +75,19 @@ void Line(const char* label, const std::string& value) {
     Out() << padded << value << "\n";
 }
 
+/// A text the module hands out as the editor asks for it, in the ANSI code
+/// page, which gives "?" for each character it lacks: the row says so when
+/// a "?" may be one, since the text cannot be seen as stored there.
+void AskedLine(const char* label, const PluginModule& module, UINT code) {
+    const std::string text = AskedText(module, code);
+    Line(label, text);
+    const UINT codePage = GetACP();
+    if (codePage == CP_UTF8 || text.find('?') == std::string::npos) return;
+    Line("",
+         "(a \"?\" may be a character the ANSI code page, " + std::to_string(codePage) +
+             ", cannot spell: the module hands out this text in that code page, and the editor shows it so)");
+}
+
 }  // namespace
 
 int InfoCommand(const Options& options) {
@@ -82,8 +95,8 @@ int InfoCommand(const Options& options) {
     const HMODULE handle = module.Handle();
 
     // What a user asks first: what it is, which version, and for which editor.
-    Line("Name", AskedText(module, kAskName));
-    Line("Version", AskedText(module, kAskVersion));
+    AskedLine("Name", module, kAskName);
+    AskedLine("Version", module, kAskVersion);
     Line("Width", WidthText(module.Path()));
     Line("Description", VersionBlockText(module.Path(), L"FileDescription"));
     Line("Module", ShownText(module.Path()));
