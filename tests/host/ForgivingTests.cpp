@@ -1,7 +1,9 @@
 // What lumvane-host does with the mistakes a new user makes: typos, other
-// case, the usual help words, no arguments (in a console window of its own,
+// case, the usual help words (also where an option's value is expected),
+// Windows' "/name" spellings, no arguments (in a console window of its own,
 // as from Explorer, and in a Command Prompt's), a module not there, options
-// a command does not use, and an editor left running.
+// a command does not use, and an editor left running; and when it waits for
+// Enter before its window closes.
 
 #include "RecentLists.h"
 #include "RecentListsFixture.h"
@@ -22,7 +24,8 @@ namespace {
 
 constexpr const char* kUsageLine =
     "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND";
-constexpr const char* kHelpLastLine = "Output is UTF-8 without a byte-order mark (UTF-16 to a console).";
+constexpr const char* kHelpLastLine =
+    "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.";
 constexpr const char* kPressEnter = "Press Enter to close this window.";
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -46,6 +49,12 @@ std::string LastLine(const std::string& text) {
     const std::vector<std::string> lines = Lines(text);
     return lines.empty() ? std::string() : lines.back();
 }
+
+#ifdef _WIN64
+constexpr const char* kWidth = "64-bit";
+#else
+constexpr const char* kWidth = "32-bit";
+#endif
 
 std::string OwnConsoleHost() {
     return testing::ProgramFolder() + "\\host_own_console.exe";
@@ -130,6 +139,116 @@ TEST_CASE("the tool's forgiving paths: exit code, first and last lines of what i
          kUsageLine,
          kHelpLastLine,
          ""},
+        // A help word where an option's value or FILE is expected is still help: nothing is done.
+        {"help as --backups' value of run",
+         {"run", "--backups", "--help"},
+         false,
+         0,
+         false,
+         kUsageLine,
+         kHelpLastLine,
+         ""},
+        {"/? as --backups' value of restore",
+         {"restore", "--backups", "/?"},
+         false,
+         0,
+         false,
+         kUsageLine,
+         kHelpLastLine,
+         ""},
+        {"-h as --plugin's value",
+         {"--plugin", "-h", "info"},
+         false,
+         0,
+         false,
+         kUsageLine,
+         kHelpLastLine,
+         ""},
+        {"/h as --keep's value", {"run", "--keep", "/h"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
+        {"help after list", {"list", "help"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
+        {"help as restore's FILE", {"restore", "help"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
+        {"/HELP after restore's FILE",
+         {"restore", "x.reg", "/HELP"},
+         false,
+         0,
+         false,
+         kUsageLine,
+         kHelpLastLine,
+         ""},
+        // Windows' spellings.
+        {"/plugin, in capitals",
+         {"/PLUGIN", ModulePath(), "info"},
+         false,
+         0,
+         false,
+         name,
+         "QueryStatus         TRUE, checked flag FALSE",
+         ""},
+        {"/force before its command",
+         {"/force", "restore", "/backups", folder.Join("none")},
+         false,
+         1,
+         true,
+         "lumvane-host: no backup in ",
+         "(\"lumvane-host run\" makes one); nothing was changed",
+         ""},
+        {"a typo of a / option",
+         {"restore", "/forse"},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: unknown option /forse (did you mean \"/force\"?)",
+         ""},
+        {"a / word that is no option",
+         {"restore", "/x"},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: unknown option /x",
+         ""},
+        {"a / option given twice",
+         {"restore", "/force", "--Force"},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: --force is given twice",
+         ""},
+        {"an option as --backups' value",
+         {"run", "--backups", "/force"},
+         false,
+         2,
+         true,
+         kUsageLine,
+         "lumvane-host: --backups needs a path",
+         ""},
+        {"--version",
+         {"--version"},
+         false,
+         0,
+         false,
+         "lumvane-host  1.00 (" + std::string(kWidth) + ")  ",
+         "\\Lumvane.dll",
+         ""},
+        {"/V with a module and a command",
+         {"list", "/V", "/plugin", ModulePath()},
+         false,
+         0,
+         false,
+         "lumvane-host  1.00 (",
+         "module        1.00 (" + std::string(kWidth) + ")  " + AnsiAsUtf8(ModulePath()),
+         ""},
+        {"-v of a module not there",
+         {"-v", "--plugin", missing},
+         false,
+         1,
+         true,
+         "lumvane-host: there is no plug-in module " + AnsiAsUtf8(missing),
+         "give its path with --plugin PATH; nothing was changed",
+         "lumvane-host  1.00 (" + std::string(kWidth) + ")  " + AnsiAsUtf8(ToolPath())},
+        {"help wins over the version", {"-v", "-h"}, false, 0, false, kUsageLine, kHelpLastLine, ""},
         {"restore of an empty name",
          {"restore", ""},
          false,
@@ -195,6 +314,37 @@ TEST_CASE("the tool's forgiving paths: exit code, first and last lines of what i
     }
 }
 
+TEST_CASE("the tool waits for Enter only when alone in a console window of its own") {
+    // The console's answers are patched (host_own_console); a terminal under
+    // Wine, a real pseudo-console, is tested apart (terminal_wait.py).
+    struct Case {
+        const char* what;
+        const wchar_t* console;
+        InputKind input;
+        bool waits;
+    };
+    const std::vector<Case> cases = {
+        {"a console window of its own, as double-clicked", L"alone window input", InputKind::File, true},
+        {"alone in a terminal's pseudo-console, its window not shown", L"alone hidden-window input",
+         InputKind::File, false},
+        {"alone in a console without a window", L"alone input", InputKind::File, false},
+        {"a console window shared with a Command Prompt", L"window input", InputKind::File, false},
+        {"input from a pipe", L"alone window", InputKind::Pipe, false},
+        {"input from a file", L"alone window", InputKind::File, false},
+        {"input closed", L"alone window", InputKind::Closed, false},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.what));
+        // Enter is there to be read, so a wrong wait ends too, and shows.
+        const ToolResult result = RunProgramWide(OwnConsoleHost(), {L"info"}, {"\r\n", c.input, c.console});
+        REQUIRE_MESSAGE(result.exitCode != 97, "expected the console seam in place, got its failure");
+        CHECK_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
+        const bool waited = result.out.find(kPressEnter) != std::string::npos;
+        CHECK_MESSAGE(waited == c.waits, "expected " << (c.waits ? "a" : "no") << " wait for Enter, got\n"
+                                                     << result.out);
+    }
+}
+
 TEST_CASE("a console of its own: the tool waits for Enter before its window closes") {
     // The input is a pipe the test writes Enter into only once the prompt is
     // shown: until then the tool must still be running.
@@ -216,7 +366,7 @@ TEST_CASE("a console of its own: the tool waits for Enter before its window clos
     startup.hStdError = out;
     PROCESS_INFORMATION process{};
     std::string commandLine = "\"" + OwnConsoleHost() + "\"";
-    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
                                         nullptr, nullptr, &startup, &process);
     CloseHandle(readEnd);
     CloseHandle(out);

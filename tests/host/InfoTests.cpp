@@ -4,6 +4,8 @@
 #include "RecentListsFixture.h"
 #include "ToolProcess.h"
 
+#include <windows.h>
+
 #include <doctest.h>
 
 using namespace hosttest;
@@ -40,4 +42,21 @@ TEST_CASE("info leads with the name, version, width and editor, then the module'
         "Bitmap, large       102: 24 x 24, 4 bits per pixel\n"
         "QueryStatus         TRUE, checked flag FALSE\n";
     CHECK_MESSAGE(result.out == expected, "expected\n" << expected << "got\n" << result.out);
+}
+
+// Run by host_info_1252 (ctest), under the ANSI code page 1252, which lacks
+// the name's Japanese characters; skipped in the suites of code page 932.
+TEST_CASE("info under a code page that cannot spell the name says why it shows \"?\"" * doctest::skip()) {
+    REQUIRE_MESSAGE(GetACP() == 1252, "expected the ANSI code page 1252, got " << GetACP());
+    const ToolResult result = RunTool({"info"});
+    REQUIRE_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
+    const std::string name = "Name                ?????";
+    const std::string why =
+        "\n                    (a \"?\" may be a character the ANSI code page, 1252, cannot spell: "
+        "the module hands out this text in that code page, and the editor shows it so)\n"
+        "Version             Ver 1.00 by Tavrin\n";
+    CHECK_MESSAGE(result.out.starts_with(name), "expected the name as question marks, got\n" << result.out);
+    CHECK_MESSAGE(result.out.find(why) != std::string::npos, "expected below the name\n"
+                                                                 << why << "got\n"
+                                                                 << result.out);
 }

@@ -165,3 +165,18 @@ TEST_CASE("a change table cuts very long data and names, saying how much it left
                                                                   << result.out);
     CHECK_MESSAGE(ReadRealLists() == now, "expected the lists untouched");
 }
+
+TEST_CASE("list cuts very long data as the change tables do, in characters or, for bytes, in bytes") {
+    SavedRecentLists saved;
+    SetList(kRecentFileListKeyW,
+            {Text(L"File1", std::wstring(100000, L'd')), Raw(L"File2", REG_BINARY, std::string(1000, 'b'))});
+    const ToolResult result = RunTool({"list"});
+    CHECK_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
+    for (const std::string& cell : {std::string(200, 'd') + "... (99800 more characters)\n",
+                                    std::string(200, 'b') + "... (800 more bytes)\n"}) {
+        CHECK_MESSAGE(result.out.find(cell) != std::string::npos, "expected a line to end\n"
+                                                                      << cell << "got\n"
+                                                                      << result.out);
+    }
+    CHECK_MESSAGE(result.out.size() < 2000, "expected a short report, got " << result.out.size() << " bytes");
+}

@@ -1,6 +1,7 @@
 // The texts the tool prints: system error texts with no unfilled insert, and
 // registry data shown as one row whatever it holds.
 
+#include "CodePageText.h"
 #include "RegistrySnapshot.h"
 #include "ShownText.h"
 #include "SystemErrorText.h"
@@ -89,6 +90,8 @@ TEST_CASE("entries are shown as one row, control characters and non-text bytes e
         {"a lone surrogate", Text(L"a\xd800z"), "a<U+D800>z"},
         {"bidirectional overrides and isolates, which turn the rest of a line around",
          Text(L"a\x202Ez\x202Ay\x2066x\x2069"), "a<U+202E>z<U+202A>y<U+2066>x<U+2069>"},
+        {"the right-to-left, left-to-right and Arabic letter marks, which move neutral characters",
+         Text(L"gpj.\u200Fexe\u200Ez\u061Cy"), "gpj.<U+200F>exe<U+200E>z<U+061C>y"},
         {"text after a zero is not read", Text(std::wstring(L"C:\\a\0hidden", 11)), "C:\\a"},
         {"binary bytes read as ANSI text", Bytes(REG_BINARY, std::string("C:\\\x0d\x81", 5)), "C:\\<0d><81>"},
         {"binary Japanese in code page 932", Bytes(REG_BINARY, std::string("\x93\xfa\x96\x7b", 4)),
@@ -122,5 +125,49 @@ TEST_CASE("a cut text says how many characters it left out, and never splits a p
         INFO(std::string(c.what));
         const std::string shown = ShownTextCut(c.text, c.limit);
         CHECK_MESSAGE(shown == c.shown, "expected \"" << c.shown << "\", got \"" << shown << "\"");
+    }
+}
+
+TEST_CASE("a cut entry counts characters, or the bytes of a value of another type, whole characters only") {
+    struct Case {
+        const char* what;
+        zvk::ZNamedValue value;
+        std::size_t limit;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"text", Text(L"abcdef"), 4, "abcd... (2 more characters)"},
+        {"bytes", Bytes(REG_BINARY, "abcdef"), 4, "abcd... (2 more bytes)"},
+        {"bytes short enough", Bytes(REG_BINARY, "abc"), 3, "abc"},
+        {"not inside a character of code page 932", Bytes(REG_BINARY, std::string("\x93\xfa\x96\x7b", 4)), 3,
+         "\xe6\x97\xa5... (2 more bytes)"},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.what));
+        const std::string shown = ShownEntryCut(c.value, c.limit);
+        CHECK_MESSAGE(shown == c.shown, "expected \"" << c.shown << "\", got \"" << shown << "\"");
+    }
+}
+
+TEST_CASE("text for a console's code page: what the page cannot spell is escaped, never best-fitted") {
+    struct Case {
+        const char* what;
+        std::wstring text;
+        UINT codePage;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"Japanese in 932", L"C:\\\u30e1\u30e2.txt", 932, "C:\\\x83\x81\x83\x82.txt"},
+        {"an accent 932 lacks, which a best fit would make a plain e", L"caf\u00e9.txt", 932, "caf<e9>.txt"},
+        {"a character beyond the first plane", L"a\xd83d\xde00z", 932, "a<U+1F600>z"},
+        {"the accent in 1252", L"caf\u00e9", 1252, "caf\xe9"},
+        {"Japanese in 1252", L"\u30e1x", 1252, "<U+30E1>x"},
+        {"everything in 65001", L"\u30e1\u00e9\xd83d\xde00", 65001, "\xe3\x83\xa1\xc3\xa9\xf0\x9f\x98\x80"},
+        {"line ends and ASCII as they are", L"a\r\n<b>", 932, "a\r\n<b>"},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.what));
+        const std::string bytes = InCodePage(c.text, c.codePage);
+        CHECK_MESSAGE(bytes == c.bytes, "expected \"" << c.bytes << "\", got \"" << bytes << "\"");
     }
 }

@@ -88,38 +88,82 @@ ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks)
 
 namespace {
 
+/// The standard input a program is started with; the pipe's writing end is
+/// closed by Started(), once the program holds its own reading end.
+class StandardInput {
+public:
+    StandardInput(const testing::TempFolder& folder, const ProgramSetting* setting) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        if (!setting) {
+            _read = CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+            return;
+        }
+        if (setting->inputKind == InputKind::Closed) return;
+        HANDLE writeEnd = INVALID_HANDLE_VALUE;
+        if (setting->inputKind == InputKind::File) {
+            _read = CaptureFile(folder.Join("in"));
+            writeEnd = _read;
+        } else {
+            REQUIRE(CreatePipe(&_read, &writeEnd, &inherit, 0));
+            SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+            _write = writeEnd;
+        }
+        DWORD written = 0;
+        WriteFile(writeEnd, setting->input.data(), static_cast<DWORD>(setting->input.size()), &written,
+                  nullptr);
+        if (setting->inputKind == InputKind::File) SetFilePointer(_read, 0, nullptr, FILE_BEGIN);
+    }
+    ~StandardInput() {
+        Started();
+        if (_read && _read != INVALID_HANDLE_VALUE) CloseHandle(_read);
+    }
+    StandardInput(const StandardInput&) = delete;
+    StandardInput& operator=(const StandardInput&) = delete;
+
+    /// The handle to give the program: null for no input at all.
+    HANDLE Handle() const noexcept { return _read; }
+    /// The program holds its end: the input ends where the test's does.
+    void Started() {
+        if (_write) CloseHandle(_write);
+        _write = nullptr;
+    }
+
+private:
+    HANDLE _read = nullptr;
+    HANDLE _write = nullptr;
+};
+
 /// One program started with its streams captured in files, its standard
-/// input read from a file holding `input` (none: NUL).
+/// input as `setting` says (none: NUL).
 class StartedTool {
 public:
     StartedTool(const std::string& program, const std::vector<std::wstring>& arguments, HeapChecks checks,
-                const std::string* input)
+                const ProgramSetting* setting)
         : _out(CaptureFile(_capture.Join("out"))), _err(CaptureFile(_capture.Join("err"))) {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        const Handle in(input ? CaptureFile(_capture.Join("in"))
-                              : CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr));
-        if (input) {
-            DWORD written = 0;
-            WriteFile(in.get(), input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
-            SetFilePointer(in.get(), 0, nullptr, FILE_BEGIN);
-        }
+        StandardInput in(_capture, setting);
         _commandLine = L"\"" + AnsiToWide(program) + L"\"";
         for (const std::wstring& argument : arguments) _commandLine += L" \"" + argument + L"\"";
 
         // The child takes its environment from this process's.
         const ScopedVariable heapDebug(L"WINEDEBUG", checks == HeapChecks::On ? L"warn+heap" : nullptr);
+        const ScopedVariable console(L"LUMVANE_TEST_CONSOLE", setting && !setting->console.empty()
+                                                                  ? setting->console.c_str()
+                                                                  : nullptr);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = in.get();
+        startup.hStdInput = in.Handle();
         startup.hStdOutput = _out.get();
         startup.hStdError = _err.get();
         PROCESS_INFORMATION process{};
+        // No console at all, as under CI or a service: the output is UTF-8.
+        // (CREATE_NO_WINDOW would give it a console, and so its code page.)
         REQUIRE_MESSAGE(testing::StartProcess([&] {
                             return CreateProcessW(nullptr, _commandLine.data(), nullptr, nullptr, TRUE,
-                                                  CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                                                  DETACHED_PROCESS, nullptr, nullptr, &startup, &process);
                         }),
                         "starting " << WideToUtf8(_commandLine) << ": error " << GetLastError());
+        in.Started();
         CloseHandle(process.hThread);
         _child = process.hProcess;
     }
@@ -158,9 +202,14 @@ ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks ch
 }
 
 ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
-                          const std::string& input) {
-    StartedTool tool(program, arguments, HeapChecks::Off, &input);
+                          const ProgramSetting& setting) {
+    StartedTool tool(program, arguments, HeapChecks::Off, &setting);
     return tool.Finish();
+}
+
+ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
+                          const std::string& input) {
+    return RunProgramWide(program, arguments, ProgramSetting{input, InputKind::File, L""});
 }
 
 std::vector<ToolResult> RunToolsTogether(const std::vector<std::vector<std::string>>& commands) {

@@ -24,9 +24,24 @@ ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks 
 /// The same with arguments in UTF-16, for paths no ANSI code page holds.
 ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks = HeapChecks::Off);
 
-/// Runs `program` (a path) with `arguments`, its standard input read from a
-/// file holding `input`, for programs that run the tool's code in a
-/// situation the test sets up (host_own_console).
+/// How a program's standard input is given: a file or a pipe holding the
+/// input (the pipe's writing end closed once the program has started), or
+/// no handle at all.
+enum class InputKind { File, Pipe, Closed };
+
+/// What a program is started with besides its arguments.
+struct ProgramSetting {
+    std::string input;
+    InputKind inputKind = InputKind::File;
+    /// LUMVANE_TEST_CONSOLE for host_own_console; empty: left unset.
+    std::wstring console;
+};
+
+/// Runs `program` (a path) with `arguments`, for programs that run the
+/// tool's code in a situation the test sets up (host_own_console).
+ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
+                          const ProgramSetting& setting);
+/// The same with its standard input read from a file holding `input`.
 ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
                           const std::string& input);
 

@@ -17,8 +17,15 @@
 namespace {
 
 constexpr std::array<std::wstring_view, 4> kCommands = {L"info", L"list", L"run", L"restore"};
-constexpr std::array<std::wstring_view, 6> kHelpWords = {L"--help", L"-h", L"/?", L"-?", L"/help", L"help"};
+constexpr std::array<std::wstring_view, 7> kHelpWords = {L"--help", L"-h",    L"-?",  L"/?",
+                                                         L"/h",     L"/help", L"help"};
+constexpr std::array<std::wstring_view, 4> kVersionWords = {L"--version", L"-v", L"/v", L"/version"};
 constexpr std::array<std::wstring_view, 4> kOptions = {L"--plugin", L"--backups", L"--keep", L"--force"};
+// What a near miss is offered, in the spelling it was typed in.
+constexpr std::array<std::wstring_view, 6> kDashWords = {L"--plugin", L"--backups", L"--keep",
+                                                         L"--force",  L"--help",    L"--version"};
+constexpr std::array<std::wstring_view, 6> kSlashWords = {L"/plugin", L"/backups", L"/keep",
+                                                          L"/force",  L"/help",    L"/version"};
 
 /// Which commands use each option; any other command refuses it, so that
 /// nothing given is silently left unused.
@@ -54,6 +61,34 @@ std::string DidYouMean(std::wstring_view word, const std::array<std::wstring_vie
     return nearest ? " (did you mean \"" + WideToUtf8(*nearest) + "\"?)" : std::string();
 }
 
+/// The option `lower` names, in its "--" spelling, whether written "--name"
+/// or "/name" as Windows programs take them; nullopt for anything else.
+std::optional<std::wstring> OptionNamed(std::wstring_view lower) {
+    if (lower.starts_with(L"--") && IsOneOf(lower, kOptions)) return std::wstring(lower);
+    if (!lower.starts_with(L"/")) return std::nullopt;
+    std::wstring dashed = L"--";
+    dashed += lower.substr(1);
+    if (IsOneOf(dashed, kOptions)) return dashed;
+    return std::nullopt;
+}
+
+/// Whether `lower` is written as a "/" option: a slash and one word. A slash
+/// followed by a path ("/tmp/lists.reg", "/backup.reg") is a path, as Wine
+/// takes "/home/..." on its drive Z:.
+bool LooksLikeSlashOption(std::wstring_view lower) {
+    if (lower.size() < 2 || lower[0] != L'/') return false;
+    return std::all_of(lower.begin() + 1, lower.end(), [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'?';
+    });
+}
+
+/// Whether `argument` is a word of this tool's command line, never an
+/// option's value: a help or version word, or an option.
+bool IsToolWord(std::wstring_view argument) {
+    const std::wstring lower = Lower(argument);
+    return IsOneOf(lower, kHelpWords) || IsOneOf(lower, kVersionWords) || OptionNamed(lower).has_value();
+}
+
 /// A count of backups to keep: 1 to 100000, plain digits.
 bool ParseKeep(std::wstring_view text, int& keep) {
     if (text.empty() || text.size() > 6) return false;
@@ -80,6 +115,13 @@ public:
             help.command = "help";
             return help;
         }
+        if (_versionAsked) {
+            // Asked as help is: whatever else is on the line, only --plugin is taken, to name the module.
+            Options version;
+            version.command = "version";
+            version.plugin = _options.plugin;
+            return version;
+        }
         if (_problem) throw UsageError(*_problem);
         if (_options.command.empty()) throw UsageError("no command given");
         for (const OptionUse& use : kOptionUses) {
@@ -95,16 +137,25 @@ public:
 private:
     void Take(const std::wstring& argument) {
         const std::wstring lower = Lower(argument);
-        if (IsOneOf(lower, kHelpWords) && (lower != L"help" || !_commandTaken)) {
+        // Help wins wherever it stands, even where a path or FILE was expected.
+        if (IsOneOf(lower, kHelpWords)) {
             _helpAsked = true;
             return;
         }
-        if (IsOneOf(lower, kOptions)) {
-            TakeOption(lower);
+        if (IsOneOf(lower, kVersionWords)) {
+            _versionAsked = true;
+            return;
+        }
+        if (const std::optional<std::wstring> option = OptionNamed(lower)) {
+            TakeOption(*option, argument);
             return;
         }
         if (argument.starts_with(L"-")) {
-            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kOptions));
+            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kDashWords));
+            return;
+        }
+        if (LooksLikeSlashOption(lower)) {
+            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kSlashWords));
             return;
         }
         if (!_commandTaken) {
@@ -128,7 +179,7 @@ private:
             Problem("unexpected argument \"" + ShownText(argument) + "\" after " + _options.command);
     }
 
-    void TakeOption(const std::wstring& option) {
+    void TakeOption(const std::wstring& option, const std::wstring& spelling) {
         // Which of two would win is no rule anyone should have to remember.
         if (Given(option)) Problem(WideToUtf8(option) + " is given twice");
         _given.push_back(option);
@@ -144,8 +195,9 @@ private:
             ++_next;
             return;
         }
-        if (_next >= _arguments.size() || _arguments[_next].empty()) {
-            Problem(WideToUtf8(option) + " needs a path");
+        // A word of the tool's own is left to be read as what it is: "--backups --help" asks for help.
+        if (_next >= _arguments.size() || _arguments[_next].empty() || IsToolWord(_arguments[_next])) {
+            Problem(ShownText(spelling) + " needs a path");
             return;
         }
         (option == L"--plugin" ? _options.plugin : _options.backups) = _arguments[_next++];
@@ -165,6 +217,7 @@ private:
     std::vector<std::wstring> _given;
     std::optional<std::string> _problem;
     bool _helpAsked = false;
+    bool _versionAsked = false;
     bool _commandTaken = false;
     bool _fileGiven = false;
 };
@@ -200,10 +253,16 @@ const char* UsageText() {
            "                  (default: 20)\n"
            "  --force         restore even though the lists changed since the backup's\n"
            "                  command left them; what changed is discarded (and saved)\n"
-           "  --help          this text (also -h, -?, /?, /help, help)\n"
+           "  --help          this text (also -h, -?, /?, /h, /help, help); wherever a\n"
+           "                  help word stands, even as an option's value, nothing is done\n"
+           "  --version       the versions of this program and of the module (also -v,\n"
+           "                  /v); takes --plugin PATH\n"
            "\n"
-           "Each option may be given once; a command refuses an option it does not use.\n"
-           "Case does not matter in commands and options.\n"
+           "Every option may be written with a slash, as Windows programs take them:\n"
+           "/plugin PATH, /backups DIR, /keep N, /force, /version. Case does not matter\n"
+           "in commands and options. Each option may be given once; a command refuses an\n"
+           "option it does not use. A FILE written as a slash and one word (/old) is read\n"
+           "as an option: write \\old or .\\old for such a file.\n"
            "\n"
            "exit codes: 0 done; 1 the module, the registry or a backup failed, and\n"
            "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
@@ -214,7 +273,9 @@ const char* UsageText() {
            "another program or by the module past its preview copy (this tool changed\n"
            "nothing)\n"
            "\n"
-           "Output is UTF-8 without a byte-order mark (UTF-16 to a console).\n";
+           "Output: UTF-16 to a console window. To a file or pipe: the console's output\n"
+           "code page (chcp; 65001 is UTF-8), with what that page cannot spell escaped\n"
+           "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.\n";
 }
 
 const char* ShortUsageText() {

@@ -8,7 +8,7 @@ inline constexpr int kDefaultBackupsKept = 20;
 
 /// What the command line asks for. Paths are UTF-16, as the program receives them.
 struct Options {
-    std::string command;             ///< "info", "list", "run", "restore" or "help"
+    std::string command;             ///< "info", "list", "run", "restore", "help" or "version"
     std::wstring plugin;             ///< --plugin PATH; empty: Lumvane.dll beside the program
     std::wstring backups;            ///< --backups DIR; empty: the per-user default folder
     std::wstring file;               ///< restore's FILE; empty: the newest backup
@@ -25,9 +25,11 @@ inline constexpr int kExitChangedThenFailed = 4;
 inline constexpr int kExitChangedElsewhere = 5;
 
 /// Reads the arguments after the program's name. Commands, help words and
-/// options are matched without regard to case; a help word anywhere asks for
-/// the help, whatever else is given and in whatever order. Throws UsageError
-/// for the first argument it cannot take, with a "did you mean" for a near miss.
+/// options are matched without regard to case, options as "--name" or
+/// "/name"; a help word anywhere (even where an option's value or FILE is
+/// expected) asks for the help, whatever else is given and in whatever order,
+/// and a version word likewise for the versions. Throws UsageError for the
+/// first argument it cannot take, with a "did you mean" for a near miss.
 Options ParseCommandLine(const std::vector<std::wstring>& arguments);
 
 /// This process's arguments after its name, as UTF-16 (GetCommandLineW).

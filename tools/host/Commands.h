@@ -9,3 +9,5 @@ int InfoCommand(const Options& options);
 int ListCommand(const Options& options);
 int RunCommand(const Options& options);
 int RestoreCommand(const Options& options);
+/// The versions of this program and of the module, from their version blocks.
+int VersionCommand(const Options& options);

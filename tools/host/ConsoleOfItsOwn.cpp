@@ -7,6 +7,11 @@
 bool HasConsoleOfItsOwn() {
     DWORD processes[2] = {};
     if (GetConsoleProcessList(processes, 2) != 1) return false;
+    // Alone in a terminal's console is not alone in a window: a pseudo-console
+    // (Windows Terminal, ssh, Wine's console at a Unix terminal) has a window
+    // no one sees, and the terminal stays open after the program exits.
+    const HWND window = GetConsoleWindow();
+    if (!window || !IsWindowVisible(window)) return false;
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
 }

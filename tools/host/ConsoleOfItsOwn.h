@@ -2,9 +2,11 @@
 
 /// Whether this program has a console window of its own, one that closes the
 /// moment it exits (it was started from Explorer, by a double-click or a
-/// shortcut): it is the only process attached to its console and reads its
-/// input from that console. A program started from a Command Prompt shares
-/// the prompt's console; one whose input is a file or pipe is run by a script.
+/// shortcut): it is the only process attached to its console, the console
+/// shows a window, and the program reads its input from that console. A
+/// program started from a Command Prompt shares the prompt's console; one at
+/// a terminal (a pseudo-console) has no window shown; one whose input is a
+/// file or pipe, or closed, is run by a script.
 bool HasConsoleOfItsOwn();
 
 /// Shows "Press Enter to close this window." and waits for a line of input

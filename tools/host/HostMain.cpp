@@ -24,6 +24,7 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfIts
             Out() << UsageText();
             return kExitDone;
         }
+        if (options.command == "version") return VersionCommand(options);
         if (options.command == "info") return InfoCommand(options);
         if (options.command == "list") return ListCommand(options);
         // A warning, not a refusal: the lists are the user's to change.

@@ -6,6 +6,7 @@
 #include "ShownText.h"
 #include "TextConversion.h"
 #include "Utf8Console.h"
+#include "VersionBlock.h"
 
 #include <optional>
 #include <string>
@@ -63,30 +64,6 @@ std::string WidthText(const std::wstring& path) {
     return "(not told by the file's headers)";
 }
 
-/// One text of the module's version block, in the first language it lists.
-std::optional<std::wstring> VersionString(const std::wstring& path, const wchar_t* key) {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-    if (!size) return std::nullopt;
-    std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return std::nullopt;
-    void* found = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &found, &length) || length < 4)
-        return std::nullopt;
-    const auto* language = static_cast<const WORD*>(found);
-    std::wstring query = L"\\StringFileInfo\\";
-    for (const WORD part : {language[0], language[1]})
-        for (int shift = 12; shift >= 0; shift -= 4) query += L"0123456789abcdef"[(part >> shift) & 0xF];
-    query += L"\\";
-    query += key;
-    if (!VerQueryValueW(block.data(), query.c_str(), &found, &length) || !found) return std::nullopt;
-    const auto* text = static_cast<const wchar_t*>(found);
-    std::wstring value(text, length);
-    while (!value.empty() && value.back() == L'\0') value.pop_back();
-    return value;
-}
-
 std::string VersionBlockText(const std::wstring& path, const wchar_t* key) {
     const std::optional<std::wstring> value = VersionString(path, key);
     return value ? ShownText(*value) : std::string("(not in the module's version block)");
@@ -98,6 +75,19 @@ void Line(const char* label, const std::string& value) {
     Out() << padded << value << "\n";
 }
 
+/// A text the module hands out as the editor asks for it, in the ANSI code
+/// page, which gives "?" for each character it lacks: the row says so when
+/// a "?" may be one, since the text cannot be seen as stored there.
+void AskedLine(const char* label, const PluginModule& module, UINT code) {
+    const std::string text = AskedText(module, code);
+    Line(label, text);
+    const UINT codePage = GetACP();
+    if (codePage == CP_UTF8 || text.find('?') == std::string::npos) return;
+    Line("",
+         "(a \"?\" may be a character the ANSI code page, " + std::to_string(codePage) +
+             ", cannot spell: the module hands out this text in that code page, and the editor shows it so)");
+}
+
 }  // namespace
 
 int InfoCommand(const Options& options) {
@@ -105,8 +95,8 @@ int InfoCommand(const Options& options) {
     const HMODULE handle = module.Handle();
 
     // What a user asks first: what it is, which version, and for which editor.
-    Line("Name", AskedText(module, kAskName));
-    Line("Version", AskedText(module, kAskVersion));
+    AskedLine("Name", module, kAskName);
+    AskedLine("Version", module, kAskVersion);
     Line("Width", WidthText(module.Path()));
     Line("Description", VersionBlockText(module.Path(), L"FileDescription"));
     Line("Module", ShownText(module.Path()));

@@ -179,11 +179,6 @@ struct ChangeWords {
     const char* changed;  ///< in both, different
 };
 
-// A change table's cells are cut, so a value of megabytes or a name of
-// thousands of characters costs one readable line.
-constexpr std::size_t kLongestDataShown = 200;
-constexpr std::size_t kLongestNameShown = 80;
-
 /// A value's data as a cell of a table: "(empty)" when it shows as nothing, as in every table.
 std::string ShownData(const zvk::ZNamedValue& value) {
     const std::string shown = ShownTextCut(DescribeValueData(value), kLongestDataShown);

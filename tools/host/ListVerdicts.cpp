@@ -12,7 +12,8 @@
 namespace {
 
 JudgedEntry Entry(const zvk::ZNamedValue& value, Verdict verdict) {
-    return JudgedEntry{value.name, EntryText(value), ShownEntry(value), verdict, {}};
+    // Cut as the restore tables' cells are: list, run's report and its misses show this.
+    return JudgedEntry{value.name, EntryText(value), ShownEntryCut(value, kLongestDataShown), verdict, {}};
 }
 
 /// The entries of a list: File1, File2, ... up to the first that holds none.

@@ -31,7 +31,7 @@ const char* VerdictText(Verdict verdict);
 struct JudgedEntry {
     std::wstring name;  ///< the value's name, "File3"
     std::wstring path;  ///< the entry's text as stored
-    std::string shown;  ///< the entry as one row of a table (ShownEntry), UTF-8
+    std::string shown;  ///< the entry as one cell of a table (ShownEntryCut), UTF-8
     Verdict verdict = Verdict::Kept;
     std::wstring nowAt;  ///< a survivor's name after the command, "File1"; empty for the others
 };

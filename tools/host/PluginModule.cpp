@@ -62,13 +62,17 @@ Func PluginModule::Resolve(const char* name) const {
     return reinterpret_cast<Func>(reinterpret_cast<void*>(address));
 }
 
-std::wstring DefaultPluginPath() {
+std::wstring ProgramPath() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return L"Lumvane.dll";
-        if (length < buffer.size())
-            return JoinPath(FolderOf(std::wstring(buffer.data(), length)), L"Lumvane.dll");
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::wstring DefaultPluginPath() {
+    const std::wstring program = ProgramPath();
+    return program.empty() ? L"Lumvane.dll" : JoinPath(FolderOf(program), L"Lumvane.dll");
 }

@@ -47,5 +47,7 @@ private:
     PlugInProcFunction _plugInProc = nullptr;
 };
 
+/// The running program's full path; empty when it cannot be told.
+std::wstring ProgramPath();
 /// Lumvane.dll in the folder of the running program.
 std::wstring DefaultPluginPath();

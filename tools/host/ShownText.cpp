@@ -8,19 +8,15 @@
 namespace {
 
 std::wstring Escape(unsigned code, bool isByte) {
-    // Bytes as the .reg notation writes them, characters as Unicode names them.
-    const bool small = isByte || code < 0x100;
-    const wchar_t* digits = small ? L"0123456789abcdef" : L"0123456789ABCDEF";
-    std::wstring out = small ? L"<" : L"<U+";
-    const int width = small ? 2 : 4;
-    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) out += digits[(code >> shift) & 15];
-    return out + L">";
+    const std::string escaped = isByte ? EscapedCharacter(code & 0xFF) : EscapedCharacter(code);
+    return std::wstring(escaped.begin(), escaped.end());
 }
 
 bool CannotBeShown(wchar_t c) {
-    // Bidirectional embeddings, overrides and isolates reorder what follows
-    // them on the screen, so a name could read as another.
-    const bool bidirectional = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    // Bidirectional embeddings, overrides, isolates and marks reorder what
+    // follows them on the screen, so a name could read as another.
+    const bool bidirectional = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+                               c == 0x200F || c == 0x061C;
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || bidirectional ||
            c == 0xFFFE || c == 0xFFFF;
 }
@@ -47,6 +43,17 @@ std::wstring AnsiBytesShown(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string EscapedCharacter(char32_t code) {
+    // Bytes as the .reg notation writes them, characters as Unicode names them.
+    const bool small = code < 0x100;
+    const char* digits = small ? "0123456789abcdef" : "0123456789ABCDEF";
+    std::string out = small ? "<" : "<U+";
+    int width = small ? 2 : 4;
+    while (width < 6 && (code >> (width * 4)) != 0) ++width;
+    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) out += digits[(code >> shift) & 15];
+    return out + ">";
+}
 
 std::string ShownText(std::wstring_view text) {
     std::wstring out;
@@ -75,9 +82,21 @@ std::string ShownTextCut(std::wstring_view text, std::size_t limit) {
 }
 
 std::string ShownEntry(const zvk::ZNamedValue& value) {
-    if (zvk::IsStringType(value.type)) {
-        return ShownText(StoredText(value.data));
+    return ShownEntryCut(value, std::string::npos);
+}
+
+std::string ShownEntryCut(const zvk::ZNamedValue& value, std::size_t limit) {
+    if (zvk::IsStringType(value.type)) return ShownTextCut(StoredText(value.data), limit);
+    std::string_view bytes(value.data);
+    bytes = bytes.substr(0, bytes.find('\0'));
+    if (bytes.size() <= limit) return ShownText(AnsiBytesShown(bytes));
+    // Counted in bytes, as they are stored; not between the two of a character.
+    std::size_t cut = 0;
+    while (cut < limit) {
+        const std::size_t length = IsDBCSLeadByte(static_cast<BYTE>(bytes[cut])) ? 2 : 1;
+        if (cut + length > limit) break;
+        cut += length;
     }
-    const std::string_view bytes(value.data);
-    return ShownText(AnsiBytesShown(bytes.substr(0, bytes.find('\0'))));
+    return ShownText(AnsiBytesShown(bytes.substr(0, cut))) + "... (" + std::to_string(bytes.size() - cut) +
+           " more bytes)";
 }

@@ -10,6 +10,9 @@
 // "<U+D800>", "<8f>". '<' cannot be part of a Windows path, so an escape
 // never reads as a name.
 
+/// How one character or byte is escaped: "<0d>" below 0x100, "<U+202E>",
+/// "<U+1F600>" above.
+std::string EscapedCharacter(char32_t code);
 /// `text` as UTF-8 with what cannot be shown escaped.
 std::string ShownText(std::wstring_view text);
 /// ShownText of at most the first `limit` characters of `text`, followed,
@@ -19,3 +22,11 @@ std::string ShownTextCut(std::wstring_view text, std::size_t limit);
 /// An entry as the editor reads it (the stored text up to its first zero; a
 /// value of another type as its bytes in the ANSI code page), escaped.
 std::string ShownEntry(const zvk::ZNamedValue& value);
+/// ShownEntry of at most `limit` characters (bytes, for a value of another
+/// type), followed by how many more were left out, as ShownTextCut says it.
+std::string ShownEntryCut(const zvk::ZNamedValue& value, std::size_t limit);
+
+// How much of a value a cell of a table shows, so that a value of megabytes or
+// a name of thousands of characters costs one readable line.
+inline constexpr std::size_t kLongestDataShown = 200;
+inline constexpr std::size_t kLongestNameShown = 80;

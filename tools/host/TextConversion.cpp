@@ -37,3 +37,9 @@ std::wstring AnsiToWide(std::string_view ansi) {
 std::string WideToAnsi(std::wstring_view wide) {
     return FromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, wide);
 }
+std::string WideToCodePage(UINT codePage, std::wstring_view wide) {
+    return FromWide(codePage, 0, wide);
+}
+std::wstring CodePageToWide(UINT codePage, std::string_view bytes) {
+    return ToWide(codePage, bytes);
+}

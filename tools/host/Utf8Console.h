@@ -6,7 +6,10 @@
 
 /// Writes UTF-8 text to a standard handle so it reads correctly wherever it
 /// goes: a console gets it as UTF-16 (WriteConsoleW, whatever the console's
-/// code page), a file or pipe gets the UTF-8 bytes unchanged.
+/// code page); a file or pipe gets it in the console's output code page
+/// (GetConsoleOutputCP), what that page cannot spell escaped, as the
+/// system's own tools write there; with no console at all, the UTF-8 bytes
+/// unchanged. The code page is read when the stream is first used.
 class Utf8Console {
 public:
     explicit Utf8Console(DWORD standardHandle) noexcept;
@@ -20,8 +23,11 @@ public:
     }
 
 private:
+    void WriteAll(std::string_view bytes);
+
     HANDLE _handle;
     bool _isConsole;
+    UINT _codePage;
 };
 
 /// The tool's two streams.
