@@ -178,7 +178,7 @@ TEST_CASE(
                 message = error.what();
                 changed = true;
             } catch (const HostFailure& error) {
-                message = error.what();
+                message = FailureText(error);
             }
         }
         REQUIRE_MESSAGE(g_intruded, "expected the other program to have written");

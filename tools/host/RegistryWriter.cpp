@@ -238,7 +238,7 @@ void ReplaceLists(const ListsRoot& root, const ListsSnapshot& current, const Lis
                                     "could not be removed (another program wrote to them meanwhile, or the " +
                                     "removal failed) and stay: " + keys);
         }
-        if (!replacements.front().touched) throw HostFailure(stopped + "; nothing was changed");
-        throw HostFailure(stopped + "; what had been changed was put back, so nothing was changed");
+        if (!replacements.front().touched) throw HostFailure(stopped);
+        throw HostFailure(stopped, ListsLeft::PutBack);
     }
 }
