@@ -26,10 +26,7 @@ ListsSnapshot ReadBackup(const std::wstring& file, const char* what) {
     try {
         return ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
     } catch (const BackupFormatError& error) {
-        throw HostFailure(ShownText(file) + " is not an intact Lumvane " + what + ": " + error.what() +
-                          "; nothing was changed");
-    } catch (const HostFailure& error) {
-        throw HostFailure(std::string(error.what()) + "; nothing was changed");
+        throw HostFailure(ShownText(file) + " is not an intact Lumvane " + what + ": " + error.what());
     }
 }
 
@@ -37,52 +34,62 @@ std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
     if (!options.file.empty()) return FullPathOf(options.file);
     const std::optional<std::wstring> newest = store.Newest(kRunBackupKind);
     if (!newest) {
-        throw HostFailure("no backup in " + ShownText(store.Folder()) +
-                          " (\"lumvane-host run\" makes one); nothing was changed");
+        throw HostFailure("no backup in " + ShownText(store.Folder()) + " (\"lumvane-host run\" makes one)");
     }
     return *newest;
 }
 
-/// What the backup's record says of the lists now.
-enum class SinceRecord { Unchanged, Changed, NoRecord, DamagedRecord };
+/// What the backup's record says of the lists now: whether they changed
+/// since the backup's command left them, or why that cannot be told.
+struct SinceRecord {
+    enum Kind { Unchanged, Changed, NoRecord, DamagedRecord } kind = Unchanged;
+    std::string why;     ///< a clause, for every kind but Unchanged
+    ListsSnapshot left;  ///< the record's lists, when it was read
+};
 
-/// Whether the lists changed since the backup's command left them, with what
-/// would be discarded shown. Without an intact record that cannot be told.
-SinceRecord ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
+SinceRecord CompareWithRecord(const std::wstring& file, const ListsSnapshot& now) {
     const std::wstring recordPath = RecordPathOf(file);
+    SinceRecord since;
     if (!IsFile(recordPath)) {
-        Out() << "There is no record beside the backup of how its command left the lists (" +
-                     ShownText(recordPath) + "), so what changed since cannot be told.\n\n";
-        return SinceRecord::NoRecord;
+        since.kind = SinceRecord::NoRecord;
+        since.why = "there is no record beside the backup of how its command left the lists (" +
+                    ShownText(recordPath) + "), so whether they changed since cannot be told";
+        return since;
     }
-    ListsSnapshot left;
     try {
-        left = ReadBackup(recordPath, "record");
+        since.left = ReadBackup(recordPath, "record");
     } catch (const HostFailure& error) {
-        Out() << "The record beside the backup of how its command left the lists is damaged, so what changed "
-                 "since cannot be told: "
-              << error.what() << ".\n\n";
-        return SinceRecord::DamagedRecord;
+        since.kind = SinceRecord::DamagedRecord;
+        since.why =
+            "the record of how the backup's command left the lists is damaged, so whether they "
+            "changed since cannot be told: " +
+            std::string(error.what());
+        return since;
     }
-    if (left == now) return SinceRecord::Unchanged;
-    Out() << "Changed since the backup's command left the lists; restoring discards this:\n";
-    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
-        PrintChangesSince(kRecentLists[list], left[list], now[list]);
-    Out() << "\n";
-    return SinceRecord::Changed;
+    if (since.left == now) return since;
+    since.kind = SinceRecord::Changed;
+    since.why = "the lists changed since the backup's command left them";
+    return since;
 }
 
-const char* RefusalReason(SinceRecord since) {
-    switch (since) {
-    case SinceRecord::NoRecord:
-        return "there is no record of how the backup's command left the lists, so whether they changed since "
-               "cannot be told";
-    case SinceRecord::DamagedRecord:
-        return "the record of how the backup's command left the lists is damaged, so whether they changed "
-               "since cannot be told";
-    default:
-        return "the lists changed since the backup's command left them";
+/// What a restore over lists that changed since discards, as a table.
+void PrintDiscarded(const SinceRecord& since, const ListsSnapshot& now, const char* heading) {
+    if (since.kind != SinceRecord::Changed) return;
+    Out() << heading << "\n";
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        PrintChangesSince(kRecentLists[list], since.left[list], now[list]);
+    Out() << "\n";
+}
+
+/// What putting `target` over `now` changes, list by list; the number of changes.
+int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const ListsSnapshot& saved) {
+    int changes = 0;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        changes +=
+            PrintRestoreChanges(kRecentLists[list], now[list], target[list], target[list] != saved[list]);
+        Out() << "\n";
     }
+    return changes;
 }
 
 /// Says that the lists were changed and then `what` failed, naming the lists
@@ -150,24 +157,28 @@ int RestoreCommand(const Options& options) {
     const ListsSnapshot now = ReadLists(CurrentUser());
     const ListsSnapshot target = WhatWritingLeaves(CurrentUser(), saved);
 
-    Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
-    int changes = 0;
-    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
-        changes +=
-            PrintRestoreChanges(kRecentLists[list], now[list], target[list], target[list] != saved[list]);
-        Out() << "\n";
-    }
     if (now == target) {
         Out() << "Both lists already match the backup; nothing was changed.\n";
         return kExitDone;
     }
-    const SinceRecord since = ChangedSince(file, now);
-    if (since != SinceRecord::Unchanged && !options.force) {
-        Err() << "lumvane-host: " << RefusalReason(since)
+    const SinceRecord since = CompareWithRecord(file, now);
+    if (since.kind != SinceRecord::Unchanged && !options.force) {
+        // The refusal first: what follows is a plan that was not carried out.
+        Out() << "Not restored from " << ShownText(file) << ": " << since.why << "; nothing was changed.\n\n";
+        PrintDiscarded(since, now,
+                       "Changed since the backup's command left the lists; restoring would discard this:");
+        Out() << "What restoring would change:\n\n";
+        PrintPlan(now, target, saved);
+        Err() << "lumvane-host: " << since.why
               << "; nothing was changed. To restore anyway, discarding what changed:\n"
               << UndoLine(file, true);
         return kExitRefused;
     }
+    if (since.kind != SinceRecord::Unchanged)
+        Out() << "Restoring anyway, as --force asks, though " << since.why << ".\n\n";
+    PrintDiscarded(since, now, "Changed since the backup's command left the lists; restoring discards this:");
+    Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
+    const int changes = PrintPlan(now, target, saved);
 
     // The lists being replaced may hold entries added since; keep them too,
     // with the record of what this restore leaves, so it can be undone.
@@ -175,9 +186,9 @@ int RestoreCommand(const Options& options) {
     try {
         previous = store.WriteNew(kRestoreBackupKind, now);
         WriteRecord(previous, target);
-    } catch (const HostFailure& error) {
+    } catch (const HostFailure&) {
         if (!previous.empty()) RemoveBackup(previous);
-        throw HostFailure(std::string(error.what()) + "; nothing was changed");
+        throw;
     }
     try {
         ReplaceLists(CurrentUser(), now, target,
