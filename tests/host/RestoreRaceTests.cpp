@@ -16,11 +16,13 @@
 #include "RegistrySnapshot.h"
 #include "TempFolder.h"
 #include "TextConversion.h"
+#include "WriterLoop.h"
 
 #include <windows.h>
 
 #include <doctest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,4 +221,58 @@ TEST_CASE(
         }
         CHECK_MESSAGE(shown.find("Restoring both lists from ") != std::string::npos, "got\n" << shown);
     }
+}
+
+TEST_CASE("a list read while another program adds and removes values is one moment's list, or none") {
+    SavedRecentLists saved;
+    // Long enough that a read takes a while, and the writer's values land inside some reads.
+    constexpr int kOwn = 300;
+    std::vector<zvk::ZNamedValue> own;
+    for (int position = 1; position <= kOwn; ++position)
+        own.push_back(Text(L"File" + std::to_wstring(position), L"C:\\entry.txt"));
+    SetList(kRecentFileListKeyW, own);
+    WriterLoop writer;
+    while (writer.Written() < 4) Sleep(1);
+    int whole = 0;
+    int refused = 0;
+    for (int read = 0; read < 40; ++read) {
+        INFO("read " << read);
+        KeySnapshot key;
+        try {
+            key = ReadKey(CurrentUser(), kRecentFileListKeyW);
+        } catch (const HostFailure& error) {
+            ++refused;
+            CHECK_MESSAGE(std::string(error.what()).find("another program is writing to ") == 0,
+                          "got " << error.what());
+            continue;
+        }
+        ++whole;
+        // At any one moment: the list's own values, and the writer's newest three or four, in a row.
+        std::vector<int> rounds;
+        int ownRead = 0;
+        for (std::size_t i = 0; i < key.values.size(); ++i) {
+            if (i)
+                CHECK_MESSAGE(key.values[i - 1].name != key.values[i].name,
+                              "read twice: " << Utf8(key.values[i].name));
+            const int round = WriterRound(key.values[i].name);
+            if (round < 0) {
+                ++ownRead;
+            } else {
+                rounds.push_back(round);
+            }
+        }
+        std::sort(rounds.begin(), rounds.end());
+        CHECK_MESSAGE(ownRead == kOwn, "expected the list's own " << kOwn << " values, got " << ownRead);
+        const bool inARow =
+            !rounds.empty() && rounds.back() - rounds.front() + 1 == static_cast<int>(rounds.size());
+        CHECK_MESSAGE(
+            (inARow && rounds.size() >= 3 && rounds.size() <= 4),
+            "expected the writer's values of one moment, got " << Described(ListsSnapshot{key, {}}));
+    }
+    const std::vector<std::wstring> gone = writer.Stop();
+    MESSAGE(whole << " of 40 reads whole, " << refused
+                  << " refused as another program was writing; the writer wrote " << writer.Written()
+                  << " values");
+    CHECK_MESSAGE(whole > 0, "expected some reads to find a calm moment");
+    CHECK_MESSAGE(gone.empty(), "expected no value of the writer's removed by a read");
 }
