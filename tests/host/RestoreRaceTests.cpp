@@ -210,14 +210,37 @@ TEST_CASE(
                           "expected the backup's lists and the other program's value:\n"
                               << Described(WithIntruder(backup)) << "got:\n"
                               << Described(after));
-            REQUIRE_MESSAGE(previous.size() == 1,
-                            "expected the before-restore backup kept, got " << previous.size());
-            CHECK_MESSAGE(ParseBackupFile(ReadWholeFile(AnsiToWide(previous[0]), kMaxBackupFileSize)) == now,
-                          "expected the before-restore backup to hold the lists as the restore read them");
-            const std::string undo = "lumvane-host restore --force \"" + AnsiAsUtf8(previous[0]) + "\"";
-            CHECK_MESSAGE(message.find(undo) != std::string::npos, "expected the undo line\n"
-                                                                       << undo << "\ngot\n"
-                                                                       << message);
+            // The lists as the restore read them, and the undo that keeps the other program's value.
+            REQUIRE_MESSAGE(previous.size() == 2,
+                            "expected two before-restore backups, got " << previous.size());
+            const auto holds = [](const std::string& path) {
+                return ParseBackupFile(ReadWholeFile(AnsiToWide(path), kMaxBackupFileSize));
+            };
+            const bool readFirst = holds(previous[0]) == now;
+            const std::string asRead = previous[readFirst ? 0 : 1];
+            const std::string keeping = previous[readFirst ? 1 : 0];
+            CHECK_MESSAGE(holds(asRead) == now,
+                          "expected a before-restore backup of the lists as the restore read them");
+            CHECK_MESSAGE(holds(keeping) == WithIntruder(now),
+                          "expected the undo's file to keep the other program's value");
+            CHECK_MESSAGE(message.find("The lists as they were before the restore are in " +
+                                       AnsiAsUtf8(asRead)) != std::string::npos,
+                          "got " << message);
+            const std::string undo = "lumvane-host restore \"" + AnsiAsUtf8(keeping) + "\"";
+            CHECK_MESSAGE(message.ends_with(undo + "\n"), "expected the undo line\n"
+                                                              << undo << "\ngot\n"
+                                                              << message);
+            // The undo line, run as printed, puts the lists back and leaves the other program's value.
+            Options undoOptions = options;
+            undoOptions.file = AnsiToWide(keeping);
+            CHECK(RestoreCommand(undoOptions) == 0);
+            CHECK_MESSAGE(ReadRealLists() == WithIntruder(now),
+                          "expected the lists as they were, with the other "
+                          "program's value:\n"
+                              << Described(WithIntruder(now)) << "got:\n"
+                              << Described(ReadRealLists()));
+            streams.NewOutput();
+            streams.NewErrors();
         }
         CHECK_MESSAGE(shown.find("Restoring both lists from ") != std::string::npos, "got\n" << shown);
     }

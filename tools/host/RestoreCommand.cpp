@@ -4,6 +4,7 @@
 #include "BackupStore.h"
 #include "FileBytes.h"
 #include "HostError.h"
+#include "ListDifferences.h"
 #include "ListReport.h"
 #include "PathText.h"
 #include "RecentLists.h"
@@ -100,38 +101,40 @@ int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const Lists
         "restore are in " + ShownText(previous) + "; to put them back:\n" + UndoLine(previous, true));
 }
 
-/// How the lists read back differ from what the restore wrote, value by
-/// value, the first few named: another program wrote to them meanwhile.
-std::string WhatDiffers(const ListsSnapshot& wrote, const ListsSnapshot& found) {
-    constexpr int kNamed = 5;
-    constexpr std::size_t kLongestName = 80;
-    std::string text;
-    int count = 0;
-    const auto add = [&](const std::string& what) {
-        if (++count <= kNamed) text += (text.empty() ? "" : "; ") + what;
-    };
-    const auto compare = [&](const char* title, const KeySnapshot& wanted, const KeySnapshot& now) {
-        const std::string in = std::string(" in the ") + title;
-        if (wanted.present != now.present)
-            add(std::string("the key of the ") + title + (now.present ? " is there" : " is gone"));
-        for (const zvk::ZNamedValue& value : now.values) {
-            const std::string name = "\"" + ShownTextCut(value.name, kLongestName) + "\"";
-            const zvk::ZNamedValue* written = wanted.present ? wanted.Find(value.name) : nullptr;
-            if (!written) {
-                add(name + in + " was added by another program; it was left as it is and is in no backup");
-            } else if (!SameData(*written, value)) {
-                add(name + in + " holds other data than was written");
-            }
-        }
-        for (const zvk::ZNamedValue& value : wanted.values) {
-            if (!now.Find(value.name))
-                add("\"" + ShownTextCut(value.name, kLongestName) + "\"" + in + " is missing");
-        }
-    };
-    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
-        compare(kRecentLists[list].title, wrote[list], found[list]);
-    if (count > kNamed) text += "; and " + std::to_string(count - kNamed) + " more";
-    return text;
+/// How the lists read back differ from what the restore wrote: another
+/// program wrote to them meanwhile.
+constexpr DifferenceWords kWrittenMeanwhile = {
+    "was added by another program; it was left as it is and is in no backup",
+    "holds other data than was written", "is missing"};
+
+/// Says that the lists read back otherwise than the restore wrote them, as
+/// another program wrote meanwhile, with the line that undoes the restore
+/// and keeps what the other program wrote: a file of the lists as they were
+/// with its writes laid over them, its record the lists as they stand.
+[[noreturn]] void FailReadBackDiffers(const BackupStore& store, const ListsSnapshot& before,
+                                      const ListsSnapshot& wrote, const ListsSnapshot& found,
+                                      const std::wstring& previous) {
+    const std::string what =
+        "the lists were written but do not read back as the backup saved them, as "
+        "another program wrote to them meanwhile: " +
+        NamedDifferences(wrote, found, kWrittenMeanwhile) +
+        "; the recent lists are not as they were. The lists as they were before the "
+        "restore are in " +
+        ShownText(previous);
+    std::wstring keeping;
+    try {
+        keeping = store.WriteNew(kRestoreBackupKind, WithChangesSince(before, wrote, found));
+        WriteRecord(keeping, found);
+    } catch (const HostFailure& error) {
+        if (!keeping.empty()) RemoveBackup(keeping);
+        // That file would also remove what the other program wrote: no undo line names it.
+        throw ChangedThenFailed(what +
+                                "; restoring it would remove what the other program wrote, and a "
+                                "file that keeps it could not be written (" +
+                                error.what() + "), so there is no undo line");
+    }
+    throw ChangedThenFailed(what + "; to put them back, keeping what the other program wrote:\n" +
+                            UndoLine(keeping, false));
 }
 
 /// For a restore large enough to take a while: a line on stderr per tenth
@@ -205,12 +208,7 @@ int RestoreCommand(const Options& options) {
     // From here on the lists have changed: every way out says so.
     try {
         const ListsSnapshot readBack = ReadLists(CurrentUser());
-        if (readBack != target) {
-            FailAfterChange("the lists were written but do not read back as the backup saved them, as " +
-                                std::string("another program wrote to them meanwhile: ") +
-                                WhatDiffers(target, readBack),
-                            previous);
-        }
+        if (readBack != target) FailReadBackDiffers(store, now, target, readBack, previous);
         PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep, previous), options.keep);
         if (!IsFile(previous)) {
             throw ChangedThenFailed(

@@ -5,6 +5,7 @@
 #include "EntryAnswers.h"
 #include "FileBytes.h"
 #include "HostError.h"
+#include "ListDifferences.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
 #include "ModuleFailureGuard.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+constexpr DifferenceWords kChangedMeanwhile = {"was added", "was changed", "was removed"};
 
 /// Says that the lists were changed and then `what` failed: the backup of
 /// the lists as they were, and the line that undoes the change.
@@ -109,11 +112,14 @@ int RunCommand(const Options& options) {
         RemoveBackup(backup);
         throw HostFailure("the preview failed: " + std::string(error.what()));
     }
-    if (ReadLists(CurrentUser()) != before) {
+    if (const ListsSnapshot meanwhile = ReadLists(CurrentUser()); meanwhile != before) {
+        // Whoever wrote, the line below discards it: it says so, naming what it discards.
         throw ChangedThenFailed(
             "the real recent lists changed while the preview ran (the module, or another program, wrote to "
-            "them); the command was not run. The lists as they were are in " +
-            ShownText(backup) + "; to put them back:\n" + UndoLine(backup, true));
+            "them: " +
+            NamedDifferences(before, meanwhile, kChangedMeanwhile) +
+            "); the command was not run. The lists as they were are in " + ShownText(backup) +
+            "; to put them back, discarding those changes:\n" + UndoLine(backup, true));
     }
 
     // From here on the lists may have changed: every way out says so.
