@@ -8,6 +8,7 @@
 enum class ListsLeft {
     Untouched,  ///< nothing was written to them
     PutBack,    ///< a step failed after writing, and all it wrote was put back
+    Changed,    ///< they were changed, then a step failed (ChangedThenFailed)
 };
 
 /// A failure that ends the run with exit code 1: the module could not be
@@ -24,7 +25,8 @@ private:
 };
 
 /// A failure's text as the run's last line gives it, with what it left of
-/// the lists: "...; nothing was changed".
+/// the lists: "...; nothing was changed". A ChangedThenFailed's own text
+/// says that they changed, and how to undo it.
 std::string FailureText(const HostFailure& failure);
 
 /// A failure after the lists were changed (exit code 4): the text says so,
@@ -32,7 +34,7 @@ std::string FailureText(const HostFailure& failure);
 /// undoes the change, or says why there is none.
 class ChangedThenFailed : public HostFailure {
 public:
-    using HostFailure::HostFailure;
+    explicit ChangedThenFailed(const std::string& what) : HostFailure(what, ListsLeft::Changed) {}
 };
 
 /// A change to the lists that this tool did not make, found by a command
