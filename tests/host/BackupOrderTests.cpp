@@ -114,7 +114,7 @@ std::string Plant(const std::string& folder, const std::string& kind, const Plan
 /// gives its stamp line `number` for a number, as no writer of ours would.
 std::string PlantStampText(const std::string& folder, const std::wstring& number,
                            const ListsSnapshot& lists) {
-    const std::string path = Plant(folder, kRunBackupKind, Planted{"forged", -kDay, 12345, -kHour}, lists);
+    std::string path = Plant(folder, kRunBackupKind, Planted{"forged", -kDay, 12345, -kHour}, lists);
     std::wstring text = FormatBackupText(lists, BackupStamp{12345, L"2020-01-01 00:00:00"});
     const std::wstring genuine = L"number 12345,";
     text.replace(text.find(genuine), genuine.size(), L"number " + number + L",");
@@ -271,7 +271,7 @@ TEST_CASE("no stamp in the folder makes a backup the reader refuses: every later
         const auto undo = [&](const ToolResult& result, const ListsSnapshot& expected) {
             const std::string file = UndoFile(result.out);
             REQUIRE_MESSAGE(!file.empty(), "expected an undo line, got\n" << result.out << result.err);
-            const ToolResult undone = RunTool({"restore", "--backups", backups, file});
+            ToolResult undone = RunTool({"restore", "--backups", backups, file});
             CHECK_MESSAGE(undone.exitCode == 0, "expected the undo of " << file << " to work, got "
                                                                         << undone.exitCode << "\n"
                                                                         << undone.err);

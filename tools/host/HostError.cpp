@@ -1,7 +1,7 @@
 #include "HostError.h"
 
 std::string FailureText(const HostFailure& failure) {
-    const std::string what = failure.what();
+    std::string what = failure.what();
     if (failure.Left() == ListsLeft::Changed) return what;
     if (failure.Left() == ListsLeft::PutBack)
         return what + "; what had been changed was put back, so nothing was changed";
