@@ -78,7 +78,11 @@ using SetValueFunction = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYT
 using FlushFunction = BOOL(WINAPI*)(HANDLE);
 
 /// When the other program writes, in the restore's order of work.
-enum class When { BeforeItsWrites, BetweenItsWritesAndRemovals };
+enum class When {
+    BeforeItsWrites,
+    BetweenItsWritesAndRemovals,
+    WhenItsWritesFail,  ///< as the value "Fail" is written, and every write after it fails (disk full)
+};
 
 SetValueFunction g_realSetValue = nullptr;
 FlushFunction g_realFlush = nullptr;
@@ -104,6 +108,10 @@ void Intrude() {
 LSTATUS WINAPI SetValueAfterIntruder(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
                                      DWORD size) {
     if (g_when == When::BetweenItsWritesAndRemovals) Intrude();
+    if (g_when == When::WhenItsWritesFail && (g_intruded || std::wstring(name) == L"Fail")) {
+        Intrude();
+        return ERROR_DISK_FULL;
+    }
     return g_realSetValue(key, name, reserved, type, data, size);
 }
 
@@ -244,6 +252,67 @@ TEST_CASE(
         }
         CHECK_MESSAGE(shown.find("Restoring both lists from ") != std::string::npos, "got\n" << shown);
     }
+}
+
+TEST_CASE("a restore left changed as its putting back failed: its undo line keeps another program's value") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.MakeFolder("backups");
+    // The file list is written first; writing the folder list's "Fail" lets the other program in, and
+    // from then on every write fails, putting back too.
+    const ListsSnapshot backup = Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"Fail", L"C:\\x")});
+    const ListsSnapshot now = Lists({Text(L"File1", L"C:\\now.txt"), Text(L"File2", L"C:\\now-2.txt")},
+                                    {Text(L"File1", L"C:\\now")});
+    SetList(kRecentFileListKeyW, now.files.values);
+    SetList(kRecentFolderListKeyW, now.folders.values);
+    const std::wstring file = AnsiToWide(backups + "\\recent-lists-20200101-000000.reg");
+    REQUIRE(
+        WriteFileBytes(file, CREATE_NEW, FormatBackupFile(backup, BackupStamp{1, L"2020-01-01 00:00:00"})) ==
+        ERROR_SUCCESS);
+    WriteRecord(file, now);
+    Options options;
+    options.command = "restore";
+    options.file = file;
+    options.backups = AnsiToWide(backups);
+    CapturedStreams& streams = CapturedStreams::Get();
+    std::string message;
+    g_intruded = false;
+    g_when = When::WhenItsWritesFail;
+    {
+        const testing::ScopedImportPatch setValue(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
+                                                  reinterpret_cast<void*>(&SetValueAfterIntruder));
+        g_realSetValue = reinterpret_cast<SetValueFunction>(setValue.Original());
+        try {
+            RestoreCommand(options);
+            FAIL_CHECK("expected the restore to fail");
+        } catch (const ChangedThenFailed& error) {
+            message = error.what();
+        }
+    }
+    g_when = When::BeforeItsWrites;
+    streams.NewOutput();
+    streams.NewErrors();
+    REQUIRE_MESSAGE(g_intruded, "expected the other program to have written");
+    CHECK_MESSAGE(message.find("putting the lists back as they were failed too") != std::string::npos,
+                  "got " << message);
+    const std::string start =
+        "to put them back, keeping what another program wrote:\n  lumvane-host restore \"";
+    const std::size_t at = message.find(start);
+    REQUIRE_MESSAGE(at != std::string::npos, "expected the undo line, got " << message);
+    const std::string undo =
+        message.substr(at + start.size(), message.find('"', at + start.size()) - at - start.size());
+    CHECK_MESSAGE(ParseBackupFile(ReadWholeFile(AnsiToWide(undo), kMaxBackupFileSize)) == WithIntruder(now),
+                  "expected the undo's file to hold the lists as they were, with the other program's value");
+
+    // Run as printed, it puts the lists back and leaves the other program's value.
+    options.file = AnsiToWide(undo);
+    CHECK(RestoreCommand(options) == 0);
+    streams.NewOutput();
+    CHECK_MESSAGE(ReadRealLists() == WithIntruder(now),
+                  "expected the lists as they were, with the other "
+                  "program's value:\n"
+                      << Described(WithIntruder(now)) << "got:\n"
+                      << Described(ReadRealLists()));
 }
 
 TEST_CASE("a list read while another program adds and removes values is one moment's list, or none") {

@@ -71,3 +71,18 @@ ListsSnapshot WithChangesSince(const ListsSnapshot& base, const ListsSnapshot& e
     }
     return result;
 }
+
+ListsSnapshot WithValuesOfNeither(const ListsSnapshot& base, const ListsSnapshot& wrote,
+                                  const ListsSnapshot& found) {
+    ListsSnapshot result = base;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        KeySnapshot& key = result[list];
+        for (const zvk::ZNamedValue& value : found[list].values) {
+            if (base[list].Find(value.name) || wrote[list].Find(value.name)) continue;
+            key.present = true;
+            key.values.push_back(value);
+        }
+        SortValues(key);
+    }
+    return result;
+}

@@ -22,3 +22,8 @@ std::string NamedDifferences(const ListsSnapshot& expected, const ListsSnapshot&
 /// lists as they were before.
 ListsSnapshot WithChangesSince(const ListsSnapshot& base, const ListsSnapshot& expected,
                                const ListsSnapshot& found);
+
+/// `base` with the values of `found` that neither `base` nor `wrote` holds
+/// (by name): those another program wrote, whatever else `found` holds.
+ListsSnapshot WithValuesOfNeither(const ListsSnapshot& base, const ListsSnapshot& wrote,
+                                  const ListsSnapshot& found);

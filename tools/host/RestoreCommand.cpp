@@ -93,12 +93,49 @@ int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const Lists
     return changes;
 }
 
+/// Ends a restore that left the lists changed: `said`, then the line that
+/// undoes it while keeping what another program wrote, which names a new
+/// before-restore file of `keeping`, recorded as `found` (the lists as they
+/// stand), or why there is none.
+[[noreturn]] void FailWithUndoKeeping(const BackupStore& store, const std::string& said,
+                                      const ListsSnapshot& keeping, const ListsSnapshot& found) {
+    std::wstring undo;
+    try {
+        undo = store.WriteNew(kRestoreBackupKind, keeping);
+        WriteRecord(undo, found);
+    } catch (const HostFailure& error) {
+        if (!undo.empty()) RemoveBackup(undo);
+        // The file of the lists as they were would also remove what the other program wrote: no undo line
+        // names it.
+        throw ChangedThenFailed(said +
+                                "; restoring it would remove what another program wrote, and a file that "
+                                "keeps that could not be written (" +
+                                error.what() + "), so there is no undo line");
+    }
+    throw ChangedThenFailed(said + "; to put them back, keeping what another program wrote:\n" +
+                            UndoLine(undo, false));
+}
+
 /// Says that the lists were changed and then `what` failed, naming the lists
-/// as they were before the restore and the line that puts them back.
-[[noreturn]] void FailAfterChange(const std::string& what, const std::wstring& previous) {
-    throw ChangedThenFailed(
-        what + "; the recent lists are not as they were. The lists as they were before the " +
-        "restore are in " + ShownText(previous) + "; to put them back:\n" + UndoLine(previous, true));
+/// as they were before the restore (`before`, in `previous`) and the line
+/// that puts them back. Values another program wrote meanwhile, in neither
+/// `before` nor what the restore `wrote`, are kept by that line.
+[[noreturn]] void FailAfterChange(const BackupStore& store, const std::string& what,
+                                  const ListsSnapshot& before, const ListsSnapshot& wrote,
+                                  const std::wstring& previous) {
+    const std::string said = what +
+                             "; the recent lists are not as they were. The lists as they were before the "
+                             "restore are in " +
+                             ShownText(previous);
+    ListsSnapshot found;
+    try {
+        found = ReadLists(CurrentUser());
+    } catch (const std::exception&) {
+        throw ChangedThenFailed(said + "; to put them back:\n" + UndoLine(previous, true));
+    }
+    const ListsSnapshot keeping = WithValuesOfNeither(before, wrote, found);
+    if (keeping == before) throw ChangedThenFailed(said + "; to put them back:\n" + UndoLine(previous, true));
+    FailWithUndoKeeping(store, said, keeping, found);
 }
 
 /// How the lists read back differ from what the restore wrote: another
@@ -108,33 +145,20 @@ constexpr DifferenceWords kWrittenMeanwhile = {
     "holds other data than was written", "is missing"};
 
 /// Says that the lists read back otherwise than the restore wrote them, as
-/// another program wrote meanwhile, with the line that undoes the restore
-/// and keeps what the other program wrote: a file of the lists as they were
-/// with its writes laid over them, its record the lists as they stand.
+/// another program wrote meanwhile, naming each difference, with the line
+/// that undoes the restore and keeps what the other program wrote: the
+/// lists as they were with its writes laid over them.
 [[noreturn]] void FailReadBackDiffers(const BackupStore& store, const ListsSnapshot& before,
                                       const ListsSnapshot& wrote, const ListsSnapshot& found,
                                       const std::wstring& previous) {
-    const std::string what =
-        "the lists were written but do not read back as the backup saved them, as "
-        "another program wrote to them meanwhile: " +
-        NamedDifferences(wrote, found, kWrittenMeanwhile) +
-        "; the recent lists are not as they were. The lists as they were before the "
-        "restore are in " +
-        ShownText(previous);
-    std::wstring keeping;
-    try {
-        keeping = store.WriteNew(kRestoreBackupKind, WithChangesSince(before, wrote, found));
-        WriteRecord(keeping, found);
-    } catch (const HostFailure& error) {
-        if (!keeping.empty()) RemoveBackup(keeping);
-        // That file would also remove what the other program wrote: no undo line names it.
-        throw ChangedThenFailed(what +
-                                "; restoring it would remove what the other program wrote, and a "
-                                "file that keeps it could not be written (" +
-                                error.what() + "), so there is no undo line");
-    }
-    throw ChangedThenFailed(what + "; to put them back, keeping what the other program wrote:\n" +
-                            UndoLine(keeping, false));
+    FailWithUndoKeeping(store,
+                        "the lists were written but do not read back as the backup saved them, as another "
+                        "program wrote to them meanwhile: " +
+                            NamedDifferences(wrote, found, kWrittenMeanwhile) +
+                            "; the recent lists are not as they were. The lists as they were before the "
+                            "restore are in " +
+                            ShownText(previous),
+                        WithChangesSince(before, wrote, found), found);
 }
 
 /// For a restore large enough to take a while: a line on stderr per tenth
@@ -197,13 +221,13 @@ int RestoreCommand(const Options& options) {
         ReplaceLists(CurrentUser(), now, target,
                      ProgressEvery(target.files.values.size() + target.folders.values.size()));
     } catch (const ChangedThenFailed& error) {
-        FailAfterChange(error.what(), previous);
+        FailAfterChange(store, error.what(), now, target, previous);
     } catch (const HostFailure&) {
         // Put back whole, keys included: the backup of an unchanged state is not kept.
         RemoveBackup(previous);
         throw;
     } catch (const std::exception& error) {
-        FailAfterChange(std::string("restoring failed: ") + error.what(), previous);
+        FailAfterChange(store, std::string("restoring failed: ") + error.what(), now, target, previous);
     }
     // From here on the lists have changed: every way out says so.
     try {
@@ -225,8 +249,9 @@ int RestoreCommand(const Options& options) {
     } catch (const ChangedThenFailed&) {
         throw;
     } catch (const std::exception& error) {
-        FailAfterChange(std::string("the lists were restored, then the report failed: ") + error.what(),
-                        previous);
+        FailAfterChange(store,
+                        std::string("the lists were restored, then the report failed: ") + error.what(), now,
+                        target, previous);
     }
     return kExitDone;
 }
