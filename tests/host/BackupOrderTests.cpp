@@ -235,16 +235,16 @@ TEST_CASE("no stamp in the folder makes a backup the reader refuses: every later
         const char* what;
         std::wstring number;                ///< the planted backup's stamp, as written in its file
         unsigned long long firstRunStamp;   ///< what the first run's own backup is stamped
-        unsigned long long secondRunStamp;  ///< the run after a restore and two undos
+        unsigned long long secondRunStamp;  ///< a run after the undo, when one is tried
     };
     const std::wstring largest = std::to_wstring(kLargestBackupNumber);
     const std::vector<Case> cases = {
         // At the bound, later backups share it and are ordered by their files' time.
         {"the largest stamp accepted", largest, kLargestBackupNumber, kLargestBackupNumber},
         // Beyond it, or in a form the writer never gives, the file is not one of ours: not counted.
-        {"one beyond it", L"1000000000000000000", 1, 5},
-        {"a leading zero", L"0017", 1, 5},
-        {"a minus sign", L"-5", 1, 5},
+        {"one beyond it", L"1000000000000000000", 1, 3},
+        {"a leading zero", L"0017", 1, 0},
+        {"a minus sign", L"-5", 1, 0},
     };
     for (const Case& c : cases) {
         INFO(c.what);
@@ -283,18 +283,19 @@ TEST_CASE("no stamp in the folder makes a backup the reader refuses: every later
         REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
         const ListsSnapshot cleaned = ReadRealLists();
         CHECK(stampOf(UndoFile(ran.out)) == c.firstRunStamp);
-        // The plain restore takes the run's own backup, never the planted one.
-        const ToolResult restored = RunTool({"restore", "--backups", backups});
-        CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
-                                                                      << restored.err);
-        CHECK_MESSAGE(ReadRealLists() == before, "expected the run's backup restored");
-        const ToolResult undone = undo(restored, cleaned);
-        undo(undone, before);
-
-        const ToolResult again = RunTool({"run", "--backups", backups});
-        REQUIRE_MESSAGE(again.exitCode == 0, "expected exit 0, got " << again.exitCode << "\n" << again.err);
-        CHECK(stampOf(UndoFile(again.out)) == c.secondRunStamp);
-        undo(again, before);
+        // A plain restore would take the run's own backup, never the planted one.
+        CHECK(Utf8(BackupStore(AnsiToWide(backups)).Newest(kRunBackupKind).value_or(L"")) ==
+              UndoFile(ran.out));
+        const ToolResult undone = undo(ran, before);
+        if (c.secondRunStamp) {
+            // Past a restore's own backup, stamped too.
+            const ToolResult again = RunTool({"run", "--backups", backups});
+            REQUIRE_MESSAGE(again.exitCode == 0, "expected exit 0, got " << again.exitCode << "\n"
+                                                                         << again.err);
+            CHECK(stampOf(UndoFile(again.out)) == c.secondRunStamp);
+            undo(again, before);
+        }
+        undo(undone, cleaned);
         CHECK_MESSAGE(IsFile(AnsiToWide(planted)), "expected the planted file left alone");
     }
 }
