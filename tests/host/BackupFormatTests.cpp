@@ -147,6 +147,8 @@ TEST_CASE("a backup's stamp reads back with it; a backup of an older version, wi
     const std::vector<Case> damaged = {
         {"no number", L"number 123456789012345678", L"number ", 5},
         {"a leading zero", L"number 1", L"number 01", 5},
+        {"a minus sign", L"number 1", L"number -1", 5},
+        {"a number beyond the largest", L"number 123456789012345678", L"number 1000000000000000000", 5},
         {"a time of another form", L"2026-12-19 03:24:33", L"2026-12-19T03:24:33", 5},
         {"no blank line after it", L"UTC\r\n\r\n", L"UTC\r\n", 6},
     };
@@ -156,6 +158,8 @@ TEST_CASE("a backup's stamp reads back with it; a backup of an older version, wi
         const std::size_t at = text.find(c.from);
         REQUIRE(at != std::wstring::npos);
         text.replace(at, c.from.size(), c.to);
+        // What reads the start of a file to order backups refuses it too: it is not counted as a backup.
+        CHECK_FALSE(ReadBackupHead(std::string_view(FileOf(text)).substr(0, BackupHeadSize())).has_value());
         try {
             ParseBackup(FileOf(text));
             FAIL_CHECK("expected the damaged stamp refused");
@@ -163,6 +167,15 @@ TEST_CASE("a backup's stamp reads back with it; a backup of an older version, wi
             CHECK_MESSAGE(error.Line() == c.line, "expected line " << c.line << ", got " << error.Line()
                                                                    << ": " << std::string(error.what()));
         }
+    }
+}
+
+TEST_CASE("no stamp the reader refuses is written") {
+    const ListsSnapshot lists = ListsSnapshot{KeySnapshot{true, {}}, KeySnapshot{}};
+    CHECK_NOTHROW(FormatBackupText(lists, BackupStamp{kLargestBackupNumber, L"2026-12-19 03:24:33"}));
+    for (const unsigned long long number : {0ull, kLargestBackupNumber + 1}) {
+        INFO(number);
+        CHECK_THROWS_AS(FormatBackupText(lists, BackupStamp{number, L"2026-12-19 03:24:33"}), HostFailure);
     }
 }
 

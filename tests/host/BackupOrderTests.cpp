@@ -84,6 +84,18 @@ struct Planted {
     long long writtenOffset;                   ///< its file's last-write time, from now
 };
 
+/// Gives the file at `path` and its record (when there) the last-write time `offset` ticks from now.
+void SetWritten(const std::wstring& path, long long offset) {
+    for (const std::wstring& file : {path, RecordPathOf(path)}) {
+        HANDLE handle =
+            CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) continue;
+        const FILETIME written = FileTimeOf(Now() + static_cast<unsigned long long>(offset));
+        CHECK(SetFileTime(handle, nullptr, nullptr, &written));
+        CloseHandle(handle);
+    }
+}
+
 /// Writes `planted` as a genuine backup of `lists` with its record, named
 /// and dated as it says; its path.
 std::string Plant(const std::string& folder, const std::string& kind, const Planted& planted,
@@ -94,14 +106,24 @@ std::string Plant(const std::string& folder, const std::string& kind, const Plan
     const std::wstring wide = AnsiToWide(path);
     REQUIRE(WriteFileBytes(wide, CREATE_NEW, FormatBackupFile(lists, stamp)) == ERROR_SUCCESS);
     WriteRecord(wide, lists);
-    for (const std::wstring& file : {wide, RecordPathOf(wide)}) {
-        HANDLE handle =
-            CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        REQUIRE(handle != INVALID_HANDLE_VALUE);
-        const FILETIME written = FileTimeOf(Now() + static_cast<unsigned long long>(planted.writtenOffset));
-        CHECK(SetFileTime(handle, nullptr, nullptr, &written));
-        CloseHandle(handle);
-    }
+    SetWritten(wide, planted.writtenOffset);
+    return path;
+}
+
+/// Writes a genuine backup of `lists` with its record, as Plant does, then
+/// gives its stamp line `number` for a number, as no writer of ours would.
+std::string PlantStampText(const std::string& folder, const std::wstring& number,
+                           const ListsSnapshot& lists) {
+    std::string path = Plant(folder, kRunBackupKind, Planted{"forged", -kDay, 12345, -kHour}, lists);
+    std::wstring text = FormatBackupText(lists, BackupStamp{12345, L"2020-01-01 00:00:00"});
+    const std::wstring genuine = L"number 12345,";
+    text.replace(text.find(genuine), genuine.size(), L"number " + number + L",");
+    const std::wstring wide = AnsiToWide(path);
+    REQUIRE(DeleteFileW(wide.c_str()));
+    REQUIRE(WriteFileBytes(wide, CREATE_NEW,
+                           "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()),
+                                                    text.size() * sizeof(wchar_t))) == ERROR_SUCCESS);
+    SetWritten(wide, -kHour);
     return path;
 }
 
@@ -205,6 +227,76 @@ TEST_CASE("the command's own backup is the newest, whatever the names and clocks
             CHECK_MESSAGE(ReadRealLists() == cleaned,
                           "expected restore's undo line to put back the cleaned lists");
         }
+    }
+}
+
+TEST_CASE("no stamp in the folder makes a backup the reader refuses: every later run and undo works") {
+    struct Case {
+        const char* what;
+        std::wstring number;                ///< the planted backup's stamp, as written in its file
+        unsigned long long firstRunStamp;   ///< what the first run's own backup is stamped
+        unsigned long long secondRunStamp;  ///< a run after the undo, when one is tried
+    };
+    const std::wstring largest = std::to_wstring(kLargestBackupNumber);
+    const std::vector<Case> cases = {
+        // At the bound, later backups share it and are ordered by their files' time.
+        {"the largest stamp accepted", largest, kLargestBackupNumber, kLargestBackupNumber},
+        // Beyond it, or in a form the writer never gives, the file is not one of ours: not counted.
+        {"one beyond it", L"1000000000000000000", 1, 3},
+        {"a leading zero", L"0017", 1, 0},
+        {"a minus sign", L"-5", 1, 0},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        SavedRecentLists saved;
+        testing::TempFolder folder;
+        const std::string backups = folder.MakeFolder("backups");
+        const ListsSnapshot older{KeySnapshot{true, {Text(L"File1", L"C:\\older.txt")}}, KeySnapshot{}};
+        const std::string planted =
+            c.number == largest ? Plant(backups, kRunBackupKind,
+                                        Planted{"largest", -kDay, kLargestBackupNumber, -kHour}, older)
+                                : PlantStampText(backups, c.number, older);
+        // Only a file the reader takes is counted: one it refuses for its stamp is not a backup of ours.
+        const std::optional<std::wstring> newest = BackupStore(AnsiToWide(backups)).Newest(kRunBackupKind);
+        CHECK_MESSAGE(Utf8(newest.value_or(L"(none)")) == (c.number == largest ? planted : "(none)"),
+                      "got " << Utf8(newest.value_or(L"(none)")));
+        PlantDeadEntry(folder);
+        const ListsSnapshot before = ReadRealLists();
+        const auto stampOf = [](const std::string& file) -> unsigned long long {
+            const std::optional<std::string> start = ReadFileStart(AnsiToWide(file), BackupHeadSize());
+            const std::optional<BackupHead> head = start ? ReadBackupHead(*start) : std::nullopt;
+            return head && head->stamp ? head->stamp->number : 0;
+        };
+        // Every undo line printed names a file that restores.
+        const auto undo = [&](const ToolResult& result, const ListsSnapshot& expected) {
+            const std::string file = UndoFile(result.out);
+            REQUIRE_MESSAGE(!file.empty(), "expected an undo line, got\n" << result.out << result.err);
+            ToolResult undone = RunTool({"restore", "--backups", backups, file});
+            CHECK_MESSAGE(undone.exitCode == 0, "expected the undo of " << file << " to work, got "
+                                                                        << undone.exitCode << "\n"
+                                                                        << undone.err);
+            CHECK_MESSAGE(ReadRealLists() == expected, "expected the undo to put the lists back");
+            return undone;
+        };
+
+        const ToolResult ran = RunTool({"run", "--backups", backups});
+        REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+        const ListsSnapshot cleaned = ReadRealLists();
+        CHECK(stampOf(UndoFile(ran.out)) == c.firstRunStamp);
+        // A plain restore would take the run's own backup, never the planted one.
+        CHECK(Utf8(BackupStore(AnsiToWide(backups)).Newest(kRunBackupKind).value_or(L"")) ==
+              UndoFile(ran.out));
+        const ToolResult undone = undo(ran, before);
+        if (c.secondRunStamp) {
+            // Past a restore's own backup, stamped too.
+            const ToolResult again = RunTool({"run", "--backups", backups});
+            REQUIRE_MESSAGE(again.exitCode == 0, "expected exit 0, got " << again.exitCode << "\n"
+                                                                         << again.err);
+            CHECK(stampOf(UndoFile(again.out)) == c.secondRunStamp);
+            undo(again, before);
+        }
+        undo(undone, cleaned);
+        CHECK_MESSAGE(IsFile(AnsiToWide(planted)), "expected the planted file left alone");
     }
 }
 

@@ -65,3 +65,30 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
     CHECK_FALSE(IsFile(AnsiToWide(oldRestore)));
     for (const std::string& file : theirs) CHECK_MESSAGE(IsFile(AnsiToWide(file)), "expected kept: " << file);
 }
+
+TEST_CASE("an old backup that cannot be removed keeps its record, and the prune says so") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.MakeFolder("backups");
+    const ListsSnapshot someLists = Lists({Text(L"File1", L"C:\\old.txt")}, {});
+    const std::wstring old = AnsiToWide(backups + "\\recent-lists-20200102-000000.reg");
+    WriteBytes(Utf8(old), FormatBackupFile(someLists));
+    WriteRecord(old, someLists);
+    REQUIRE(SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    SetLists(Lists({Text(L"File1", AnsiToWide(folder.Join("gone.txt")))}, {}));
+    const ToolResult ran = RunTool({"run", "--keep", "1", "--backups", backups});
+    CHECK_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    CHECK_MESSAGE(ran.out.find("Removed 0 older backups; the newest 1 is kept (--keep N keeps more), and 1 "
+                               "older backup that could not be removed.") != std::string::npos,
+                  "got\n"
+                      << ran.out);
+    CHECK_MESSAGE(IsFile(old), "expected the read-only backup to stay");
+    CHECK_MESSAGE(IsFile(RecordPathOf(old)), "expected the backup that stays to keep its record");
+    SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // With its record, it restores as any backup does.
+    const ToolResult restored = RunTool({"restore", "--force", "--backups", backups, Utf8(old)});
+    CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
+                                                                  << restored.err);
+    CHECK(ReadRealLists() == someLists);
+}

@@ -16,11 +16,13 @@
 #include "RegistrySnapshot.h"
 #include "TempFolder.h"
 #include "TextConversion.h"
+#include "WriterLoop.h"
 
 #include <windows.h>
 
 #include <doctest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,11 @@ using SetValueFunction = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYT
 using FlushFunction = BOOL(WINAPI*)(HANDLE);
 
 /// When the other program writes, in the restore's order of work.
-enum class When { BeforeItsWrites, BetweenItsWritesAndRemovals };
+enum class When {
+    BeforeItsWrites,
+    BetweenItsWritesAndRemovals,
+    WhenItsWritesFail,  ///< as the value "Fail" is written, and every write after it fails (disk full)
+};
 
 SetValueFunction g_realSetValue = nullptr;
 FlushFunction g_realFlush = nullptr;
@@ -102,6 +108,10 @@ void Intrude() {
 LSTATUS WINAPI SetValueAfterIntruder(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
                                      DWORD size) {
     if (g_when == When::BetweenItsWritesAndRemovals) Intrude();
+    if (g_when == When::WhenItsWritesFail && (g_intruded || std::wstring(name) == L"Fail")) {
+        Intrude();
+        return ERROR_DISK_FULL;
+    }
     return g_realSetValue(key, name, reserved, type, data, size);
 }
 
@@ -178,7 +188,7 @@ TEST_CASE(
                 message = error.what();
                 changed = true;
             } catch (const HostFailure& error) {
-                message = error.what();
+                message = FailureText(error);
             }
         }
         REQUIRE_MESSAGE(g_intruded, "expected the other program to have written");
@@ -208,15 +218,153 @@ TEST_CASE(
                           "expected the backup's lists and the other program's value:\n"
                               << Described(WithIntruder(backup)) << "got:\n"
                               << Described(after));
-            REQUIRE_MESSAGE(previous.size() == 1,
-                            "expected the before-restore backup kept, got " << previous.size());
-            CHECK_MESSAGE(ParseBackupFile(ReadWholeFile(AnsiToWide(previous[0]), kMaxBackupFileSize)) == now,
-                          "expected the before-restore backup to hold the lists as the restore read them");
-            const std::string undo = "lumvane-host restore --force \"" + AnsiAsUtf8(previous[0]) + "\"";
-            CHECK_MESSAGE(message.find(undo) != std::string::npos, "expected the undo line\n"
-                                                                       << undo << "\ngot\n"
-                                                                       << message);
+            // The lists as the restore read them, and the undo that keeps the other program's value.
+            REQUIRE_MESSAGE(previous.size() == 2,
+                            "expected two before-restore backups, got " << previous.size());
+            const auto holds = [](const std::string& path) {
+                return ParseBackupFile(ReadWholeFile(AnsiToWide(path), kMaxBackupFileSize));
+            };
+            const bool readFirst = holds(previous[0]) == now;
+            const std::string asRead = previous[readFirst ? 0 : 1];
+            const std::string keeping = previous[readFirst ? 1 : 0];
+            CHECK_MESSAGE(holds(asRead) == now,
+                          "expected a before-restore backup of the lists as the restore read them");
+            CHECK_MESSAGE(holds(keeping) == WithIntruder(now),
+                          "expected the undo's file to keep the other program's value");
+            CHECK_MESSAGE(message.find("The lists as they were before the restore are in " +
+                                       AnsiAsUtf8(asRead)) != std::string::npos,
+                          "got " << message);
+            const std::string undo = "lumvane-host restore \"" + AnsiAsUtf8(keeping) + "\"";
+            CHECK_MESSAGE(message.ends_with(undo + "\n"), "expected the undo line\n"
+                                                              << undo << "\ngot\n"
+                                                              << message);
+            // The undo line, run as printed, puts the lists back and leaves the other program's value.
+            Options undoOptions = options;
+            undoOptions.file = AnsiToWide(keeping);
+            CHECK(RestoreCommand(undoOptions) == 0);
+            CHECK_MESSAGE(ReadRealLists() == WithIntruder(now),
+                          "expected the lists as they were, with the other "
+                          "program's value:\n"
+                              << Described(WithIntruder(now)) << "got:\n"
+                              << Described(ReadRealLists()));
+            streams.NewOutput();
+            streams.NewErrors();
         }
         CHECK_MESSAGE(shown.find("Restoring both lists from ") != std::string::npos, "got\n" << shown);
     }
+}
+
+TEST_CASE("a restore left changed as its putting back failed: its undo line keeps another program's value") {
+    SavedRecentLists saved;
+    testing::TempFolder folder;
+    const std::string backups = folder.MakeFolder("backups");
+    // The file list is written first; writing the folder list's "Fail" lets the other program in, and
+    // from then on every write fails, putting back too.
+    const ListsSnapshot backup = Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"Fail", L"C:\\x")});
+    const ListsSnapshot now = Lists({Text(L"File1", L"C:\\now.txt"), Text(L"File2", L"C:\\now-2.txt")},
+                                    {Text(L"File1", L"C:\\now")});
+    SetList(kRecentFileListKeyW, now.files.values);
+    SetList(kRecentFolderListKeyW, now.folders.values);
+    const std::wstring file = AnsiToWide(backups + "\\recent-lists-20200101-000000.reg");
+    REQUIRE(
+        WriteFileBytes(file, CREATE_NEW, FormatBackupFile(backup, BackupStamp{1, L"2020-01-01 00:00:00"})) ==
+        ERROR_SUCCESS);
+    WriteRecord(file, now);
+    Options options;
+    options.command = "restore";
+    options.file = file;
+    options.backups = AnsiToWide(backups);
+    CapturedStreams& streams = CapturedStreams::Get();
+    std::string message;
+    g_intruded = false;
+    g_when = When::WhenItsWritesFail;
+    {
+        const testing::ScopedImportPatch setValue(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
+                                                  reinterpret_cast<void*>(&SetValueAfterIntruder));
+        g_realSetValue = reinterpret_cast<SetValueFunction>(setValue.Original());
+        try {
+            RestoreCommand(options);
+            FAIL_CHECK("expected the restore to fail");
+        } catch (const ChangedThenFailed& error) {
+            message = error.what();
+        }
+    }
+    g_when = When::BeforeItsWrites;
+    streams.NewOutput();
+    streams.NewErrors();
+    REQUIRE_MESSAGE(g_intruded, "expected the other program to have written");
+    CHECK_MESSAGE(message.find("putting the lists back as they were failed too") != std::string::npos,
+                  "got " << message);
+    const std::string start =
+        "to put them back, keeping what another program wrote:\n  lumvane-host restore \"";
+    const std::size_t at = message.find(start);
+    REQUIRE_MESSAGE(at != std::string::npos, "expected the undo line, got " << message);
+    const std::string undo =
+        message.substr(at + start.size(), message.find('"', at + start.size()) - at - start.size());
+    CHECK_MESSAGE(ParseBackupFile(ReadWholeFile(AnsiToWide(undo), kMaxBackupFileSize)) == WithIntruder(now),
+                  "expected the undo's file to hold the lists as they were, with the other program's value");
+
+    // Run as printed, it puts the lists back and leaves the other program's value.
+    options.file = AnsiToWide(undo);
+    CHECK(RestoreCommand(options) == 0);
+    streams.NewOutput();
+    CHECK_MESSAGE(ReadRealLists() == WithIntruder(now),
+                  "expected the lists as they were, with the other "
+                  "program's value:\n"
+                      << Described(WithIntruder(now)) << "got:\n"
+                      << Described(ReadRealLists()));
+}
+
+TEST_CASE("a list read while another program adds and removes values is one moment's list, or none") {
+    SavedRecentLists saved;
+    // Long enough that a read takes a while, and the writer's values land inside some reads.
+    constexpr int kOwn = 300;
+    std::vector<zvk::ZNamedValue> own;
+    for (int position = 1; position <= kOwn; ++position)
+        own.push_back(Text(L"File" + std::to_wstring(position), L"C:\\entry.txt"));
+    SetList(kRecentFileListKeyW, own);
+    WriterLoop writer;
+    while (writer.Written() < 4) Sleep(1);
+    int whole = 0;
+    int refused = 0;
+    for (int read = 0; read < 40; ++read) {
+        INFO("read " << read);
+        KeySnapshot key;
+        try {
+            key = ReadKey(CurrentUser(), kRecentFileListKeyW);
+        } catch (const HostFailure& error) {
+            ++refused;
+            CHECK_MESSAGE(std::string(error.what()).find("another program is writing to ") == 0,
+                          "got " << error.what());
+            continue;
+        }
+        ++whole;
+        // At any one moment: the list's own values, and the writer's newest three or four, in a row.
+        std::vector<int> rounds;
+        int ownRead = 0;
+        for (std::size_t i = 0; i < key.values.size(); ++i) {
+            if (i)
+                CHECK_MESSAGE(key.values[i - 1].name != key.values[i].name,
+                              "read twice: " << Utf8(key.values[i].name));
+            const int round = WriterRound(key.values[i].name);
+            if (round < 0) {
+                ++ownRead;
+            } else {
+                rounds.push_back(round);
+            }
+        }
+        std::sort(rounds.begin(), rounds.end());
+        CHECK_MESSAGE(ownRead == kOwn, "expected the list's own " << kOwn << " values, got " << ownRead);
+        const bool inARow =
+            !rounds.empty() && rounds.back() - rounds.front() + 1 == static_cast<int>(rounds.size());
+        CHECK_MESSAGE(
+            (inARow && rounds.size() >= 3 && rounds.size() <= 4),
+            "expected the writer's values of one moment, got " << Described(ListsSnapshot{key, {}}));
+    }
+    const std::vector<std::wstring> gone = writer.Stop();
+    MESSAGE(whole << " of 40 reads whole, " << refused
+                  << " refused as another program was writing; the writer wrote " << writer.Written()
+                  << " values");
+    CHECK_MESSAGE(whole > 0, "expected some reads to find a calm moment");
+    CHECK_MESSAGE(gone.empty(), "expected no value of the writer's removed by a read");
 }

@@ -78,7 +78,7 @@ BackupFolderLock::BackupFolderLock(const std::wstring& folder)
     : _mutex(CreateMutexW(nullptr, FALSE, NameFor(folder).c_str())) {
     if (!_mutex) {
         throw HostFailure("cannot take the lock on the backup folder " + ShownText(folder) + ": " +
-                          SystemErrorText(GetLastError()) + "; nothing was changed");
+                          SystemErrorText(GetLastError()));
     }
     const DWORD waited =
         WaitForSingleObject(_mutex, static_cast<DWORD>(std::chrono::milliseconds(kBackupFolderWait).count()));
@@ -87,8 +87,7 @@ BackupFolderLock::BackupFolderLock(const std::wstring& folder)
     CloseHandle(_mutex);
     throw HostFailure("the backup folder " + ShownText(folder) +
                       " is busy: another lumvane-host command is writing there and did not finish within " +
-                      std::to_string(kBackupFolderWait.count()) +
-                      " seconds; nothing was changed. Try again when it has ended");
+                      std::to_string(kBackupFolderWait.count()) + " seconds (try again when it has ended)");
 }
 
 BackupFolderLock::~BackupFolderLock() {

@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <exception>
 #include <cstdio>
 #include <tuple>
 #include <vector>
@@ -111,14 +112,31 @@ std::vector<FoundBackup> BackupsOldestFirst(const std::wstring& folder, const st
     return found;
 }
 
-/// One more than the largest stamp of any backup in `folder`, of either kind.
+/// One more than the largest stamp of any backup in `folder`, of either
+/// kind; at the bound, the bound again: such backups share a number and are
+/// ordered among themselves by their files' time, as the reader takes no
+/// larger one.
 unsigned long long NextNumber(const std::wstring& folder) {
     unsigned long long largest = 0;
     for (const char* kind : {kRunBackupKind, kRestoreBackupKind}) {
         for (const FoundBackup& backup : BackupsOldestFirst(folder, kind))
             largest = std::max(largest, backup.number);
     }
-    return largest + 1;
+    return largest < kLargestBackupNumber ? largest + 1 : kLargestBackupNumber;
+}
+
+/// Why the file at `path` does not read back as `lists` (with `stamp`);
+/// empty when it does.
+std::string WhyNotReadBack(const std::wstring& path, const ListsSnapshot& lists,
+                           const std::optional<BackupStamp>& stamp) {
+    try {
+        const ParsedBackup parsed = ParseBackup(ReadWholeFile(path, kMaxBackupFileSize));
+        if (parsed.lists != lists) return "it reads back as other lists than were saved";
+        if (parsed.stamp != stamp) return "its stamp reads back as another";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
 }
 
 /// Refuses, before anything is written, a file a restore would not read back.
@@ -157,7 +175,8 @@ std::wstring BackupStore::DefaultFolder() {
 }
 
 std::wstring BackupStore::WriteNew(const std::string& kind, const ListsSnapshot& lists) const {
-    const std::string bytes = FormatBackupFile(lists, BackupStamp{NextNumber(_folder), UtcTimeText()});
+    const BackupStamp stamp{NextNumber(_folder), UtcTimeText()};
+    const std::string bytes = FormatBackupFile(lists, stamp);
     // Sized before the folder is made: a backup that cannot be restored is no backup.
     CheckReadableSize(bytes, "backup");
     const auto created = static_cast<DWORD>(SHCreateDirectoryExW(nullptr, _folder.c_str(), nullptr));
@@ -168,13 +187,13 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const ListsSnapshot&
         throw HostFailure("cannot create the backup folder " + ShownText(_folder) + ": " +
                           SystemErrorText(error));
     }
-    const std::string stamp = LocalTimeStamp();
-    const std::wstring stem = JoinPath(_folder, Wide(kind + "-" + stamp));
+    const std::string localTime = LocalTimeStamp();
+    const std::wstring stem = JoinPath(_folder, Wide(kind + "-" + localTime));
     // Names only need to differ; after the serial of every backup of this
     // second, even of one pruned meanwhile, so a name is not taken twice.
     unsigned long serial = 1;
     for (const FoundBackup& backup : BackupsOldestFirst(_folder, kind)) {
-        if (std::get<0>(backup.name) == stamp) serial = std::max(serial, std::get<1>(backup.name) + 1);
+        if (std::get<0>(backup.name) == localTime) serial = std::max(serial, std::get<1>(backup.name) + 1);
     }
     for (; serial < 100000; ++serial) {
         std::wstring path = stem + (serial == 1 ? L"" : L"-" + std::to_wstring(serial)) + L".reg";
@@ -182,6 +201,13 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const ListsSnapshot&
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
         if (error != ERROR_SUCCESS) {
             throw HostFailure("cannot write the backup " + ShownText(path) + ": " + SystemErrorText(error));
+        }
+        // No backup that restores exactly, no backup: read back by the reader a restore uses.
+        const std::string reason = WhyNotReadBack(path, lists, stamp);
+        if (!reason.empty()) {
+            RemoveBackup(path);
+            throw HostFailure("the backup " + ShownText(path) + " did not read back as written (" + reason +
+                              ")");
         }
         return path;
     }
@@ -209,8 +235,7 @@ PruneResult BackupStore::Prune(const std::string& kind, int keep, const std::wst
             ++result.keptForRecord;
             continue;
         }
-        RemoveBackup(ours[i].path);
-        if (IsFile(ours[i].path)) {
+        if (!RemoveBackup(ours[i].path)) {
             ++result.notRemoved;
         } else {
             ++result.removed;
@@ -233,11 +258,19 @@ void WriteRecord(const std::wstring& backup, const ListsSnapshot& lists) {
     if (error != ERROR_SUCCESS) {
         throw HostFailure("cannot write the record " + ShownText(path) + ": " + SystemErrorText(error));
     }
+    // A record that reads back otherwise would make a restore refuse, or judge wrongly: none is better.
+    const std::string reason = WhyNotReadBack(path, lists, std::nullopt);
+    if (!reason.empty()) {
+        DeleteFileW(path.c_str());
+        throw HostFailure("the record " + ShownText(path) + " did not read back as written (" + reason + ")");
+    }
 }
 
-void RemoveBackup(const std::wstring& backup) {
+bool RemoveBackup(const std::wstring& backup) {
+    // The backup first: one that stays (read-only, in use) keeps its record.
+    if (!DeleteFileW(backup.c_str()) && IsFile(backup)) return false;
     DeleteFileW(RecordPathOf(backup).c_str());
-    DeleteFileW(backup.c_str());
+    return true;
 }
 
 std::string UndoLine(const std::wstring& backup, bool force) {

@@ -38,9 +38,12 @@ public:
 
     /// Writes the backup of `lists` to a new file of this kind, stamped after
     /// every backup in the folder, creating the folder as needed, and gives
-    /// its path. Never replaces a file; a file it could not finish is
-    /// removed. A backup larger than a restore reads (kMaxBackupFileSize) is
-    /// refused before anything is written. Throws HostFailure.
+    /// its path once it has read back as written. Never replaces a file; a
+    /// file it could not finish, or that reads back otherwise, is removed. A
+    /// backup larger than a restore reads (kMaxBackupFileSize) is refused
+    /// before anything is written. Stamps stop at kLargestBackupNumber: a
+    /// backup written when one in the folder has it gets it too. Throws
+    /// HostFailure.
     std::wstring WriteNew(const std::string& kind, const ListsSnapshot& lists) const;
 
     /// The most recent backup of this kind, in the order above.
@@ -64,10 +67,12 @@ inline constexpr char kRestoreBackupKind[] = "before-restore";
 /// The record beside `backup`: its name with ".reg" replaced by ".after.reg".
 std::wstring RecordPathOf(const std::wstring& backup);
 /// Writes the record of `lists` beside `backup`, replacing an older one; one
-/// too large to be read back is refused before anything is written. Throws HostFailure.
+/// too large to be read back is refused before anything is written, and one
+/// that does not read back as written is removed. Throws HostFailure.
 void WriteRecord(const std::wstring& backup, const ListsSnapshot& lists);
-/// Removes a backup and its record.
-void RemoveBackup(const std::wstring& backup);
+/// Removes a backup, then its record; a backup that stays keeps its record.
+/// Whether the backup is gone.
+bool RemoveBackup(const std::wstring& backup);
 
 /// The command line that puts back the lists `backup` holds, as a line of
 /// output; `force` when a restore would otherwise refuse (no record, or the

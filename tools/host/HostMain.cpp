@@ -42,10 +42,8 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfIts
         Err() << "lumvane-host: " << error.what() << "\n";
         return kExitChangedElsewhere;
     } catch (const HostFailure& error) {
-        // Exit 1 changed nothing; every such message says so.
-        const std::string what = error.what();
-        const bool said = what.find("nothing was changed") != std::string::npos;
-        Err() << "lumvane-host: " << what << (said ? "" : "; nothing was changed") << "\n";
+        // Exit 1 changed nothing; every such message says so, as the failure carries it.
+        Err() << "lumvane-host: " << FailureText(error) << "\n";
         return kExitFailed;
     } catch (const std::exception& error) {
         Err() << "lumvane-host: " << error.what() << "\n";

@@ -2,6 +2,7 @@
 
 #include "EntryAnswers.h"
 #include "HostError.h"
+#include "ListDifferences.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
 #include "PluginModule.h"
@@ -40,11 +41,13 @@ int ListCommand(const Options& options) {
     // A module that closes HKEY_CURRENT_USER (ours never does) ends the
     // redirection on Windows, and one may write past it; make sure nothing
     // reached the real lists.
-    if (ReadLists(CurrentUser()) != before) {
+    if (const ListsSnapshot meanwhile = ReadLists(CurrentUser()); meanwhile != before) {
         throw ChangedElsewhere(
             "the real recent lists changed while the preview ran: the module wrote past its preview copy, "
-            "or another program wrote to them; list itself changed nothing and keeps no backup, so this "
-            "tool cannot undo it: compare them with a backup before relying on them");
+            "or another program wrote to them (" +
+            NamedDifferences(before, meanwhile, DifferenceWords{"was added", "was changed", "was removed"}) +
+            "); list itself changed nothing and keeps no backup, so this tool cannot undo it: compare them "
+            "with a backup before relying on them");
     }
 
     answers.Finish();

@@ -132,7 +132,7 @@ std::optional<BackupStamp> ParseStampLine(std::wstring_view line) {
     const std::size_t made = line.find(kStampMade);
     if (made == std::wstring_view::npos) return std::nullopt;
     const std::wstring_view digits = line.substr(0, made);
-    // Eighteen digits stay below the largest number the type holds.
+    // Eighteen digits at most, none leading zero: 1 to kLargestBackupNumber.
     if (digits.empty() || digits.size() > 18 || digits[0] == L'0') return std::nullopt;
     BackupStamp stamp;
     for (wchar_t c : digits) {
@@ -310,7 +310,13 @@ std::wstring FormatBackupText(const ListsSnapshot& lists, const std::optional<Ba
     std::wstring out;
     out += std::wstring(kHeader) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     out += std::wstring(kMarker) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
-    if (stamp) out += StampLine(*stamp) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
+    if (stamp) {
+        if (stamp->number == 0 || stamp->number > kLargestBackupNumber || !IsStampTime(stamp->madeUtc)) {
+            throw HostFailure("the stamp number " + std::to_string(stamp->number) +
+                              " is not one a backup can carry");
+        }
+        out += StampLine(*stamp) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
+    }
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
         FormatKey(out, kRecentLists[list].key, lists[list]);
     out += std::wstring(kClosing) + std::wstring(kLineEnd);
@@ -335,16 +341,21 @@ std::optional<BackupHead> ReadBackupHead(std::string_view bytes) {
     std::wstring text(bytes.size() / 2, L'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
     BackupHead head;
-    // After the marker's blank line, a stamp line closed by CR LF, or none.
-    if (!text.starts_with(kLineEnd)) return head;
-    const std::size_t end = text.find(kLineEnd, kLineEnd.size());
-    if (end != std::wstring::npos)
-        head.stamp = ParseStampLine(std::wstring_view(text).substr(kLineEnd.size(), end - kLineEnd.size()));
+    // After the marker's blank line, a stamp line and its blank line, or none.
+    if (!text.starts_with(kLineEnd)) return std::nullopt;
+    const std::wstring_view rest = std::wstring_view(text).substr(kLineEnd.size());
+    if (!rest.starts_with(kStampStart)) return head;
+    // A line that begins as a stamp is one the reader takes whole, or the file is not ours.
+    const std::size_t end = rest.find(kLineEnd);
+    if (end == std::wstring_view::npos || rest.substr(end + kLineEnd.size()).substr(0, 2) != kLineEnd)
+        return std::nullopt;
+    head.stamp = ParseStampLine(rest.substr(0, end));
+    if (!head.stamp) return std::nullopt;
     return head;
 }
 
 std::size_t BackupHeadSize() {
-    return BackupStart().size() + (kLineEnd.size() * 2 + kLongestStampLine) * sizeof(wchar_t);
+    return BackupStart().size() + (kLineEnd.size() * 3 + kLongestStampLine) * sizeof(wchar_t);
 }
 
 std::string FormatBackupFile(const ListsSnapshot& lists, const std::optional<BackupStamp>& stamp) {

@@ -32,14 +32,21 @@ private:
 
 /// Where a backup stands among the others in its folder, kept in its header
 /// so that the order depends neither on its name nor on the local clock.
+/// Numbers run from 1 to kLargestBackupNumber, written in decimal without a
+/// leading zero or a sign; the reader refuses any other stamp line, and the
+/// writer writes none.
 struct BackupStamp {
     unsigned long long number = 0;  ///< one more than any other backup's in the folder when written
     std::wstring madeUtc;           ///< "YYYY-MM-DD HH:MM:SS", for the reader
     bool operator==(const BackupStamp&) const = default;
 };
 
+/// The largest stamp number: eighteen digits, well inside the type.
+inline constexpr unsigned long long kLargestBackupNumber = 999'999'999'999'999'999ull;
+
 /// The backup's text, without the byte-order mark. Throws HostFailure for a
-/// value that no .reg file can hold (a name with a line break or a zero).
+/// value that no .reg file can hold (a name with a line break or a zero),
+/// or a stamp the reader would refuse.
 std::wstring FormatBackupText(const ListsSnapshot& lists, const std::optional<BackupStamp>& stamp = {});
 /// The backup as the bytes of its file: BOM and UTF-16LE.
 std::string FormatBackupFile(const ListsSnapshot& lists, const std::optional<BackupStamp>& stamp = {});
@@ -61,7 +68,9 @@ struct BackupHead {
 /// Whether `bytes`, the start of a file, begin as every file this tool
 /// writes does (byte-order mark, header and marker line), with the stamp
 /// that follows when there is one. What it recognises its own files by,
-/// whatever their names; nothing for any other file.
+/// whatever their names; nothing for any other file, and nothing for one
+/// whose stamp line the reader would refuse (ParseBackup), so a file
+/// ordered among the backups is never refused for its stamp.
 std::optional<BackupHead> ReadBackupHead(std::string_view bytes);
 /// How many bytes of a file ReadBackupHead needs.
 std::size_t BackupHeadSize();

@@ -1,6 +1,7 @@
 #include "RegistrySnapshot.h"
 
 #include "HostError.h"
+#include "KeyChangeWatch.h"
 #include "LifetimeBound.h"
 #include "PathForms.h"
 #include "RecentLists.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -93,18 +96,55 @@ ListsRoot CurrentUser() {
     return ListsRoot{HKEY_CURRENT_USER, kCurrentUserRoot};
 }
 
-KeySnapshot ReadKey(const ListsRoot& root, const wchar_t* path) {
-    zvk::ZRegistry key;
-    const LSTATUS opened = zvk::ZRegistry::OpenSubKey(root.key, path, KEY_QUERY_VALUE, key);
-    if (opened == ERROR_FILE_NOT_FOUND) return {};
-    if (opened != ERROR_SUCCESS) FailReading(root, path, opened);
+namespace {
 
-    KeySnapshot snapshot;
-    snapshot.present = true;
-    const LSTATUS status = key.ReadValues(snapshot.values);
-    if (status != ERROR_SUCCESS) FailReading(root, path, status);
-    SortValues(snapshot);
-    return snapshot;
+/// How many reads a key is given to show one moment's values, and the pause
+/// before each read again, growing: another program writing a burst of
+/// values (an editor saving its lists) is done within it.
+constexpr int kReadsOfOneMoment = 5;
+constexpr DWORD kPauseBeforeReadingAgainMs = 10;
+
+/// A name read twice (in any case): the values moved under a read by index.
+bool HasRepeatedName(const KeySnapshot& sorted) {
+    for (std::size_t i = 1; i < sorted.values.size(); ++i) {
+        if (SameTextIgnoringCase(sorted.values[i - 1].name, sorted.values[i].name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+KeySnapshot ReadKey(const ListsRoot& root, const wchar_t* path) {
+    // Values are read by index: one added or removed meanwhile shifts the
+    // rest, so a name comes twice or not at all. A read is taken only when
+    // nothing changed while it ran; where the key cannot be watched, when
+    // two reads in a row agree.
+    std::optional<KeySnapshot> previous;
+    for (int read = 0; read < kReadsOfOneMoment; ++read) {
+        if (read) Sleep(kPauseBeforeReadingAgainMs * static_cast<DWORD>(read));
+        zvk::ZRegistry key;
+        LSTATUS opened = zvk::ZRegistry::OpenSubKey(root.key, path, KEY_QUERY_VALUE | KEY_NOTIFY, key);
+        if (opened == ERROR_ACCESS_DENIED)
+            opened = zvk::ZRegistry::OpenSubKey(root.key, path, KEY_QUERY_VALUE, key);
+        if (opened == ERROR_FILE_NOT_FOUND) return {};
+        if (opened != ERROR_SUCCESS) FailReading(root, path, opened);
+
+        const KeyChangeWatch watch(key.Handle());
+        KeySnapshot snapshot;
+        snapshot.present = true;
+        const LSTATUS status = key.ReadValues(snapshot.values);
+        if (status != ERROR_SUCCESS) FailReading(root, path, status);
+        SortValues(snapshot);
+        if (HasRepeatedName(snapshot) || watch.Changed()) {
+            previous.reset();
+            continue;
+        }
+        if (watch.Watching() || (previous && *previous == snapshot)) return snapshot;
+        previous = std::move(snapshot);
+    }
+    throw HostFailure("another program is writing to " + ShownText(root.name) + "\\" + ShownText(path) +
+                      ": its values changed under each of " + std::to_string(kReadsOfOneMoment) +
+                      " reads, so no one moment's list could be read");
 }
 
 ListsSnapshot ReadLists(const ListsRoot& root) {

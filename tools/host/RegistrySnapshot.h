@@ -58,8 +58,11 @@ struct ListsRoot {
 /// The real HKEY_CURRENT_USER.
 ListsRoot CurrentUser();
 
-/// Reads every value of `path` below `root`. A key that does not exist gives
-/// a snapshot with `present` false; any other failure throws HostFailure.
+/// Reads every value of `path` below `root`, as they stood at one moment: a
+/// read that another program's write crossed is done again, a few times,
+/// before HostFailure says another program is writing. A key that does not
+/// exist gives a snapshot with `present` false; any other failure throws
+/// HostFailure.
 KeySnapshot ReadKey(const ListsRoot& root, const wchar_t* path);
 /// Both list keys below `root`.
 ListsSnapshot ReadLists(const ListsRoot& root);

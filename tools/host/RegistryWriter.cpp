@@ -154,15 +154,30 @@ void Replace(const ListsRoot& root, KeyReplacement& key, WriteLog& log) {
     WriteOver(root, key.path, key.known, key.wanted, KeyLifetime::Persistent, &log);
 }
 
+/// Whether `now` holds what `key.known` held again: each of its values with
+/// its data, and none of those the restore wrote that it lacks. A value of
+/// neither is another program's, written meanwhile, and does not count.
+bool IsPutBack(const KeySnapshot& now, const KeyReplacement& key) {
+    if (key.known.present && !now.present) return false;
+    for (const zvk::ZNamedValue& value : key.known.values) {
+        const zvk::ZNamedValue* found = now.Find(value.name);
+        if (!found || !SameData(*found, value)) return false;
+    }
+    for (const zvk::ZNamedValue& value : key.wanted.values) {
+        if (!key.known.Find(value.name) && now.Find(value.name)) return false;
+    }
+    return true;
+}
+
 /// Puts a key this restore began to write back to `known`, removing only
-/// the values it wrote that `known` lacks; whether it reads back as `known`.
+/// the values it wrote that `known` lacks; whether it reads back so.
 bool PutBack(const ListsRoot& root, const KeyReplacement& key) {
     if (!key.touched) return true;
-    if (ReadKey(root, key.path) == key.known) return true;
+    if (IsPutBack(ReadKey(root, key.path), key)) return true;
     KeySnapshot ours = key.wanted;
     SortValues(ours);
     WriteOver(root, key.path, ours, key.known, KeyLifetime::Persistent, nullptr);
-    return ReadKey(root, key.path) == key.known;
+    return IsPutBack(ReadKey(root, key.path), key);
 }
 
 }  // namespace
@@ -238,7 +253,7 @@ void ReplaceLists(const ListsRoot& root, const ListsSnapshot& current, const Lis
                                     "could not be removed (another program wrote to them meanwhile, or the " +
                                     "removal failed) and stay: " + keys);
         }
-        if (!replacements.front().touched) throw HostFailure(stopped + "; nothing was changed");
-        throw HostFailure(stopped + "; what had been changed was put back, so nothing was changed");
+        if (!replacements.front().touched) throw HostFailure(stopped);
+        throw HostFailure(stopped, ListsLeft::PutBack);
     }
 }

@@ -4,6 +4,7 @@
 #include "BackupStore.h"
 #include "FileBytes.h"
 #include "HostError.h"
+#include "ListDifferences.h"
 #include "ListReport.h"
 #include "PathText.h"
 #include "RecentLists.h"
@@ -26,10 +27,7 @@ ListsSnapshot ReadBackup(const std::wstring& file, const char* what) {
     try {
         return ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
     } catch (const BackupFormatError& error) {
-        throw HostFailure(ShownText(file) + " is not an intact Lumvane " + what + ": " + error.what() +
-                          "; nothing was changed");
-    } catch (const HostFailure& error) {
-        throw HostFailure(std::string(error.what()) + "; nothing was changed");
+        throw HostFailure(ShownText(file) + " is not an intact Lumvane " + what + ": " + error.what());
     }
 }
 
@@ -37,94 +35,130 @@ std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
     if (!options.file.empty()) return FullPathOf(options.file);
     const std::optional<std::wstring> newest = store.Newest(kRunBackupKind);
     if (!newest) {
-        throw HostFailure("no backup in " + ShownText(store.Folder()) +
-                          " (\"lumvane-host run\" makes one); nothing was changed");
+        throw HostFailure("no backup in " + ShownText(store.Folder()) + " (\"lumvane-host run\" makes one)");
     }
     return *newest;
 }
 
-/// What the backup's record says of the lists now.
-enum class SinceRecord { Unchanged, Changed, NoRecord, DamagedRecord };
+/// What the backup's record says of the lists now: whether they changed
+/// since the backup's command left them, or why that cannot be told.
+struct SinceRecord {
+    enum Kind { Unchanged, Changed, NoRecord, DamagedRecord } kind = Unchanged;
+    std::string why;     ///< a clause, for every kind but Unchanged
+    ListsSnapshot left;  ///< the record's lists, when it was read
+};
 
-/// Whether the lists changed since the backup's command left them, with what
-/// would be discarded shown. Without an intact record that cannot be told.
-SinceRecord ChangedSince(const std::wstring& file, const ListsSnapshot& now) {
+SinceRecord CompareWithRecord(const std::wstring& file, const ListsSnapshot& now) {
     const std::wstring recordPath = RecordPathOf(file);
+    SinceRecord since;
     if (!IsFile(recordPath)) {
-        Out() << "There is no record beside the backup of how its command left the lists (" +
-                     ShownText(recordPath) + "), so what changed since cannot be told.\n\n";
-        return SinceRecord::NoRecord;
+        since.kind = SinceRecord::NoRecord;
+        since.why = "there is no record beside the backup of how its command left the lists (" +
+                    ShownText(recordPath) + "), so whether they changed since cannot be told";
+        return since;
     }
-    ListsSnapshot left;
     try {
-        left = ReadBackup(recordPath, "record");
+        since.left = ReadBackup(recordPath, "record");
     } catch (const HostFailure& error) {
-        Out() << "The record beside the backup of how its command left the lists is damaged, so what changed "
-                 "since cannot be told: "
-              << error.what() << ".\n\n";
-        return SinceRecord::DamagedRecord;
+        since.kind = SinceRecord::DamagedRecord;
+        since.why =
+            "the record of how the backup's command left the lists is damaged, so whether they "
+            "changed since cannot be told: " +
+            std::string(error.what());
+        return since;
     }
-    if (left == now) return SinceRecord::Unchanged;
-    Out() << "Changed since the backup's command left the lists; restoring discards this:\n";
-    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
-        PrintChangesSince(kRecentLists[list], left[list], now[list]);
-    Out() << "\n";
-    return SinceRecord::Changed;
+    if (since.left == now) return since;
+    since.kind = SinceRecord::Changed;
+    since.why = "the lists changed since the backup's command left them";
+    return since;
 }
 
-const char* RefusalReason(SinceRecord since) {
-    switch (since) {
-    case SinceRecord::NoRecord:
-        return "there is no record of how the backup's command left the lists, so whether they changed since "
-               "cannot be told";
-    case SinceRecord::DamagedRecord:
-        return "the record of how the backup's command left the lists is damaged, so whether they changed "
-               "since cannot be told";
-    default:
-        return "the lists changed since the backup's command left them";
+/// What a restore over lists that changed since discards, as a table.
+void PrintDiscarded(const SinceRecord& since, const ListsSnapshot& now, const char* heading) {
+    if (since.kind != SinceRecord::Changed) return;
+    Out() << heading << "\n";
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        PrintChangesSince(kRecentLists[list], since.left[list], now[list]);
+    Out() << "\n";
+}
+
+/// What putting `target` over `now` changes, list by list; the number of changes.
+int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const ListsSnapshot& saved) {
+    int changes = 0;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        changes +=
+            PrintRestoreChanges(kRecentLists[list], now[list], target[list], target[list] != saved[list]);
+        Out() << "\n";
     }
+    return changes;
+}
+
+/// Ends a restore that left the lists changed: `said`, then the line that
+/// undoes it while keeping what another program wrote, which names a new
+/// before-restore file of `keeping`, recorded as `found` (the lists as they
+/// stand), or why there is none.
+[[noreturn]] void FailWithUndoKeeping(const BackupStore& store, const std::string& said,
+                                      const ListsSnapshot& keeping, const ListsSnapshot& found) {
+    std::wstring undo;
+    try {
+        undo = store.WriteNew(kRestoreBackupKind, keeping);
+        WriteRecord(undo, found);
+    } catch (const HostFailure& error) {
+        if (!undo.empty()) RemoveBackup(undo);
+        // The file of the lists as they were would also remove what the other program wrote: no undo line
+        // names it.
+        throw ChangedThenFailed(said +
+                                "; restoring it would remove what another program wrote, and a file that "
+                                "keeps that could not be written (" +
+                                error.what() + "), so there is no undo line");
+    }
+    throw ChangedThenFailed(said + "; to put them back, keeping what another program wrote:\n" +
+                            UndoLine(undo, false));
 }
 
 /// Says that the lists were changed and then `what` failed, naming the lists
-/// as they were before the restore and the line that puts them back.
-[[noreturn]] void FailAfterChange(const std::string& what, const std::wstring& previous) {
-    throw ChangedThenFailed(
-        what + "; the recent lists are not as they were. The lists as they were before the " +
-        "restore are in " + ShownText(previous) + "; to put them back:\n" + UndoLine(previous, true));
+/// as they were before the restore (`before`, in `previous`) and the line
+/// that puts them back. Values another program wrote meanwhile, in neither
+/// `before` nor what the restore `wrote`, are kept by that line.
+[[noreturn]] void FailAfterChange(const BackupStore& store, const std::string& what,
+                                  const ListsSnapshot& before, const ListsSnapshot& wrote,
+                                  const std::wstring& previous) {
+    const std::string said = what +
+                             "; the recent lists are not as they were. The lists as they were before the "
+                             "restore are in " +
+                             ShownText(previous);
+    ListsSnapshot found;
+    try {
+        found = ReadLists(CurrentUser());
+    } catch (const std::exception&) {
+        throw ChangedThenFailed(said + "; to put them back:\n" + UndoLine(previous, true));
+    }
+    const ListsSnapshot keeping = WithValuesOfNeither(before, wrote, found);
+    if (keeping == before) throw ChangedThenFailed(said + "; to put them back:\n" + UndoLine(previous, true));
+    FailWithUndoKeeping(store, said, keeping, found);
 }
 
-/// How the lists read back differ from what the restore wrote, value by
-/// value, the first few named: another program wrote to them meanwhile.
-std::string WhatDiffers(const ListsSnapshot& wrote, const ListsSnapshot& found) {
-    constexpr int kNamed = 5;
-    constexpr std::size_t kLongestName = 80;
-    std::string text;
-    int count = 0;
-    const auto add = [&](const std::string& what) {
-        if (++count <= kNamed) text += (text.empty() ? "" : "; ") + what;
-    };
-    const auto compare = [&](const char* title, const KeySnapshot& wanted, const KeySnapshot& now) {
-        const std::string in = std::string(" in the ") + title;
-        if (wanted.present != now.present)
-            add(std::string("the key of the ") + title + (now.present ? " is there" : " is gone"));
-        for (const zvk::ZNamedValue& value : now.values) {
-            const std::string name = "\"" + ShownTextCut(value.name, kLongestName) + "\"";
-            const zvk::ZNamedValue* written = wanted.present ? wanted.Find(value.name) : nullptr;
-            if (!written) {
-                add(name + in + " was added by another program; it was left as it is and is in no backup");
-            } else if (!SameData(*written, value)) {
-                add(name + in + " holds other data than was written");
-            }
-        }
-        for (const zvk::ZNamedValue& value : wanted.values) {
-            if (!now.Find(value.name))
-                add("\"" + ShownTextCut(value.name, kLongestName) + "\"" + in + " is missing");
-        }
-    };
-    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
-        compare(kRecentLists[list].title, wrote[list], found[list]);
-    if (count > kNamed) text += "; and " + std::to_string(count - kNamed) + " more";
-    return text;
+/// How the lists read back differ from what the restore wrote: another
+/// program wrote to them meanwhile.
+constexpr DifferenceWords kWrittenMeanwhile = {
+    "was added by another program; it was left as it is and is in no backup",
+    "holds other data than was written", "is missing"};
+
+/// Says that the lists read back otherwise than the restore wrote them, as
+/// another program wrote meanwhile, naming each difference, with the line
+/// that undoes the restore and keeps what the other program wrote: the
+/// lists as they were with its writes laid over them.
+[[noreturn]] void FailReadBackDiffers(const BackupStore& store, const ListsSnapshot& before,
+                                      const ListsSnapshot& wrote, const ListsSnapshot& found,
+                                      const std::wstring& previous) {
+    FailWithUndoKeeping(store,
+                        "the lists were written but do not read back as the backup saved them, as another "
+                        "program wrote to them meanwhile: " +
+                            NamedDifferences(wrote, found, kWrittenMeanwhile) +
+                            "; the recent lists are not as they were. The lists as they were before the "
+                            "restore are in " +
+                            ShownText(previous),
+                        WithChangesSince(before, wrote, found), found);
 }
 
 /// For a restore large enough to take a while: a line on stderr per tenth
@@ -150,24 +184,28 @@ int RestoreCommand(const Options& options) {
     const ListsSnapshot now = ReadLists(CurrentUser());
     const ListsSnapshot target = WhatWritingLeaves(CurrentUser(), saved);
 
-    Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
-    int changes = 0;
-    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
-        changes +=
-            PrintRestoreChanges(kRecentLists[list], now[list], target[list], target[list] != saved[list]);
-        Out() << "\n";
-    }
     if (now == target) {
         Out() << "Both lists already match the backup; nothing was changed.\n";
         return kExitDone;
     }
-    const SinceRecord since = ChangedSince(file, now);
-    if (since != SinceRecord::Unchanged && !options.force) {
-        Err() << "lumvane-host: " << RefusalReason(since)
+    const SinceRecord since = CompareWithRecord(file, now);
+    if (since.kind != SinceRecord::Unchanged && !options.force) {
+        // The refusal first: what follows is a plan that was not carried out.
+        Out() << "Not restored from " << ShownText(file) << ": " << since.why << "; nothing was changed.\n\n";
+        PrintDiscarded(since, now,
+                       "Changed since the backup's command left the lists; restoring would discard this:");
+        Out() << "What restoring would change:\n\n";
+        PrintPlan(now, target, saved);
+        Err() << "lumvane-host: " << since.why
               << "; nothing was changed. To restore anyway, discarding what changed:\n"
               << UndoLine(file, true);
         return kExitRefused;
     }
+    if (since.kind != SinceRecord::Unchanged)
+        Out() << "Restoring anyway, as --force asks, though " << since.why << ".\n\n";
+    PrintDiscarded(since, now, "Changed since the backup's command left the lists; restoring discards this:");
+    Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
+    const int changes = PrintPlan(now, target, saved);
 
     // The lists being replaced may hold entries added since; keep them too,
     // with the record of what this restore leaves, so it can be undone.
@@ -175,31 +213,26 @@ int RestoreCommand(const Options& options) {
     try {
         previous = store.WriteNew(kRestoreBackupKind, now);
         WriteRecord(previous, target);
-    } catch (const HostFailure& error) {
+    } catch (const HostFailure&) {
         if (!previous.empty()) RemoveBackup(previous);
-        throw HostFailure(std::string(error.what()) + "; nothing was changed");
+        throw;
     }
     try {
         ReplaceLists(CurrentUser(), now, target,
                      ProgressEvery(target.files.values.size() + target.folders.values.size()));
     } catch (const ChangedThenFailed& error) {
-        FailAfterChange(error.what(), previous);
+        FailAfterChange(store, error.what(), now, target, previous);
     } catch (const HostFailure&) {
         // Put back whole, keys included: the backup of an unchanged state is not kept.
         RemoveBackup(previous);
         throw;
     } catch (const std::exception& error) {
-        FailAfterChange(std::string("restoring failed: ") + error.what(), previous);
+        FailAfterChange(store, std::string("restoring failed: ") + error.what(), now, target, previous);
     }
     // From here on the lists have changed: every way out says so.
     try {
         const ListsSnapshot readBack = ReadLists(CurrentUser());
-        if (readBack != target) {
-            FailAfterChange("the lists were written but do not read back as the backup saved them, as " +
-                                std::string("another program wrote to them meanwhile: ") +
-                                WhatDiffers(target, readBack),
-                            previous);
-        }
+        if (readBack != target) FailReadBackDiffers(store, now, target, readBack, previous);
         PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep, previous), options.keep);
         if (!IsFile(previous)) {
             throw ChangedThenFailed(
@@ -216,8 +249,9 @@ int RestoreCommand(const Options& options) {
     } catch (const ChangedThenFailed&) {
         throw;
     } catch (const std::exception& error) {
-        FailAfterChange(std::string("the lists were restored, then the report failed: ") + error.what(),
-                        previous);
+        FailAfterChange(store,
+                        std::string("the lists were restored, then the report failed: ") + error.what(), now,
+                        target, previous);
     }
     return kExitDone;
 }

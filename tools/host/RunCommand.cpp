@@ -5,6 +5,7 @@
 #include "EntryAnswers.h"
 #include "FileBytes.h"
 #include "HostError.h"
+#include "ListDifferences.h"
 #include "ListReport.h"
 #include "ListVerdicts.h"
 #include "ModuleFailureGuard.h"
@@ -24,24 +25,7 @@
 
 namespace {
 
-/// Writes the backup of `before` and reads it back: a backup that would not
-/// restore exactly is removed, and HostFailure says why.
-std::wstring WriteCheckedBackup(const BackupStore& store, const ListsSnapshot& before) {
-    std::wstring backup = store.WriteNew(kRunBackupKind, before);
-    std::string reason;
-    try {
-        if (ParseBackupFile(ReadWholeFile(backup, kMaxBackupFileSize)) != before)
-            reason = "it reads back as other lists than were saved";
-    } catch (const std::exception& error) {
-        reason = error.what();
-    }
-    if (!reason.empty()) {
-        RemoveBackup(backup);
-        throw HostFailure("the backup " + ShownText(backup) + " did not read back as written (" + reason +
-                          ")");
-    }
-    return backup;
-}
+constexpr DifferenceWords kChangedMeanwhile = {"was added", "was changed", "was removed"};
 
 /// Says that the lists were changed and then `what` failed: the backup of
 /// the lists as they were, and the line that undoes the change.
@@ -57,7 +41,7 @@ std::wstring BackupStillThere(const BackupStore& store, const std::wstring& back
                               const ListsSnapshot& before, std::string& note) {
     if (IsFile(backup)) return backup;
     try {
-        std::wstring again = WriteCheckedBackup(store, before);
+        std::wstring again = store.WriteNew(kRunBackupKind, before);
         note =
             "The backup " + ShownText(backup) + " was gone when the command had run; it was written again.\n";
         return again;
@@ -114,13 +98,8 @@ int RunCommand(const Options& options) {
     // Held to the end: no other command writes or prunes in the folder meanwhile.
     const BackupFolderLock lock(store.Folder());
     const ListsSnapshot before = ReadLists(CurrentUser());
-    // No backup that restores exactly, no change.
-    std::wstring backup;
-    try {
-        backup = WriteCheckedBackup(store, before);
-    } catch (const HostFailure& error) {
-        throw HostFailure(std::string(error.what()) + "; nothing was changed");
-    }
+    // No backup that restores exactly (WriteNew reads it back), no change.
+    std::wstring backup = store.WriteNew(kRunBackupKind, before);
 
     // The reasons: slow places are asked while the module's command runs.
     EntryAnswers answers(before);
@@ -131,13 +110,16 @@ int RunCommand(const Options& options) {
         predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
     } catch (const std::exception& error) {
         RemoveBackup(backup);
-        throw HostFailure("the preview failed: " + std::string(error.what()) + "; nothing was changed");
+        throw HostFailure("the preview failed: " + std::string(error.what()));
     }
-    if (ReadLists(CurrentUser()) != before) {
+    if (const ListsSnapshot meanwhile = ReadLists(CurrentUser()); meanwhile != before) {
+        // Whoever wrote, the line below discards it: it says so, naming what it discards.
         throw ChangedThenFailed(
             "the real recent lists changed while the preview ran (the module, or another program, wrote to "
-            "them); the command was not run. The lists as they were are in " +
-            ShownText(backup) + "; to put them back:\n" + UndoLine(backup, true));
+            "them: " +
+            NamedDifferences(before, meanwhile, kChangedMeanwhile) +
+            "); the command was not run. The lists as they were are in " + ShownText(backup) +
+            "; to put them back, discarding those changes:\n" + UndoLine(backup, true));
     }
 
     // From here on the lists may have changed: every way out says so.
@@ -166,7 +148,7 @@ int RunCommand(const Options& options) {
     constexpr char kThrew[] = "the module's command ended with an exception it did not handle";
     if (threw && after == before) {
         RemoveBackup(backup);
-        throw HostFailure(std::string(kThrew) + "; nothing was changed");
+        throw HostFailure(kThrew);
     }
     if (threw) FailAfterChange(kThrew, backup, true);
     if (after == before) {
