@@ -3,15 +3,15 @@
 // every undo line it prints names a file that is there and puts the lists
 // back. Commands meeting in one folder take turns.
 
-#include "BackupFolderLock.h"
-#include "BackupStore.h"
-#include "FileBytes.h"
-#include "RecentLists.h"
+#include "backups/BackupFolderLock.h"
+#include "backups/BackupStore.h"
+#include "backups/FileBytes.h"
+#include "lists/RecentLists.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
-#include "RegistrySnapshot.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>

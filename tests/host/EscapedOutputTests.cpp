@@ -1,9 +1,9 @@
 // Text from a backup file or the registry reaches the output with its
 // control characters escaped, so it cannot drive the console.
 
-#include "RecentLists.h"
+#include "lists/RecentLists.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
 #include "ToolProcess.h"
 

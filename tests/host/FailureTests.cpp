@@ -1,10 +1,10 @@
 // Bad usage, a module that cannot be driven and a backup that cannot be
 // written: the documented exit codes and messages, and nothing changed.
 
-#include "RecentLists.h"
+#include "lists/RecentLists.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>

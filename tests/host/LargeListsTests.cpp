@@ -3,11 +3,11 @@
 // with the heap's own checks on, so a read of freed memory shows as damage
 // instead of passing by chance while the freed block still holds its bytes.
 
-#include "RecentLists.h"
+#include "lists/RecentLists.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>

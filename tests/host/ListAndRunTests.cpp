@@ -1,18 +1,18 @@
 // list previews the module's own command on a copy and changes nothing; run
 // then removes exactly what list marked.
 
-#include "BackupStore.h"
-#include "EntryText.h"
-#include "FileBytes.h"
+#include "backups/BackupStore.h"
+#include "lists/EntryText.h"
+#include "backups/FileBytes.h"
 #include "ListOutput.h"
 #include "RecentEntry.h"
-#include "RecentLists.h"
+#include "lists/RecentLists.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
-#include "RegistrySnapshot.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
 #include "ScratchRegistry.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <doctest.h>

@@ -2,11 +2,11 @@
 // out of run and list tells the truth about the lists, and leaves no preview
 // copy behind.
 
-#include "BackupStore.h"
+#include "backups/BackupStore.h"
 #include "RecentListsFixture.h"
 #include "ScratchRegistry.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>

@@ -1,12 +1,12 @@
 // Pruning by run and restore removes only the tool's own backups, each with
 // its record, and says what it removed.
 
-#include "BackupStore.h"
-#include "FileBytes.h"
+#include "backups/BackupStore.h"
+#include "backups/FileBytes.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>

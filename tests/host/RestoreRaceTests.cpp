@@ -4,18 +4,18 @@
 // that the registry and file calls it makes can be patched to let the other
 // program in at a chosen moment; its output goes to files.
 
-#include "BackupStore.h"
-#include "CommandLine.h"
-#include "Commands.h"
-#include "FileBytes.h"
-#include "HostError.h"
+#include "backups/BackupStore.h"
+#include "app/CommandLine.h"
+#include "commands/Commands.h"
+#include "backups/FileBytes.h"
+#include "text/HostError.h"
 #include "ImportPatch.h"
-#include "RecentLists.h"
+#include "lists/RecentLists.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
-#include "RegistrySnapshot.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "WriterLoop.h"
 
 #include <windows.h>

@@ -3,12 +3,12 @@
 // Every line either prints is true of what happened: a refusal reads as one
 // from its first line, and a forced restore never says nothing was changed.
 
-#include "BackupStore.h"
-#include "RecentLists.h"
+#include "backups/BackupStore.h"
+#include "lists/RecentLists.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>

@@ -1,15 +1,15 @@
 // restore puts both lists back exactly as a backup saved them, and refuses a
 // backup that is damaged or not ours without changing anything.
 
-#include "BackupStore.h"
-#include "FileBytes.h"
-#include "RecentLists.h"
+#include "backups/BackupStore.h"
+#include "backups/FileBytes.h"
+#include "lists/RecentLists.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
-#include "RegistrySnapshot.h"
-#include "RegistryWriter.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
+#include "lists/RegistryWriter.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 #include "ZRegistry.h"
 

@@ -2,7 +2,7 @@
 
 #include "ProcessStart.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 // Value names match as the registry matches them, without regard to case:
 // restore, its read-back, the record and the backup format agree.
 
-#include "BackupStore.h"
+#include "backups/BackupStore.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "WriterLoop.h"
 
-#include "RecentLists.h"
+#include "lists/RecentLists.h"
 
 #include <windows.h>
 
