@@ -2,7 +2,7 @@
 // read back exactly; anything damaged or foreign refused, with its line.
 
 #include "text/HostError.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "backups/RegFile.h"
 #include "text/TextConversion.h"
 

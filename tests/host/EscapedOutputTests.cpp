@@ -1,7 +1,8 @@
 // Text from a backup file or the registry reaches the output with its
 // control characters escaped, so it cannot drive the console.
 
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
+#include "lists/CurrentUserRoot.h"
 #include "RecentListsFixture.h"
 #include "backups/RegFile.h"
 #include "TempFolder.h"

@@ -5,7 +5,7 @@
 
 #include "text/HostError.h"
 #include "ImportPatch.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "lists/RegistrySnapshot.h"
 #include "lists/RegistryWriter.h"

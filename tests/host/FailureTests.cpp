@@ -1,7 +1,7 @@
 // Bad usage, a module that cannot be driven and a backup that cannot be
 // written: the documented exit codes and messages, and nothing changed.
 
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
 #include "text/TextConversion.h"

@@ -5,7 +5,7 @@
 // a command does not use, and an editor left running; and when it waits for
 // Enter before its window closes.
 
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
 #include "ToolProcess.h"

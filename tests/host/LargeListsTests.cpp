@@ -3,7 +3,7 @@
 // with the heap's own checks on, so a read of freed memory shows as damage
 // instead of passing by chance while the freed block still holds its bytes.
 
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "backups/RegFile.h"
 #include "TempFolder.h"

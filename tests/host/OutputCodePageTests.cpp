@@ -4,7 +4,7 @@
 // patched in (host_own_console), as "chcp 932" or "chcp 65001" sets it; with
 // no console at all the output is UTF-8 (every other test of the tool).
 
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
 #include "ToolProcess.h"

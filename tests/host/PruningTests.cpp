@@ -2,7 +2,7 @@
 // its record, and says what it removed.
 
 #include "backups/BackupStore.h"
-#include "backups/FileBytes.h"
+#include "text/PathText.h"
 #include "RecentListsFixture.h"
 #include "backups/RegFile.h"
 #include "TempFolder.h"

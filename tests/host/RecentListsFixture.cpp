@@ -1,6 +1,6 @@
 #include "RecentListsFixture.h"
 
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "lists/RegistryWriter.h"
 #include "text/TextConversion.h"
 

@@ -10,7 +10,7 @@
 #include "backups/FileBytes.h"
 #include "text/HostError.h"
 #include "ImportPatch.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "backups/RegFile.h"
 #include "lists/RegistrySnapshot.h"
@@ -165,7 +165,7 @@ TEST_CASE(
         WriteRecord(file, now);
 
         Options options;
-        options.command = "restore";
+        options.command = Command::Restore;
         options.file = file;
         options.backups = AnsiToWide(backups);
         CapturedStreams& streams = CapturedStreams::Get();
@@ -271,7 +271,7 @@ TEST_CASE("a restore left changed as its putting back failed: its undo line keep
         ERROR_SUCCESS);
     WriteRecord(file, now);
     Options options;
-    options.command = "restore";
+    options.command = Command::Restore;
     options.file = file;
     options.backups = AnsiToWide(backups);
     CapturedStreams& streams = CapturedStreams::Get();

@@ -4,7 +4,8 @@
 // from its first line, and a forced restore never says nothing was changed.
 
 #include "backups/BackupStore.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
+#include "lists/CurrentUserRoot.h"
 #include "RecentListsFixture.h"
 #include "backups/RegFile.h"
 #include "TempFolder.h"

@@ -3,7 +3,7 @@
 
 #include "backups/BackupStore.h"
 #include "backups/FileBytes.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "backups/RegFile.h"
 #include "lists/RegistrySnapshot.h"

@@ -5,7 +5,7 @@
 
 #include "backups/BackupStore.h"
 #include "backups/FileBytes.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "backups/RegFile.h"
 #include "TempFolder.h"

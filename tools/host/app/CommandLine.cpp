@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::array<std::wstring_view, 4> kCommands = {L"info", L"list", L"run", L"restore"};
 constexpr std::array<std::wstring_view, 7> kHelpWords = {L"--help", L"-h",    L"-?",  L"/?",
                                                          L"/h",     L"/help", L"help"};
 constexpr std::array<std::wstring_view, 4> kVersionWords = {L"--version", L"-v", L"/v", L"/version"};
@@ -31,15 +30,53 @@ constexpr std::array<std::wstring_view, 6> kSlashWords = {L"/plugin", L"/backups
 /// nothing given is silently left unused.
 struct OptionUse {
     std::wstring_view option;
-    std::array<std::string_view, 3> commands;
-    const char* usedBy;
+    std::array<Command, 3> commands;  ///< the first ones; Command::None fills the rest
 };
 constexpr std::array<OptionUse, 4> kOptionUses = {{
-    {L"--plugin", {"info", "list", "run"}, "info, list and run"},
-    {L"--backups", {"run", "restore"}, "run and restore"},
-    {L"--keep", {"run", "restore"}, "run and restore"},
-    {L"--force", {"restore"}, "restore only"},
+    {L"--plugin", {Command::Info, Command::List, Command::Run}},
+    {L"--backups", {Command::Run, Command::Restore}},
+    {L"--keep", {Command::Run, Command::Restore}},
+    {L"--force", {Command::Restore}},
 }};
+
+bool Uses(const OptionUse& use, Command command) {
+    return std::find(use.commands.begin(), use.commands.end(), command) != use.commands.end();
+}
+
+/// The commands that use an option, as a refusal names them: "info, list
+/// and run", "restore only".
+std::string UsedBy(const OptionUse& use) {
+    std::vector<std::string_view> words;
+    for (Command command : use.commands)
+        if (command != Command::None) words.push_back(WordOf(command));
+    if (words.size() == 1) return std::string(words[0]) + " only";
+    std::string text;
+    for (std::size_t at = 0; at < words.size(); ++at)
+        text += std::string(at == 0 ? "" : at + 1 == words.size() ? " and " : ", ") + std::string(words[at]);
+    return text;
+}
+
+/// The typed commands' words, as a near miss is offered them.
+std::vector<std::wstring_view> CommandWords() {
+    static const std::vector<std::wstring> wide = [] {
+        std::vector<std::wstring> words;
+        for (const CommandWord& typed : kCommandWords)
+            words.emplace_back(typed.word.begin(), typed.word.end());
+        return words;
+    }();
+    return {wide.begin(), wide.end()};
+}
+
+/// The command typed as `lower`; Command::None for any other word.
+Command CommandNamed(std::wstring_view lower) {
+    for (const CommandWord& typed : kCommandWords)
+        if (std::equal(lower.begin(), lower.end(), typed.word.begin(), typed.word.end()))
+            return typed.command;
+    return Command::None;
+}
+
+constexpr char kUsageLine[] =
+    "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n";
 
 /// `word` in lower case (ASCII letters only: the words matched are ASCII).
 std::wstring Lower(std::wstring_view word) {
@@ -54,11 +91,14 @@ bool IsOneOf(std::wstring_view lower, const std::array<std::wstring_view, N>& wo
     return std::find(words.begin(), words.end(), lower) != words.end();
 }
 
+std::string DidYouMean(std::wstring_view word, const std::vector<std::wstring_view>& candidates) {
+    const std::optional<std::wstring_view> nearest = NearestWord(Lower(word), candidates);
+    return nearest ? " (did you mean \"" + WideToUtf8(*nearest) + "\"?)" : std::string();
+}
+
 template <std::size_t N>
 std::string DidYouMean(std::wstring_view word, const std::array<std::wstring_view, N>& candidates) {
-    const std::optional<std::wstring_view> nearest =
-        NearestWord(Lower(word), std::vector<std::wstring_view>(candidates.begin(), candidates.end()));
-    return nearest ? " (did you mean \"" + WideToUtf8(*nearest) + "\"?)" : std::string();
+    return DidYouMean(word, std::vector<std::wstring_view>(candidates.begin(), candidates.end()));
 }
 
 /// The option `lower` names, in its "--" spelling, whether written "--name"
@@ -89,15 +129,19 @@ bool IsToolWord(std::wstring_view argument) {
     return IsOneOf(lower, kHelpWords) || IsOneOf(lower, kVersionWords) || OptionNamed(lower).has_value();
 }
 
-/// A count of backups to keep: 1 to 100000, plain digits.
+/// What --keep is told when its count is missing or out of range.
+const std::string kKeepRange =
+    "--keep needs a number of backups from 1 to " + std::to_string(kMostBackupsKept);
+
+/// A count of backups to keep: 1 to kMostBackupsKept, plain digits.
 bool ParseKeep(std::wstring_view text, int& keep) {
-    if (text.empty() || text.size() > 6) return false;
+    if (text.empty() || text.size() > std::to_string(kMostBackupsKept).size()) return false;
     int number = 0;
     for (wchar_t c : text) {
         if (c < L'0' || c > L'9') return false;
         number = number * 10 + (c - L'0');
     }
-    if (number < 1 || number > 100000) return false;
+    if (number < 1 || number > kMostBackupsKept) return false;
     keep = number;
     return true;
 }
@@ -112,24 +156,22 @@ public:
         for (_next = 0; _next < _arguments.size();) Take(_arguments[_next++]);
         if (_helpAsked) {
             Options help;
-            help.command = "help";
+            help.command = Command::Help;
             return help;
         }
         if (_versionAsked) {
             // Asked as help is: whatever else is on the line, only --plugin is taken, to name the module.
             Options version;
-            version.command = "version";
+            version.command = Command::Version;
             version.plugin = _options.plugin;
             return version;
         }
         if (_problem) throw UsageError(*_problem);
-        if (_options.command.empty()) throw UsageError("no command given");
+        if (_options.command == Command::None) throw UsageError("no command given");
         for (const OptionUse& use : kOptionUses) {
-            if (!Given(use.option) ||
-                std::find(use.commands.begin(), use.commands.end(), _options.command) != use.commands.end())
-                continue;
-            throw UsageError(WideToUtf8(use.option) + " is not used by " + _options.command + " (it is for " +
-                             use.usedBy + ")");
+            if (!Given(use.option) || Uses(use, _options.command)) continue;
+            throw UsageError(WideToUtf8(use.option) + " is not used by " +
+                             std::string(WordOf(_options.command)) + " (it is for " + UsedBy(use) + ")");
         }
         return _options;
     }
@@ -161,13 +203,13 @@ private:
         if (!_commandTaken) {
             // A word that is no command still takes the command's place, so the next is not read as one.
             _commandTaken = true;
-            if (IsOneOf(lower, kCommands))
-                _options.command = WideToUtf8(lower);
-            else
-                Problem("unknown command \"" + ShownText(argument) + "\"" + DidYouMean(argument, kCommands));
+            _options.command = CommandNamed(lower);
+            if (_options.command == Command::None)
+                Problem("unknown command \"" + ShownText(argument) + "\"" +
+                        DidYouMean(argument, CommandWords()));
             return;
         }
-        if (_options.command == "restore" && !_fileGiven) {
+        if (_options.command == Command::Restore && !_fileGiven) {
             _fileGiven = true;
             // An empty name is a slip (an unset variable), not a wish for the newest backup.
             if (argument.empty())
@@ -175,8 +217,9 @@ private:
             _options.file = argument;
             return;
         }
-        if (!_options.command.empty())
-            Problem("unexpected argument \"" + ShownText(argument) + "\" after " + _options.command);
+        if (_options.command != Command::None)
+            Problem("unexpected argument \"" + ShownText(argument) + "\" after " +
+                    std::string(WordOf(_options.command)));
     }
 
     void TakeOption(const std::wstring& option, const std::wstring& spelling) {
@@ -189,7 +232,7 @@ private:
         }
         if (option == L"--keep") {
             if (_next >= _arguments.size() || !ParseKeep(_arguments[_next], _options.keep)) {
-                Problem("--keep needs a number of backups from 1 to 100000");
+                Problem(kKeepRange);
                 return;
             }
             ++_next;
@@ -224,8 +267,8 @@ private:
 
 }  // namespace
 
-const char* UsageText() {
-    return "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+std::string UsageText() {
+    return std::string(kUsageLine) +
            "\n"
            "Runs the recent-list cleaner of a plug-in module the way the editor does,\n"
            "with a preview before and a backup to undo it. Close the editor before run\n"
@@ -278,8 +321,8 @@ const char* UsageText() {
            "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.\n";
 }
 
-const char* ShortUsageText() {
-    return "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+std::string ShortUsageText() {
+    return std::string(kUsageLine) +
            "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n";
 }
 

@@ -20,31 +20,33 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfIts
             return kExitUsage;
         }
         const Options options = ParseCommandLine(arguments);
-        if (options.command == "help") {
+        switch (options.command) {
+        case Command::Help:
             Out() << UsageText();
             return kExitDone;
+        case Command::Version:
+            return VersionCommand(options);
+        case Command::Info:
+            return InfoCommand(options);
+        case Command::List:
+            return ListCommand(options);
+        case Command::Run:
+        case Command::Restore:
+        case Command::None:
+            break;
         }
-        if (options.command == "version") return VersionCommand(options);
-        if (options.command == "info") return InfoCommand(options);
-        if (options.command == "list") return ListCommand(options);
         // A warning, not a refusal: the lists are the user's to change.
         if (EditorIsRunning()) Err() << EditorRunningWarning();
-        if (options.command == "run") return RunCommand(options);
+        if (options.command == Command::Run) return RunCommand(options);
         return RestoreCommand(options);
     } catch (const UsageError& error) {
         // The error last, below a short usage, so that it is what stays on the screen.
         Err() << ShortUsageText() << "lumvane-host: " << error.what() << "\n";
         return kExitUsage;
-    } catch (const ChangedThenFailed& error) {
-        Err() << "lumvane-host: " << error.what() << "\n";
-        return kExitChangedThenFailed;
-    } catch (const ChangedElsewhere& error) {
-        Err() << "lumvane-host: " << error.what() << "\n";
-        return kExitChangedElsewhere;
     } catch (const HostFailure& error) {
-        // Exit 1 changed nothing; every such message says so, as the failure carries it.
+        // What it left of the lists, and so its exit code, is carried by the failure.
         Err() << "lumvane-host: " << FailureText(error) << "\n";
-        return kExitFailed;
+        return error.ExitCode();
     } catch (const std::exception& error) {
         Err() << "lumvane-host: " << error.what() << "\n";
         return kExitFailed;

@@ -272,12 +272,3 @@ bool RemoveBackup(const std::wstring& backup) {
     DeleteFileW(RecordPathOf(backup).c_str());
     return true;
 }
-
-std::string UndoLine(const std::wstring& backup, bool force) {
-    if (!IsFile(backup)) {
-        return "  (none: the backup " + ShownText(backup) +
-               " is no longer there, removed by another program or by hand)\n";
-    }
-    return std::string("  lumvane-host restore ") + (force ? "--force " : "") + "\"" + ShownText(backup) +
-           "\"\n";
-}

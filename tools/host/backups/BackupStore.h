@@ -73,9 +73,3 @@ void WriteRecord(const std::wstring& backup, const ListsSnapshot& lists);
 /// Removes a backup, then its record; a backup that stays keeps its record.
 /// Whether the backup is gone.
 bool RemoveBackup(const std::wstring& backup);
-
-/// The command line that puts back the lists `backup` holds, as a line of
-/// output; `force` when a restore would otherwise refuse (no record, or the
-/// lists stand other than its record says). For a file that is no longer
-/// there, a line saying so instead: no undo is ever shown for a missing file.
-std::string UndoLine(const std::wstring& backup, bool force);

@@ -47,11 +47,6 @@ HANDLE OpenForReading(const std::wstring& path) {
 
 }  // namespace
 
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 DWORD WriteFileBytes(const std::wstring& path, DWORD disposition, const std::string& bytes) {
     FileHandle file(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));

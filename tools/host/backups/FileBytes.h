@@ -8,9 +8,6 @@
 
 // Whole files read and written as bytes, for backups and their records.
 
-/// Whether `path` names an existing file (not a folder).
-bool IsFile(const std::wstring& path);
-
 /// Creates `path` (CREATE_NEW or CREATE_ALWAYS) and writes `bytes`, flushed;
 /// ERROR_SUCCESS or why not. A file it could not finish is removed.
 DWORD WriteFileBytes(const std::wstring& path, DWORD disposition, const std::string& bytes);

@@ -3,7 +3,8 @@
 #include "text/HostError.h"
 #include "LifetimeBound.h"
 #include "PathForms.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
+#include "lists/CurrentUserRoot.h"
 #include "text/ShownText.h"
 #include "text/TextConversion.h"
 

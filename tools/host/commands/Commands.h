@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandLine.h"
+#include "commands/Options.h"
 
 // One function per command; each gives the exit code, or throws HostFailure
 // (exit 1) after saying nothing was changed unless it was.

@@ -6,7 +6,7 @@
 #include "commands/ListReport.h"
 #include "lists/ListVerdicts.h"
 #include "module/PluginModule.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "lists/RegistrySnapshot.h"
 #include "module/ScratchRedirect.h"
 #include "text/ShownText.h"

@@ -1,7 +1,8 @@
 #include "commands/ListReport.h"
 
 #include "PlaceQueries.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
+#include "lists/CurrentUserRoot.h"
 #include "backups/RegFile.h"
 #include "text/ShownText.h"
 #include "text/TextConversion.h"

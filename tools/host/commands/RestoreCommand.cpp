@@ -7,7 +7,7 @@
 #include "lists/ListDifferences.h"
 #include "commands/ListReport.h"
 #include "text/PathText.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "backups/RegFile.h"
 #include "lists/RegistrySnapshot.h"
 #include "lists/RegistryWriter.h"
@@ -93,6 +93,9 @@ int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const Lists
     return changes;
 }
 
+constexpr char kNotAsTheyWere[] = "; the recent lists are not as they were. ";
+constexpr char kBeforeTheRestore[] = " before the restore";
+
 /// Ends a restore that left the lists changed: `said`, then the line that
 /// undoes it while keeping what another program wrote, which names a new
 /// before-restore file of `keeping`, recorded as `found` (the lists as they
@@ -112,8 +115,8 @@ int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const Lists
                                 "keeps that could not be written (" +
                                 error.what() + "), so there is no undo line");
     }
-    throw ChangedThenFailed(said + "; to put them back, keeping what another program wrote:\n" +
-                            UndoLine(undo, false));
+    throw ChangedThenFailed(
+        said + HowToUndo(UndoFile{undo, false}, "to put them back, keeping what another program wrote"));
 }
 
 /// Says that the lists were changed and then `what` failed, naming the lists
@@ -123,18 +126,16 @@ int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const Lists
 [[noreturn]] void FailAfterChange(const BackupStore& store, const std::string& what,
                                   const ListsSnapshot& before, const ListsSnapshot& wrote,
                                   const std::wstring& previous) {
-    const std::string said = what +
-                             "; the recent lists are not as they were. The lists as they were before the "
-                             "restore are in " +
-                             ShownText(previous);
+    const std::string said = what + kNotAsTheyWere + TheListsWereIn(previous, kBeforeTheRestore);
+    const UndoFile putBack{previous, true};
     ListsSnapshot found;
     try {
         found = ReadLists(CurrentUser());
     } catch (const std::exception&) {
-        throw ChangedThenFailed(said + "; to put them back:\n" + UndoLine(previous, true));
+        throw ChangedThenFailed(said + HowToUndo(putBack, "to put them back"));
     }
     const ListsSnapshot keeping = WithValuesOfNeither(before, wrote, found);
-    if (keeping == before) throw ChangedThenFailed(said + "; to put them back:\n" + UndoLine(previous, true));
+    if (keeping == before) throw ChangedThenFailed(said + HowToUndo(putBack, "to put them back"));
     FailWithUndoKeeping(store, said, keeping, found);
 }
 
@@ -154,10 +155,8 @@ constexpr DifferenceWords kWrittenMeanwhile = {
     FailWithUndoKeeping(store,
                         "the lists were written but do not read back as the backup saved them, as another "
                         "program wrote to them meanwhile: " +
-                            NamedDifferences(wrote, found, kWrittenMeanwhile) +
-                            "; the recent lists are not as they were. The lists as they were before the "
-                            "restore are in " +
-                            ShownText(previous),
+                            NamedDifferences(wrote, found, kWrittenMeanwhile) + kNotAsTheyWere +
+                            TheListsWereIn(previous, kBeforeTheRestore),
                         WithChangesSince(before, wrote, found), found);
 }
 
@@ -198,7 +197,7 @@ int RestoreCommand(const Options& options) {
         PrintPlan(now, target, saved);
         Err() << "lumvane-host: " << since.why
               << "; nothing was changed. To restore anyway, discarding what changed:\n"
-              << UndoLine(file, true);
+              << UndoLine(UndoFile{file, true});
         return kExitRefused;
     }
     if (since.kind != SinceRecord::Unchanged)
@@ -245,7 +244,7 @@ int RestoreCommand(const Options& options) {
         Out() << "Both lists now match the backup (" << std::to_string(changes)
               << (changes == 1 ? " change" : " changes") << ").\n"
               << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"
-              << UndoLine(previous, false);
+              << UndoLine(UndoFile{previous, false});
     } catch (const ChangedThenFailed&) {
         throw;
     } catch (const std::exception& error) {

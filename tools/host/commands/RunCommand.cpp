@@ -3,14 +3,14 @@
 #include "backups/BackupFolderLock.h"
 #include "backups/BackupStore.h"
 #include "lists/EntryAnswers.h"
-#include "backups/FileBytes.h"
+#include "text/PathText.h"
 #include "text/HostError.h"
 #include "lists/ListDifferences.h"
 #include "commands/ListReport.h"
 #include "lists/ListVerdicts.h"
 #include "module/ModuleFailureGuard.h"
 #include "module/PluginModule.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "backups/RegFile.h"
 #include "lists/RegistrySnapshot.h"
 #include "module/ScratchRedirect.h"
@@ -27,13 +27,7 @@ namespace {
 
 constexpr DifferenceWords kChangedMeanwhile = {"was added", "was changed", "was removed"};
 
-/// Says that the lists were changed and then `what` failed: the backup of
-/// the lists as they were, and the line that undoes the change.
-[[noreturn]] void FailAfterChange(const std::string& what, const std::wstring& backup, bool force) {
-    throw ChangedThenFailed("the recent lists were changed, then " + what +
-                            ". The lists as they were are in " + ShownText(backup) + "; to undo:\n" +
-                            UndoLine(backup, force));
-}
+constexpr char kChangedThen[] = "the recent lists were changed, then ";
 
 /// The backup, still there after the command ran, or written anew when it
 /// was lost meanwhile (its folder removed); `note` says so.
@@ -117,9 +111,8 @@ int RunCommand(const Options& options) {
         throw ChangedThenFailed(
             "the real recent lists changed while the preview ran (the module, or another program, wrote to "
             "them: " +
-            NamedDifferences(before, meanwhile, kChangedMeanwhile) +
-            "); the command was not run. The lists as they were are in " + ShownText(backup) +
-            "; to put them back, discarding those changes:\n" + UndoLine(backup, true));
+                NamedDifferences(before, meanwhile, kChangedMeanwhile) + "); the command was not run",
+            UndoFile{backup, true}, "to put them back, discarding those changes");
     }
 
     // From here on the lists may have changed: every way out says so.
@@ -128,9 +121,8 @@ int RunCommand(const Options& options) {
         const ModuleFailureGuard guard(
             [&backup](const std::string& what) {
                 return "the module's command " + what +
-                       " while it ran on the real recent lists, which may have been changed. The lists as "
-                       "they were are in " +
-                       ShownText(backup) + "; to undo:\n" + UndoLine(backup, true);
+                       " while it ran on the real recent lists, which may have been changed. " +
+                       WhereTheListsWere(UndoFile{backup, true});
             },
             kExitChangedThenFailed);
         try {
@@ -143,14 +135,16 @@ int RunCommand(const Options& options) {
     try {
         after = ReadLists(CurrentUser());
     } catch (const std::exception& error) {
-        FailAfterChange("reading them back failed (" + std::string(error.what()) + ")", backup, true);
+        throw ChangedThenFailed(
+            kChangedThen + ("reading them back failed (" + std::string(error.what()) + ")"),
+            UndoFile{backup, true});
     }
     constexpr char kThrew[] = "the module's command ended with an exception it did not handle";
     if (threw && after == before) {
         RemoveBackup(backup);
         throw HostFailure(kThrew);
     }
-    if (threw) FailAfterChange(kThrew, backup, true);
+    if (threw) throw ChangedThenFailed(kChangedThen + std::string(kThrew), UndoFile{backup, true});
     if (after == before) {
         RemoveBackup(backup);
         Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
@@ -169,8 +163,8 @@ int RunCommand(const Options& options) {
     try {
         keptWithoutAnswer = PrintReport(options, store, backup, before, predicted, after, answers);
     } catch (const std::exception& error) {
-        FailAfterChange("the report failed (" + std::string(error.what()) + ")", backup,
-                        !recordFailure.empty());
+        throw ChangedThenFailed(kChangedThen + ("the report failed (" + std::string(error.what()) + ")"),
+                                UndoFile{backup, !recordFailure.empty()});
     }
     if (!IsFile(backup)) {
         Out() << "\n";
@@ -178,13 +172,15 @@ int RunCommand(const Options& options) {
                                 " was removed by another program before this report ended; this tool "
                                 "cannot undo the change");
     }
-    Out() << " To undo:\n" << UndoLine(backup, !recordFailure.empty());
+    Out() << " To undo:\n" << UndoLine(UndoFile{backup, !recordFailure.empty()});
     Out() << note;
     PrintKeptWithoutAnswer(keptWithoutAnswer);
     if (!recordFailure.empty()) {
-        FailAfterChange("the record of how the command left them could not be written (" + recordFailure +
-                            "), so a restore cannot tell whether they changed since and needs --force",
-                        backup, true);
+        throw ChangedThenFailed(
+            kChangedThen + ("the record of how the command left them could not be written (" + recordFailure +
+                            "), so a restore cannot tell whether they changed since and "
+                            "needs --force"),
+            UndoFile{backup, true});
     }
     return kExitDone;
 }

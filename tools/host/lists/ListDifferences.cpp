@@ -1,7 +1,7 @@
 #include "lists/ListDifferences.h"
 
 #include "PathForms.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "text/ShownText.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "lists/RegistryWriter.h"
 
 #include "text/HostError.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
 #include "text/ShownText.h"
 #include "text/SystemErrorText.h"
 #include "ZRegistry.h"

@@ -1,5 +1,6 @@
 #include "module/ModuleFailureGuard.h"
 
+#include "text/Outcome.h"
 #include "text/Utf8Console.h"
 
 #include <process.h>
@@ -33,7 +34,7 @@ ModuleFailureGuard::~ModuleFailureGuard() {
 
 void ModuleFailureGuard::End(const std::string& what) noexcept {
     ModuleFailureGuard* guard = GuardInForce();
-    int exitCode = 1;
+    int exitCode = kExitFailed;
     try {
         if (guard) {
             exitCode = guard->_exitCode;

@@ -1,9 +1,10 @@
 #include "module/ScratchRedirect.h"
 
-#include "app/CommandLine.h"
 #include "text/HostError.h"
+#include "text/Outcome.h"
 #include "module/ModuleFailureGuard.h"
-#include "lists/RecentLists.h"
+#include "RecentListKeys.h"
+#include "lists/CurrentUserRoot.h"
 #include "lists/RegistryWriter.h"
 #include "text/SystemErrorText.h"
 #include "text/TextConversion.h"
@@ -82,8 +83,8 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
     LSTATUS status = zvk::ZRegistry::CreateSubKey(HKEY_CURRENT_USER, kScratchParent, KEY_ALL_ACCESS, parent,
                                                   &disposition, REG_OPTION_VOLATILE);
     if (status != ERROR_SUCCESS) {
-        throw HostFailure("cannot create the preview copy's key HKEY_CURRENT_USER\\Software\\Lumvane: " +
-                          SystemErrorText(status));
+        throw HostFailure("cannot create the preview copy's key " + WideToUtf8(kCurrentUserRoot) + "\\" +
+                          WideToUtf8(kScratchParent) + ": " + SystemErrorText(status));
     }
     _createdParent = disposition == zvk::ZKeyDisposition::Created;
     // A parent holding nothing but copies left by crashed runs was one of theirs.
@@ -99,8 +100,8 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
                                           REG_OPTION_VOLATILE);
     if (status != ERROR_SUCCESS) {
         if (_createdParent) zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, kScratchParent);
-        throw HostFailure("cannot create the preview copy HKEY_CURRENT_USER\\" + WideToUtf8(_path) + ": " +
-                          SystemErrorText(status));
+        throw HostFailure("cannot create the preview copy " + WideToUtf8(kCurrentUserRoot) + "\\" +
+                          WideToUtf8(_path) + ": " + SystemErrorText(status));
     }
     try {
         WriteLists(Root(), lists, KeyLifetime::Volatile);

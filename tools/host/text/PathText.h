@@ -11,5 +11,7 @@ std::wstring FolderOf(const std::wstring& path);
 std::wstring FileNameOf(const std::wstring& path);
 /// `folder` and `name` with exactly one separator between them.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+/// Whether `path` names an existing file (not a folder).
+bool IsFile(const std::wstring& path);
 /// `path` made absolute against the current folder (GetFullPathNameW).
 std::wstring FullPathOf(const std::wstring& path);
