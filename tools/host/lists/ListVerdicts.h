@@ -64,5 +64,5 @@ JudgedList JudgeList(const KeySnapshot& before, const KeySnapshot& after, ListHo
 std::vector<JudgedList> JudgeLists(const ListsSnapshot& before, const ListsSnapshot& after,
                                    const EntryAnswers& answers);
 
-/// How many entries of the lists were kept because their place did not answer in time.
+/// How many entries of the list were kept because their place did not answer in time.
 int KeptWithoutAnswer(const JudgedList& list);
