@@ -60,6 +60,7 @@ std::string UsedBy(const OptionUse& use) {
 std::vector<std::wstring_view> CommandWords() {
     static const std::vector<std::wstring> wide = [] {
         std::vector<std::wstring> words;
+        words.reserve(kCommandWords.size());
         for (const CommandWord& typed : kCommandWords)
             words.emplace_back(typed.word.begin(), typed.word.end());
         return words;

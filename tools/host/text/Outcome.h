@@ -6,13 +6,15 @@
 // How a command ends: its exit code, and the words that tell how to undo a
 // change. Written once here, for every command and the guard around the module.
 
-/// Exit codes, as the usage text documents them.
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitRefused = 3;
-inline constexpr int kExitChangedThenFailed = 4;
-inline constexpr int kExitChangedElsewhere = 5;
+/// Exit codes, as the usage text documents them; the program returns them as int.
+enum ExitCode : int {
+    kExitDone = 0,
+    kExitFailed = 1,
+    kExitUsage = 2,
+    kExitRefused = 3,
+    kExitChangedThenFailed = 4,
+    kExitChangedElsewhere = 5,
+};
 
 /// A backup that puts the lists back as they were.
 struct UndoFile {
