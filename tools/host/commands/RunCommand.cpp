@@ -46,6 +46,65 @@ std::wstring BackupStillThere(const BackupStore& store, const std::wstring& back
     }
 }
 
+/// The lists as the module's command leaves a copy of `before`. When the
+/// preview fails, or the real lists changed meanwhile, nothing is run: the
+/// backup is removed, or named with the line that discards those changes.
+ListsSnapshot Preview(const PluginModule& module, const ListsSnapshot& before, const std::wstring& backup) {
+    ListsSnapshot predicted;
+    try {
+        predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
+    } catch (const std::exception& error) {
+        RemoveBackup(backup);
+        throw HostFailure("the preview failed: " + std::string(error.what()));
+    }
+    if (const ListsSnapshot meanwhile = ReadLists(CurrentUser()); meanwhile != before) {
+        // Whoever wrote, the line below discards it: it says so, naming what it discards.
+        throw ChangedThenFailed(
+            "the real recent lists changed while the preview ran (the module, or another program, wrote to "
+            "them: " +
+                NamedDifferences(before, meanwhile, kChangedMeanwhile) + "); the command was not run",
+            UndoFile{backup, true}, "to put them back, discarding those changes");
+    }
+    return predicted;
+}
+
+/// The lists as the module's command leaves the real ones. A crash or an
+/// exception it lets out ends the run with the line that undoes it from
+/// `backup`; an exception that changed nothing, with the backup removed.
+ListsSnapshot RunOnRealLists(const PluginModule& module, const ListsSnapshot& before,
+                             const std::wstring& backup) {
+    bool threw = false;
+    {
+        const ModuleFailureGuard guard(
+            [&backup](const std::string& what) {
+                return "the module's command " + what +
+                       " while it ran on the real recent lists, which may have been changed. " +
+                       WhereTheListsWere(UndoFile{backup, true});
+            },
+            kExitChangedThenFailed);
+        try {
+            module.OnCommand(nullptr);
+        } catch (...) {
+            threw = true;
+        }
+    }
+    ListsSnapshot after;
+    try {
+        after = ReadLists(CurrentUser());
+    } catch (const std::exception& error) {
+        throw ChangedThenFailed(
+            kChangedThen + ("reading them back failed (" + std::string(error.what()) + ")"),
+            UndoFile{backup, true});
+    }
+    constexpr char kThrew[] = "the module's command ended with an exception it did not handle";
+    if (threw && after == before) {
+        RemoveBackup(backup);
+        throw HostFailure(kThrew);
+    }
+    if (threw) throw ChangedThenFailed(kChangedThen + std::string(kThrew), UndoFile{backup, true});
+    return after;
+}
+
 /// The report of a run; how many entries were kept because their place did
 /// not answer in time.
 int PrintReport(const Options& options, const BackupStore& store, const std::wstring& backup,
@@ -99,52 +158,9 @@ int RunCommand(const Options& options) {
     EntryAnswers answers(before);
 
     // What list would predict now, to tell afterwards whether the real run did the same.
-    ListsSnapshot predicted;
-    try {
-        predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
-    } catch (const std::exception& error) {
-        RemoveBackup(backup);
-        throw HostFailure("the preview failed: " + std::string(error.what()));
-    }
-    if (const ListsSnapshot meanwhile = ReadLists(CurrentUser()); meanwhile != before) {
-        // Whoever wrote, the line below discards it: it says so, naming what it discards.
-        throw ChangedThenFailed(
-            "the real recent lists changed while the preview ran (the module, or another program, wrote to "
-            "them: " +
-                NamedDifferences(before, meanwhile, kChangedMeanwhile) + "); the command was not run",
-            UndoFile{backup, true}, "to put them back, discarding those changes");
-    }
-
+    const ListsSnapshot predicted = Preview(module, before, backup);
     // From here on the lists may have changed: every way out says so.
-    bool threw = false;
-    {
-        const ModuleFailureGuard guard(
-            [&backup](const std::string& what) {
-                return "the module's command " + what +
-                       " while it ran on the real recent lists, which may have been changed. " +
-                       WhereTheListsWere(UndoFile{backup, true});
-            },
-            kExitChangedThenFailed);
-        try {
-            module.OnCommand(nullptr);
-        } catch (...) {
-            threw = true;
-        }
-    }
-    ListsSnapshot after;
-    try {
-        after = ReadLists(CurrentUser());
-    } catch (const std::exception& error) {
-        throw ChangedThenFailed(
-            kChangedThen + ("reading them back failed (" + std::string(error.what()) + ")"),
-            UndoFile{backup, true});
-    }
-    constexpr char kThrew[] = "the module's command ended with an exception it did not handle";
-    if (threw && after == before) {
-        RemoveBackup(backup);
-        throw HostFailure(kThrew);
-    }
-    if (threw) throw ChangedThenFailed(kChangedThen + std::string(kThrew), UndoFile{backup, true});
+    const ListsSnapshot after = RunOnRealLists(module, before, backup);
     if (after == before) {
         RemoveBackup(backup);
         Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
