@@ -56,18 +56,6 @@ std::string UsedBy(const OptionUse& use) {
     return text;
 }
 
-/// The typed commands' words, as a near miss is offered them.
-std::vector<std::wstring_view> CommandWords() {
-    static const std::vector<std::wstring> wide = [] {
-        std::vector<std::wstring> words;
-        words.reserve(kCommandWords.size());
-        for (const CommandWord& typed : kCommandWords)
-            words.emplace_back(typed.word.begin(), typed.word.end());
-        return words;
-    }();
-    return {wide.begin(), wide.end()};
-}
-
 /// The command typed as `lower`; Command::None for any other word.
 Command CommandNamed(std::wstring_view lower) {
     for (const CommandWord& typed : kCommandWords)
@@ -102,6 +90,14 @@ std::string DidYouMean(std::wstring_view word, const std::array<std::wstring_vie
     return DidYouMean(word, std::vector<std::wstring_view>(candidates.begin(), candidates.end()));
 }
 
+/// The "did you mean" of a word that is no command: the nearest command's word.
+std::string DidYouMeanCommand(std::wstring_view word) {
+    std::vector<std::wstring> words;
+    words.reserve(kCommandWords.size());
+    for (const CommandWord& typed : kCommandWords) words.emplace_back(typed.word.begin(), typed.word.end());
+    return DidYouMean(word, std::vector<std::wstring_view>(words.begin(), words.end()));
+}
+
 /// The option `lower` names, in its "--" spelling, whether written "--name"
 /// or "/name" as Windows programs take them; nullopt for anything else.
 std::optional<std::wstring> OptionNamed(std::wstring_view lower) {
@@ -131,8 +127,9 @@ bool IsToolWord(std::wstring_view argument) {
 }
 
 /// What --keep is told when its count is missing or out of range.
-const std::string kKeepRange =
-    "--keep needs a number of backups from 1 to " + std::to_string(kMostBackupsKept);
+std::string KeepRangeProblem() {
+    return "--keep needs a number of backups from 1 to " + std::to_string(kMostBackupsKept);
+}
 
 /// A count of backups to keep: 1 to kMostBackupsKept, plain digits.
 bool ParseKeep(std::wstring_view text, int& keep) {
@@ -206,8 +203,7 @@ private:
             _commandTaken = true;
             _options.command = CommandNamed(lower);
             if (_options.command == Command::None)
-                Problem("unknown command \"" + ShownText(argument) + "\"" +
-                        DidYouMean(argument, CommandWords()));
+                Problem("unknown command \"" + ShownText(argument) + "\"" + DidYouMeanCommand(argument));
             return;
         }
         if (_options.command == Command::Restore && !_fileGiven) {
@@ -233,7 +229,7 @@ private:
         }
         if (option == L"--keep") {
             if (_next >= _arguments.size() || !ParseKeep(_arguments[_next], _options.keep)) {
-                Problem(kKeepRange);
+                Problem(KeepRangeProblem());
                 return;
             }
             ++_next;
