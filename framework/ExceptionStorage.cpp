@@ -1,5 +1,7 @@
 #include "ExceptionStorage.h"
 
+#include "NoSlot.h"
+
 #include <windows.h>
 
 #include <cxxabi.h>
@@ -22,7 +24,7 @@ struct ThreadState {
     ThreadState* next = nullptr;
 };
 
-constexpr DWORD kNoSlot = 0xFFFFFFFF;  // TLS_OUT_OF_INDEXES
+using afx_internal::kNoSlot;
 constinit DWORD stateSlot = kNoSlot;
 // Every thread's state, so that detach frees those of threads still running.
 constinit SRWLOCK statesLock = SRWLOCK_INIT;

@@ -1,13 +1,14 @@
 #include "ModuleState.h"
 
+#include "NoSlot.h"
 #include "ThreadSlot.h"
 
 namespace {
 
+using afx_internal::kNoSlot;
+
 constinit AFX_MODULE_STATE moduleState;
 
-constexpr DWORD kNoSlot = 0xFFFFFFFF;  // TLS_OUT_OF_INDEXES
-static_assert(kNoSlot == TLS_OUT_OF_INDEXES);
 constinit DWORD stateSlot = kNoSlot;
 
 }  // namespace

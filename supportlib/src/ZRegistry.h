@@ -52,8 +52,9 @@ enum class ZReadResult {
 /// wide ones that mirror them (ReadValue, WriteString, DeleteValue) report a
 /// plain result (OpenKey: a wrapper holding null); the others give the
 /// platform's status code, so that a caller can name the reason, with
-/// ERROR_FILE_NOT_FOUND as the ordinary "not there". Only reading, writing or
-/// listing through a wrapper that holds no key is a broken precondition
+/// ERROR_FILE_NOT_FOUND as the ordinary "not there". Only reading, writing,
+/// listing, counting (CountContents) or watching (NotifyValueChange) through
+/// a wrapper that holds no key is a broken precondition
 /// (ZAssertionFailedException).
 class ZRegistry {
 public:

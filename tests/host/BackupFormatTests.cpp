@@ -1,10 +1,10 @@
 // The backup file format: every kind of value written in its one form and
 // read back exactly; anything damaged or foreign refused, with its line.
 
-#include "HostError.h"
-#include "RecentLists.h"
-#include "RegFile.h"
-#include "TextConversion.h"
+#include "text/HostError.h"
+#include "RecentListKeys.h"
+#include "backups/RegFile.h"
+#include "text/TextConversion.h"
 
 #include <doctest.h>
 

@@ -3,15 +3,16 @@
 // every undo line it prints names a file that is there and puts the lists
 // back. Commands meeting in one folder take turns.
 
-#include "BackupFolderLock.h"
-#include "BackupStore.h"
-#include "FileBytes.h"
-#include "RecentLists.h"
+#include "backups/BackupFolderLock.h"
+#include "backups/BackupStore.h"
+#include "backups/FileBytes.h"
+#include "text/PathText.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
-#include "RegistrySnapshot.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -187,7 +188,7 @@ TEST_CASE("the command's own backup is the newest, whatever the names and clocks
             const ListsSnapshot before = ReadRealLists();
 
             const ToolResult ran = RunTool({"run", "--keep", keepText, "--backups", backups});
-            REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+            REQUIRE_EXIT(ran, 0);
             const ListsSnapshot cleaned = ReadRealLists();
             REQUIRE_MESSAGE(cleaned != before, "expected run to change the lists");
             const std::string own = AfterLineStart(ran.out, "Backup of both lists: ");
@@ -208,8 +209,7 @@ TEST_CASE("the command's own backup is the newest, whatever the names and clocks
 
             // The printed undo line works, and restore keeps its own backup the same way.
             const ToolResult undone = RunTool({"restore", "--keep", keepText, "--backups", backups, own});
-            REQUIRE_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n"
-                                                                          << undone.err);
+            REQUIRE_EXIT(undone, 0);
             CHECK_MESSAGE(ReadRealLists() == before, "expected the undo line to put the lists back");
             const std::string previous = UndoFile(undone.out);
             CHECK_MESSAGE(IsFile(AnsiToWide(previous)),
@@ -222,8 +222,7 @@ TEST_CASE("the command's own backup is the newest, whatever the names and clocks
                               << Joined(BackupFiles(backups, kRestoreBackupKind)) << undone.out);
 
             const ToolResult redone = RunTool({"restore", "--backups", backups, previous});
-            CHECK_MESSAGE(redone.exitCode == 0, "expected exit 0, got " << redone.exitCode << "\n"
-                                                                        << redone.err);
+            CHECK_EXIT(redone, 0);
             CHECK_MESSAGE(ReadRealLists() == cleaned,
                           "expected restore's undo line to put back the cleaned lists");
         }
@@ -272,15 +271,13 @@ TEST_CASE("no stamp in the folder makes a backup the reader refuses: every later
             const std::string file = UndoFile(result.out);
             REQUIRE_MESSAGE(!file.empty(), "expected an undo line, got\n" << result.out << result.err);
             ToolResult undone = RunTool({"restore", "--backups", backups, file});
-            CHECK_MESSAGE(undone.exitCode == 0, "expected the undo of " << file << " to work, got "
-                                                                        << undone.exitCode << "\n"
-                                                                        << undone.err);
+            CHECK_EXIT(undone, 0);
             CHECK_MESSAGE(ReadRealLists() == expected, "expected the undo to put the lists back");
             return undone;
         };
 
         const ToolResult ran = RunTool({"run", "--backups", backups});
-        REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+        REQUIRE_EXIT(ran, 0);
         const ListsSnapshot cleaned = ReadRealLists();
         CHECK(stampOf(UndoFile(ran.out)) == c.firstRunStamp);
         // A plain restore would take the run's own backup, never the planted one.
@@ -290,8 +287,7 @@ TEST_CASE("no stamp in the folder makes a backup the reader refuses: every later
         if (c.secondRunStamp) {
             // Past a restore's own backup, stamped too.
             const ToolResult again = RunTool({"run", "--backups", backups});
-            REQUIRE_MESSAGE(again.exitCode == 0, "expected exit 0, got " << again.exitCode << "\n"
-                                                                         << again.err);
+            REQUIRE_EXIT(again, 0);
             CHECK(stampOf(UndoFile(again.out)) == c.secondRunStamp);
             undo(again, before);
         }
@@ -334,8 +330,7 @@ TEST_CASE("two runs started together into one folder take turns: every printed u
         CHECK_MESSAGE(BackupFiles(backups, kRunBackupKind) == std::vector<std::string>{undos[0]},
                       "expected the printed backup, alone, left by --keep 1");
         const ToolResult undone = RunTool({"restore", "--backups", backups, undos[0]});
-        REQUIRE_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n"
-                                                                      << undone.err);
+        REQUIRE_EXIT(undone, 0);
         REQUIRE_MESSAGE(ReadRealLists() == before, "expected the undo to put back the lists");
     }
     MESSAGE(busy << " of 60 runs found the folder busy");
@@ -357,8 +352,7 @@ TEST_CASE("a command finding its backup folder busy waits, then says so and chan
             const auto start = std::chrono::steady_clock::now();
             const ToolResult result = RunTool({command, "--backups", backups});
             const auto waited = std::chrono::steady_clock::now() - start;
-            CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode << "\n"
-                                                                        << result.err);
+            CHECK_EXIT(result, 1);
             const std::string message = "lumvane-host: the backup folder " + AnsiAsUtf8(backups) + " is busy";
             CHECK_MESSAGE(result.err.starts_with(message), "expected stderr to begin\n"
                                                                << message << "\ngot\n"
@@ -371,6 +365,6 @@ TEST_CASE("a command finding its backup folder busy waits, then says so and chan
     }
     // Once it is free, the same command goes ahead.
     const ToolResult ran = RunTool({"run", "--backups", backups});
-    CHECK_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    CHECK_EXIT(ran, 0);
     CHECK(BackupFiles(backups, kRunBackupKind).size() == 1);
 }

@@ -1,9 +1,10 @@
 // Text from a backup file or the registry reaches the output with its
 // control characters escaped, so it cannot drive the console.
 
-#include "RecentLists.h"
+#include "RecentListKeys.h"
+#include "lists/CurrentUserRoot.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
 #include "ToolProcess.h"
 
@@ -40,7 +41,7 @@ TEST_CASE("control characters from a file or the registry reach the output escap
     WriteBytes(crafted,
                "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
     const ToolResult refused = RunTool({"restore", "--backups", folder.Join("backups"), crafted});
-    CHECK(refused.exitCode == 1);
+    CHECK_EXIT(refused, 1);
     CHECK_MESSAGE(refused.err.find("found \"[<1b>]0;owned<07><1b>[2J<1b>[31mDone.]\"") != std::string::npos,
                   "got " << refused.err);
     CHECK_FALSE(HasControlBytes(refused.err + refused.out));
@@ -50,13 +51,13 @@ TEST_CASE("control characters from a file or the registry reach the output escap
     SetLists(Lists({Text(L"File1", L"C:\\gone.txt"), Text(L"evil\r\nDone.\x1b[0m", L"x")}, {}));
     const ListsSnapshot withName = ReadRealLists();
     const ToolResult listed = RunTool({"list"});
-    CHECK(listed.exitCode == 0);
+    CHECK_EXIT(listed, 0);
     CHECK_MESSAGE(listed.out.find("warning: the value \"evil<0d><0a>Done.<1b>[0m\" holds a line break") !=
                       std::string::npos,
                   "got\n"
                       << listed.out);
     const ToolResult ran = RunTool({"run", "--backups", folder.Join("backups")});
-    CHECK(ran.exitCode == 1);
+    CHECK_EXIT(ran, 1);
     CHECK_MESSAGE(ran.err.find("\"evil<0d><0a>Done.<1b>[0m\" holds a line break") != std::string::npos,
                   "got " << ran.err);
     CHECK(ran.err.find("nothing was changed") != std::string::npos);

@@ -3,14 +3,14 @@
 // included, says so when putting back fails too, and every message names the
 // root it touched.
 
-#include "HostError.h"
+#include "text/HostError.h"
 #include "ImportPatch.h"
-#include "RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
-#include "RegistrySnapshot.h"
-#include "RegistryWriter.h"
+#include "lists/RegistrySnapshot.h"
+#include "lists/RegistryWriter.h"
 #include "ScratchRegistry.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 
 #include <windows.h>
 #include <sddl.h>

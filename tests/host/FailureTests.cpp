@@ -1,10 +1,10 @@
 // Bad usage, a module that cannot be driven and a backup that cannot be
 // written: the documented exit codes and messages, and nothing changed.
 
-#include "RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -37,7 +37,7 @@ TEST_CASE("bad usage ends with exit 2, a short usage and the reason last, and --
     for (const Case& c : cases) {
         INFO(c.message);
         const ToolResult result = RunTool(c.arguments);
-        CHECK_MESSAGE(result.exitCode == 2, "expected exit 2, got " << result.exitCode);
+        CHECK_EXIT(result, 2);
         const std::string expected =
             "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
             "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n"
@@ -48,7 +48,7 @@ TEST_CASE("bad usage ends with exit 2, a short usage and the reason last, and --
     }
 
     const ToolResult help = RunTool({"--help"});
-    CHECK(help.exitCode == 0);
+    CHECK_EXIT(help, 0);
     CHECK(help.out.starts_with(
         "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"));
     CHECK(help.out.find("  restore [FILE]") != std::string::npos);
@@ -86,7 +86,7 @@ TEST_CASE("a module that cannot be loaded or lacks an export: exit 1 naming it, 
             if (std::string(command) == "run")
                 arguments.insert(arguments.end(), {"--backups", folder.Join("backups")});
             const ToolResult result = RunTool(arguments);
-            CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+            CHECK_EXIT(result, 1);
             CHECK_MESSAGE(result.err.starts_with("lumvane-host: " + c.message),
                           "expected stderr to begin\nlumvane-host: " << c.message << "\ngot\n"
                                                                      << result.err);
@@ -107,7 +107,7 @@ TEST_CASE("run changes nothing when its backup cannot be written") {
     const std::string blocked = folder.MakeFile("blocker") + "\\backups";
 
     const ToolResult result = RunTool({"run", "--backups", blocked});
-    CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+    CHECK_EXIT(result, 1);
     CHECK_MESSAGE(
         result.err.starts_with("lumvane-host: cannot create the backup folder " + AnsiAsUtf8(blocked)),
         "got " << result.err);
@@ -181,7 +181,7 @@ TEST_CASE(
             if (std::wstring(command) == L"run")
                 arguments.insert(arguments.end(), {L"--backups", AnsiToWide(folder.Join("backups"))});
             const ToolResult result = RunToolWide(arguments);
-            CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+            CHECK_EXIT(result, 1);
             const std::string message = "lumvane-host: the plug-in module " + copy.shown + expected;
             CHECK_MESSAGE(result.err == message, "expected stderr\n" << message << "got\n" << result.err);
             CHECK_MESSAGE(result.out.empty(), "expected nothing on stdout, got " << result.out);

@@ -5,7 +5,7 @@
 // a command does not use, and an editor left running; and when it waits for
 // Enter before its window closes.
 
-#include "RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
 #include "ToolProcess.h"
@@ -293,9 +293,7 @@ TEST_CASE("the tool's forgiving paths: exit code, first and last lines of what i
         const ToolResult result =
             c.consoleOfItsOwn ? RunProgramWide(OwnConsoleHost(), arguments, "\r\n") : RunToolWide(arguments);
         REQUIRE_MESSAGE(result.exitCode != 97, "expected the console seam in place, got its failure");
-        CHECK_MESSAGE(result.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got "
-                                                                      << result.exitCode << "\n"
-                                                                      << result.out << result.err);
+        CHECK_EXIT(result, c.exitCode);
         const std::string& answer = c.onErr ? result.err : result.out;
         const std::string& other = c.onErr ? result.out : result.err;
         CHECK_MESSAGE(FirstLine(answer).starts_with(c.first), "expected the first line to begin\n"
@@ -338,7 +336,7 @@ TEST_CASE("the tool waits for Enter only when alone in a console window of its o
         // Enter is there to be read, so a wrong wait ends too, and shows.
         const ToolResult result = RunProgramWide(OwnConsoleHost(), {L"info"}, {"\r\n", c.input, c.console});
         REQUIRE_MESSAGE(result.exitCode != 97, "expected the console seam in place, got its failure");
-        CHECK_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
+        CHECK_EXIT(result, 0);
         const bool waited = result.out.find(kPressEnter) != std::string::npos;
         CHECK_MESSAGE(waited == c.waits, "expected " << (c.waits ? "a" : "no") << " wait for Enter, got\n"
                                                      << result.out);
@@ -421,7 +419,7 @@ TEST_CASE("an option a command does not use is refused the same way by every com
             std::vector<std::string> arguments = {command, use.option};
             arguments.insert(arguments.end(), use.value.begin(), use.value.end());
             const ToolResult result = RunTool(arguments);
-            CHECK_MESSAGE(result.exitCode == 2, "expected exit 2, got " << result.exitCode);
+            CHECK_EXIT(result, 2);
             const std::string expected = std::string("lumvane-host: ") + use.option + " is not used by " +
                                          command + " (it is for " + use.usedBy + ")";
             CHECK_MESSAGE(LastLine(result.err) == expected, "expected the last line\n"
@@ -434,7 +432,7 @@ TEST_CASE("an option a command does not use is refused the same way by every com
     for (const char* command : {"info", "list"}) {
         INFO(command);
         const ToolResult result = RunTool({"--plugin", ModulePath(), command});
-        CHECK_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
+        CHECK_EXIT(result, 0);
     }
 }
 
@@ -463,16 +461,13 @@ TEST_CASE("run and restore warn, and go on, while the editor is running; list an
         }
         SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt")});
         const ToolResult run = RunTool({"run", "--backups", backups});
-        CHECK_MESSAGE(run.exitCode == 0, "expected run to go on, exit 0, got " << run.exitCode << "\n"
-                                                                               << run.err);
+        CHECK_EXIT(run, 0);
         CHECK_MESSAGE((FirstLine(run.err) == warning) == running,
                       "expected the warning " << (running ? "" : "not ") << "given, got\n"
                                               << run.err);
         CHECK_MESSAGE(ReadRealLists().files.values.empty(), "expected the dead entry removed");
         const ToolResult restore = RunTool({"restore", "--backups", backups});
-        CHECK_MESSAGE(restore.exitCode == 0, "expected restore to go on, exit 0, got " << restore.exitCode
-                                                                                       << "\n"
-                                                                                       << restore.err);
+        CHECK_EXIT(restore, 0);
         CHECK_MESSAGE((FirstLine(restore.err) == warning) == running,
                       "expected the warning " << (running ? "" : "not ") << "given, got\n"
                                               << restore.err);

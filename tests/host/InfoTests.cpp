@@ -19,7 +19,7 @@ constexpr const char* kWidthText = "32-bit, for the 32-bit editor (the release's
 
 TEST_CASE("info leads with the name, version, width and editor, then the module's texts exactly, as UTF-8") {
     const ToolResult result = RunTool({"info"});
-    REQUIRE_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
+    REQUIRE_EXIT(result, 0);
     CHECK(result.err.empty());
     const std::string expected =
         std::string(
@@ -49,7 +49,7 @@ TEST_CASE("info leads with the name, version, width and editor, then the module'
 TEST_CASE("info under a code page that cannot spell the name says why it shows \"?\"" * doctest::skip()) {
     REQUIRE_MESSAGE(GetACP() == 1252, "expected the ANSI code page 1252, got " << GetACP());
     const ToolResult result = RunTool({"info"});
-    REQUIRE_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
+    REQUIRE_EXIT(result, 0);
     const std::string name = "Name                ?????";
     const std::string why =
         "\n                    (a \"?\" may be a character the ANSI code page, 1252, cannot spell: "

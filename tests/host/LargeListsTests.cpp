@@ -3,11 +3,11 @@
 // with the heap's own checks on, so a read of freed memory shows as damage
 // instead of passing by chance while the freed block still holds its bytes.
 
-#include "RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -63,13 +63,11 @@ TEST_CASE("run and restore round-trip large lists byte for byte, with the heap c
         const ListsSnapshot before = ReadRealLists();
 
         const ToolResult ran = RunTool({"run", "--backups", backups}, HeapChecks::On);
-        REQUIRE_MESSAGE(ran.exitCode == 0, "expected run to exit 0, got " << ran.exitCode << "\n" << ran.err);
+        REQUIRE_EXIT(ran, 0);
         CHECK_MESSAGE(ReadRealLists() != before, "expected run to remove the dead entries");
 
         const ToolResult restored = RunTool({"restore", "--backups", backups}, HeapChecks::On);
-        REQUIRE_MESSAGE(restored.exitCode == 0, "expected restore to exit 0, got " << restored.exitCode
-                                                                                   << "\n"
-                                                                                   << restored.err);
+        REQUIRE_EXIT(restored, 0);
         const ListsSnapshot after = ReadRealLists();
         CHECK_MESSAGE(after == before, "expected both lists back byte for byte; got "
                                            << after.files.values.size() << " + "
@@ -97,8 +95,7 @@ TEST_CASE("a restore of 3,000 values per list, named in another case than the li
 
     const ToolResult restored =
         RunTool({"restore", "--force", "--backups", folder.Join("backups"), file}, HeapChecks::On);
-    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
-                                                                    << restored.err);
+    REQUIRE_EXIT(restored, 0);
     CHECK(restored.out.find("Both lists now match the backup (6000 changes).") != std::string::npos);
     const ListsSnapshot after = ReadRealLists();
     CHECK_MESSAGE(after == savedLists, "expected the backup's texts in both lists");
@@ -129,7 +126,7 @@ TEST_CASE("lists too large to save are refused before any change: by run, and by
     for (const Case& c : cases) {
         INFO(c.arguments[0]);
         const ToolResult result = RunTool(c.arguments);
-        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode << "\n" << result.err);
+        CHECK_EXIT(result, 1);
         CHECK_MESSAGE(
             result.err.find("the lists are too large to save: their backup would take ") != std::string::npos,
             "got " << result.err);
@@ -153,7 +150,7 @@ TEST_CASE("a change table cuts very long data and names, saying how much it left
     WriteBytes(backup, FormatBackupFile(ListsSnapshot{}));
     // Without a record the restore refuses after showing its table, and changes nothing.
     const ToolResult result = RunTool({"restore", "--backups", folder.Join("backups"), backup});
-    CHECK_MESSAGE(result.exitCode == 3, "expected exit 3, got " << result.exitCode << "\n" << result.err);
+    CHECK_EXIT(result, 3);
     const std::string data = " " + std::string(200, 'd') + "... (99800 more characters)\n";
     CHECK_MESSAGE(result.out.find(data) != std::string::npos, "expected the line to end\n"
                                                                   << data << "got\n"
@@ -171,7 +168,7 @@ TEST_CASE("list cuts very long data as the change tables do, in characters or, f
     SetList(kRecentFileListKeyW,
             {Text(L"File1", std::wstring(100000, L'd')), Raw(L"File2", REG_BINARY, std::string(1000, 'b'))});
     const ToolResult result = RunTool({"list"});
-    CHECK_MESSAGE(result.exitCode == 0, "expected exit 0, got " << result.exitCode << "\n" << result.err);
+    CHECK_EXIT(result, 0);
     for (const std::string& cell : {std::string(200, 'd') + "... (99800 more characters)\n",
                                     std::string(200, 'b') + "... (800 more bytes)\n"}) {
         CHECK_MESSAGE(result.out.find(cell) != std::string::npos, "expected a line to end\n"

@@ -1,18 +1,19 @@
 // list previews the module's own command on a copy and changes nothing; run
 // then removes exactly what list marked.
 
-#include "BackupStore.h"
-#include "EntryText.h"
-#include "FileBytes.h"
+#include "backups/BackupStore.h"
+#include "lists/EntryText.h"
+#include "backups/FileBytes.h"
+#include "text/PathText.h"
 #include "ListOutput.h"
 #include "RecentEntry.h"
-#include "RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
-#include "RegistrySnapshot.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
 #include "ScratchRegistry.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <doctest.h>
@@ -112,7 +113,7 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
     const Untouched untouched;
 
     const ToolResult listed = RunTool({"list"});
-    REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+    REQUIRE_EXIT(listed, 0);
     CHECK_MESSAGE(listed.err.empty(), "expected nothing on stderr, got " << listed.err);
     CHECK_MESSAGE(ReadRealLists() == before, "expected list to leave every value of both keys as it was");
     untouched.Check();
@@ -145,7 +146,7 @@ TEST_CASE("list marks each entry with what the command does and changes nothing;
 
     // run must now do what list said: keep the entries marked keep, in order, and nothing else.
     const ToolResult ran = RunTool({"run", "--backups", folder.Join("backups")});
-    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    REQUIRE_EXIT(ran, 0);
     const ListsSnapshot after = ReadRealLists();
     for (const std::string list : {"files", "folders"}) {
         CAPTURE(list);
@@ -208,7 +209,7 @@ TEST_CASE("list gives the module's own reasons: names outside the code page, rel
     SetList(kRecentFileListKeyW, values);
 
     const ToolResult listed = RunTool({"list"});
-    REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+    REQUIRE_EXIT(listed, 0);
     const ListedLists shown = ParseListOutput(listed.out);
     REQUIRE(shown.count("files") == 1);
     const std::vector<ListedEntry>& lines = shown.at("files");
@@ -228,7 +229,7 @@ TEST_CASE("list on lists that do not exist says so and creates nothing") {
     SavedRecentLists saved;
     const Untouched untouched;
     const ToolResult listed = RunTool({"list"});
-    REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+    REQUIRE_EXIT(listed, 0);
     CHECK(listed.out.find("(no such key: nothing to clean)") != std::string::npos);
     CHECK(listed.out.find("The command would remove 0 of 0 entries.") != std::string::npos);
     untouched.Check();
@@ -244,7 +245,7 @@ TEST_CASE("list reports a module whose command reached the real lists, instead o
 
     const ToolResult listed = RunTool({"--plugin", escaping, "list"});
     // Not this tool's change: its own exit code, and the message says list changed nothing.
-    CHECK_MESSAGE(listed.exitCode == 5, "expected exit 5 (changed elsewhere), got " << listed.exitCode);
+    CHECK_EXIT(listed, 5);
     CHECK_MESSAGE(listed.err.starts_with("lumvane-host: the real recent lists changed while the preview ran"),
                   "got " << listed.err);
     CHECK_MESSAGE(listed.err.find("list itself changed nothing") != std::string::npos, "got " << listed.err);
@@ -262,7 +263,7 @@ TEST_CASE("run says where the real run did other than its preview predicted") {
     const std::string fickle = testing::ProgramFolder() + "\\host_fickle_plugin.dll";
 
     const ToolResult ran = RunTool({"--plugin", fickle, "run", "--backups", folder.Join("backups")});
-    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    REQUIRE_EXIT(ran, 0);
     CHECK_MESSAGE(
         ran.out.find("The command did not do what list predicted a moment before:\n") != std::string::npos,
         "expected the prediction named as missed, got\n"
@@ -312,14 +313,14 @@ TEST_CASE("run reports what really changed: entries past the end are not judged,
         const ListsSnapshot before = ReadRealLists();
 
         const ToolResult listed = RunTool({"list"});
-        REQUIRE_MESSAGE(listed.exitCode == 0, listed.err);
+        REQUIRE_EXIT(listed, 0);
         ListedLists shown = ParseListOutput(listed.out);
         std::vector<std::string> lines;
         for (const ListedEntry& entry : shown["files"]) lines.push_back(entry.name + " " + entry.verdict);
         CHECK_MESSAGE(lines == c.listLines, "got\n" << listed.out);
 
         const ToolResult ran = RunTool({"run", "--backups", backups});
-        REQUIRE_MESSAGE(ran.exitCode == 0, ran.err);
+        REQUIRE_EXIT(ran, 0);
         CHECK_MESSAGE(ran.out.find(c.report) != std::string::npos, "expected \"" << c.report << "\", got\n"
                                                                                  << ran.out);
         CHECK_MESSAGE(BackupFiles(backups, "recent-lists").size() == (c.backupKept ? 1u : 0u),
@@ -344,7 +345,7 @@ TEST_CASE("run keeps the newest backups only, as many as --keep says") {
     for (int i = 0; i < 4; ++i) {
         SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone-" + std::to_wstring(i) + L".txt")});
         const ToolResult ran = RunTool({"run", "--keep", "2", "--backups", backups});
-        REQUIRE_MESSAGE(ran.exitCode == 0, ran.err);
+        REQUIRE_EXIT(ran, 0);
     }
     const std::vector<std::string> left = BackupFiles(backups, "recent-lists");
     REQUIRE_MESSAGE(left.size() == 2, "expected 2 backups kept, got " << left.size());
@@ -361,7 +362,7 @@ TEST_CASE("run keeps the newest backups only, as many as --keep says") {
     const std::vector<std::string> expected = {"C:\\gone-2.txt", "C:\\gone-3.txt"};
     CHECK_MESSAGE(savedEntries == expected, "expected the backups of the last two runs, got "
                                                 << savedEntries[0] << " and " << savedEntries[1]);
-    CHECK(RunTool({"run", "--keep", "0"}).exitCode == 2);
+    CHECK_EXIT(RunTool({"run", "--keep", "0"}), 2);
 }
 
 TEST_CASE(
@@ -378,7 +379,7 @@ TEST_CASE(
         "later run judges it once the place answers.\n";
 
     const ToolResult listed = RunTool({"--plugin", plugin, "list"});
-    REQUIRE_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+    REQUIRE_EXIT(listed, 0);
     const std::vector<ListedEntry> files = ParseListOutput(listed.out)["files"];
     REQUIRE_MESSAGE(files.size() == 3, "expected 3 entries listed, got " << files.size() << "\n"
                                                                          << listed.out);
@@ -392,7 +393,7 @@ TEST_CASE(
                                                                             << listed.out);
 
     const ToolResult ran = RunTool({"--plugin", plugin, "run", "--backups", folder.Join("backups")});
-    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    REQUIRE_EXIT(ran, 0);
     CHECK_MESSAGE(ran.out.find(note) != std::string::npos, "expected \"" << note << "\", got\n" << ran.out);
     // The list as it now stands names the survivors kept for want of an answer.
     const std::string marked = "  keep (no answer in time): File1\n";

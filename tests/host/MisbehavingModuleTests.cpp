@@ -2,11 +2,11 @@
 // out of run and list tells the truth about the lists, and leaves no preview
 // copy behind.
 
-#include "BackupStore.h"
+#include "backups/BackupStore.h"
 #include "RecentListsFixture.h"
 #include "ScratchRegistry.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -81,9 +81,7 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
                                        AnsiToWide(std::string(c.meddle ? c.meddle : "none") + ":" + backups));
             ran = RunTool({"--plugin", c.meddle ? meddling : escaping, "run", "--backups", backups});
         }
-        CHECK_MESSAGE(ran.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got " << ran.exitCode
-                                                                   << "\n"
-                                                                   << ran.out << ran.err);
+        CHECK_EXIT(ran, c.exitCode);
         for (const char* text : c.said) {
             CHECK_MESSAGE((ran.out + ran.err).find(text) != std::string::npos, "expected \""
                                                                                    << text << "\", got\n"
@@ -105,8 +103,7 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
                       "expected the backup named");
         // The undo line it printed works.
         const ToolResult undone = RunTool({"restore", "--force", "--backups", backups, made[0]});
-        CHECK_MESSAGE(undone.exitCode == 0, "expected the undo to work, got " << undone.exitCode << "\n"
-                                                                              << undone.err);
+        CHECK_EXIT(undone, 0);
         CHECK_MESSAGE(ReadRealLists() == before, "expected the lists as they were");
         testing::RemoveTree(backups);
     }
@@ -159,9 +156,7 @@ TEST_CASE("a module whose command crashes or throws leaves no preview copy; one 
                 arguments.insert(arguments.end(), {"--backups", testing::ProgramFolder() + "\\none"});
             result = RunTool(arguments);
         }
-        CHECK_MESSAGE(result.exitCode == c.exitCode, "expected exit " << c.exitCode << ", got "
-                                                                      << result.exitCode << "\n"
-                                                                      << result.err);
+        CHECK_EXIT(result, c.exitCode);
         CHECK_MESSAGE(result.err.find(c.said) != std::string::npos, "got " << result.err);
         CHECK_MESSAGE(ReadRealLists() == before, "expected the real lists untouched");
         CHECK_MESSAGE(!testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane"),
@@ -172,7 +167,7 @@ TEST_CASE("a module whose command crashes or throws leaves no preview copy; one 
     // A copy a crashed run left behind (its process is gone) goes at the next start.
     testing::CreateKey(HKEY_CURRENT_USER, "Software\\Lumvane\\Preview-99999996-1");
     const ToolResult listed = RunTool({"list"});
-    CHECK(listed.exitCode == 0);
+    CHECK_EXIT(listed, 0);
     CHECK_MESSAGE(!testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane"),
                   "expected the copy left by a crashed run removed, with its parent");
 }

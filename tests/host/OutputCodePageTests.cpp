@@ -4,7 +4,7 @@
 // patched in (host_own_console), as "chcp 932" or "chcp 65001" sets it; with
 // no console at all the output is UTF-8 (every other test of the tool).
 
-#include "RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
 #include "ToolProcess.h"
@@ -41,13 +41,13 @@ TEST_CASE("a file or pipe from a console gets the console's output code page, un
         INFO(Utf8(c.console));
         const ToolResult listed = RunProgramWide(program, {L"list"}, {"", InputKind::Closed, c.console});
         REQUIRE_MESSAGE(listed.exitCode != 97, "expected the console seam in place, got its failure");
-        CHECK_MESSAGE(listed.exitCode == 0, "expected exit 0, got " << listed.exitCode << "\n" << listed.err);
+        CHECK_EXIT(listed, 0);
         for (const std::string& path : c.listed)
             CHECK_MESSAGE(listed.out.find(path) != std::string::npos, "expected " << path << " in\n"
                                                                                   << listed.out);
         const ToolResult refused =
             RunProgramWide(program, {L"list", L"\u30e1\u30e2"}, {"", InputKind::Closed, c.console});
-        CHECK(refused.exitCode == 2);
+        CHECK_EXIT(refused, 2);
         CHECK_MESSAGE(refused.err.find(c.refused) != std::string::npos, "expected " << c.refused << " in\n"
                                                                                     << refused.err);
     }

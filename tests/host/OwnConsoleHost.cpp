@@ -12,7 +12,7 @@
 //   input          GetConsoleMode: the standard input is that console
 //   cp=N           GetConsoleOutputCP: N (chcp N)
 
-#include "HostMain.h"
+#include "app/HostMain.h"
 #include "ImportTable.h"
 
 #include <windows.h>

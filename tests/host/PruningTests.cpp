@@ -1,12 +1,12 @@
 // Pruning by run and restore removes only the tool's own backups, each with
 // its record, and says what it removed.
 
-#include "BackupStore.h"
-#include "FileBytes.h"
+#include "backups/BackupStore.h"
+#include "text/PathText.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -47,7 +47,7 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
     SetLists(Lists({Text(L"File1", L"C:\\gone.txt")}, {}));
     const ListsSnapshot before = ReadRealLists();
     const ToolResult ran = RunTool({"run", "--keep", "1", "--backups", backups});
-    REQUIRE_MESSAGE(ran.exitCode == 0, ran.err);
+    REQUIRE_EXIT(ran, 0);
     CHECK_MESSAGE(
         ran.out.find("Removed 1 older backup; the newest 1 is kept") != std::string::npos, "got\n"
                                                                                                << ran.out);
@@ -57,7 +57,7 @@ TEST_CASE("pruning removes only the tool's own backups, each with its record; re
 
     // restore takes the newest backup of ours, not the look-alike named later, and prunes as run does.
     const ToolResult restored = RunTool({"restore", "--keep", "1", "--backups", backups});
-    REQUIRE_MESSAGE(restored.exitCode == 0, restored.err);
+    REQUIRE_EXIT(restored, 0);
     CHECK(ReadRealLists() == before);
     CHECK_MESSAGE(restored.out.find("Removed 1 older backup; the newest 1 is kept") != std::string::npos,
                   "got\n"
@@ -78,7 +78,7 @@ TEST_CASE("an old backup that cannot be removed keeps its record, and the prune 
 
     SetLists(Lists({Text(L"File1", AnsiToWide(folder.Join("gone.txt")))}, {}));
     const ToolResult ran = RunTool({"run", "--keep", "1", "--backups", backups});
-    CHECK_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    CHECK_EXIT(ran, 0);
     CHECK_MESSAGE(ran.out.find("Removed 0 older backups; the newest 1 is kept (--keep N keeps more), and 1 "
                                "older backup that could not be removed.") != std::string::npos,
                   "got\n"
@@ -88,7 +88,6 @@ TEST_CASE("an old backup that cannot be removed keeps its record, and the prune 
     SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_NORMAL);
     // With its record, it restores as any backup does.
     const ToolResult restored = RunTool({"restore", "--force", "--backups", backups, Utf8(old)});
-    CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
-                                                                  << restored.err);
+    CHECK_EXIT(restored, 0);
     CHECK(ReadRealLists() == someLists);
 }

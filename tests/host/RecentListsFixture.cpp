@@ -1,8 +1,8 @@
 #include "RecentListsFixture.h"
 
-#include "RecentLists.h"
-#include "RegistryWriter.h"
-#include "TextConversion.h"
+#include "RecentListKeys.h"
+#include "lists/RegistryWriter.h"
+#include "text/TextConversion.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegistrySnapshot.h"
+#include "lists/RegistrySnapshot.h"
 
 #include <string>
 #include <vector>

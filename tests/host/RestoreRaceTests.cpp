@@ -4,18 +4,18 @@
 // that the registry and file calls it makes can be patched to let the other
 // program in at a chosen moment; its output goes to files.
 
-#include "BackupStore.h"
-#include "CommandLine.h"
-#include "Commands.h"
-#include "FileBytes.h"
-#include "HostError.h"
+#include "backups/BackupStore.h"
+#include "app/CommandLine.h"
+#include "commands/Commands.h"
+#include "backups/FileBytes.h"
+#include "text/HostError.h"
 #include "ImportPatch.h"
-#include "RecentLists.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
-#include "RegistrySnapshot.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "WriterLoop.h"
 
 #include <windows.h>
@@ -165,7 +165,7 @@ TEST_CASE(
         WriteRecord(file, now);
 
         Options options;
-        options.command = "restore";
+        options.command = Command::Restore;
         options.file = file;
         options.backups = AnsiToWide(backups);
         CapturedStreams& streams = CapturedStreams::Get();
@@ -271,7 +271,7 @@ TEST_CASE("a restore left changed as its putting back failed: its undo line keep
         ERROR_SUCCESS);
     WriteRecord(file, now);
     Options options;
-    options.command = "restore";
+    options.command = Command::Restore;
     options.file = file;
     options.backups = AnsiToWide(backups);
     CapturedStreams& streams = CapturedStreams::Get();

@@ -3,12 +3,13 @@
 // Every line either prints is true of what happened: a refusal reads as one
 // from its first line, and a forced restore never says nothing was changed.
 
-#include "BackupStore.h"
-#include "RecentLists.h"
+#include "backups/BackupStore.h"
+#include "RecentListKeys.h"
+#include "lists/CurrentUserRoot.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -80,8 +81,7 @@ TEST_CASE("restore without an intact record refuses, saying why, and --force res
         }
 
         const ToolResult refused = RunTool({"restore", "--backups", folder.Join("backups"), backup});
-        CHECK_MESSAGE(refused.exitCode == 3, "expected exit 3, got " << refused.exitCode << "\n"
-                                                                     << refused.err);
+        CHECK_EXIT(refused, 3);
         CHECK_MESSAGE(refused.err.find(c.said) != std::string::npos, "got " << refused.err);
         CHECK(refused.err.find("nothing was changed") != std::string::npos);
         CHECK(ReadRealLists() == now);
@@ -97,7 +97,7 @@ TEST_CASE("restore without an intact record refuses, saying why, and --force res
 
         const ToolResult forced =
             RunTool({"restore", "--force", "--backups", folder.Join("backups"), backup});
-        CHECK_MESSAGE(forced.exitCode == 0, "expected exit 0, got " << forced.exitCode << "\n" << forced.err);
+        CHECK_EXIT(forced, 0);
         CHECK(ReadRealLists() == backupLists);
     }
 }
@@ -118,7 +118,7 @@ TEST_CASE("a forced restore over a damaged record says what it did, line by line
                                    16));
 
     const ToolResult forced = RunTool({"restore", "--force", "--backups", backups, backup});
-    CHECK_MESSAGE(forced.exitCode == 0, "expected exit 0, got " << forced.exitCode << "\n" << forced.err);
+    CHECK_EXIT(forced, 0);
     CHECK_MESSAGE(forced.err.empty(), "got\n" << forced.err);
     CHECK_MESSAGE(ReadRealLists() == backupLists, "expected the backup's lists");
     const std::vector<std::string> previous = BackupFiles(backups, kRestoreBackupKind);
@@ -147,6 +147,6 @@ TEST_CASE("a forced restore over a damaged record says what it did, line by line
 
     // The undo line it printed puts the lists back as they were.
     const ToolResult undone = RunTool({"restore", "--backups", backups, previous[0]});
-    CHECK_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n" << undone.err);
+    CHECK_EXIT(undone, 0);
     CHECK_MESSAGE(ReadRealLists() == now, "expected the lists as they were before the forced restore");
 }

@@ -1,15 +1,15 @@
 // restore puts both lists back exactly as a backup saved them, and refuses a
 // backup that is damaged or not ours without changing anything.
 
-#include "BackupStore.h"
-#include "FileBytes.h"
-#include "RecentLists.h"
+#include "backups/BackupStore.h"
+#include "backups/FileBytes.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
-#include "RegistrySnapshot.h"
-#include "RegistryWriter.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
+#include "lists/RegistryWriter.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 #include "ZRegistry.h"
 
@@ -86,7 +86,7 @@ TEST_CASE("run then restore gives both lists back value for value") {
     const ListsSnapshot before = ReadRealLists();
 
     const ToolResult ran = RunTool({"run", "--backups", backups});
-    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    REQUIRE_EXIT(ran, 0);
     const ListsSnapshot cleaned = ReadRealLists();
     REQUIRE_MESSAGE(cleaned != before, "expected run to change the lists");
 
@@ -100,7 +100,7 @@ TEST_CASE("run then restore gives both lists back value for value") {
 
     // Restoring would discard what the editor did since: refused, and shown, unless forced.
     const ToolResult refused = RunTool({"restore", "--backups", backups});
-    CHECK_MESSAGE(refused.exitCode == 3, "expected exit 3, got " << refused.exitCode << "\n" << refused.err);
+    CHECK_EXIT(refused, 3);
     CHECK_MESSAGE(ReadRealLists() == beforeRestore, "expected a refused restore to change nothing");
     const std::string added = LineStarting(refused.out, "  added     File9 ");
     CHECK_MESSAGE(added.ends_with(" C:\\new since.txt"), "expected File9 shown as added since, got\n"
@@ -109,8 +109,7 @@ TEST_CASE("run then restore gives both lists back value for value") {
     CHECK_MESSAGE(BackupFiles(backups, kRestoreBackupKind).empty(), "expected no before-restore backup");
 
     const ToolResult restored = RunTool({"restore", "--force", "--backups", backups});
-    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
-                                                                    << restored.err);
+    REQUIRE_EXIT(restored, 0);
     const ListsSnapshot after = ReadRealLists();
     CHECK_MESSAGE(after == before, "expected the lists as saved:\n"
                                        << Describe(before) << "got:\n"
@@ -127,7 +126,7 @@ TEST_CASE("run then restore gives both lists back value for value") {
 
     // A second restore finds nothing to do.
     const ToolResult again = RunTool({"restore", "--backups", backups});
-    CHECK(again.exitCode == 0);
+    CHECK_EXIT(again, 0);
     CHECK(again.out.find("Both lists already match the backup; nothing was changed.") != std::string::npos);
     CHECK(BackupFiles(backups, kRestoreBackupKind).size() == 1);
 }
@@ -141,27 +140,27 @@ TEST_CASE("restore takes the newest backup, or the one named, and a key saved as
     // First backup: only the file list exists.
     SetList(kRecentFileListKeyW, {Text(L"File1", kept), Text(L"File2", L"C:\\gone-1.txt")});
     const ListsSnapshot first = ReadRealLists();
-    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+    REQUIRE_EXIT(RunTool({"run", "--backups", backups}), 0);
 
     // Second, within the same second as a rule: both lists.
     SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone-2.txt"), Text(L"File2", kept)});
     SetList(kRecentFolderListKeyW, {Text(L"File1", L"C:\\gone-folder")});
     const ListsSnapshot second = ReadRealLists();
-    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+    REQUIRE_EXIT(RunTool({"run", "--backups", backups}), 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE_MESSAGE(made.size() == 2, "expected two backups, got " << made.size());
 
     const ToolResult newest = RunTool({"restore", "--backups", backups});
-    REQUIRE_MESSAGE(newest.exitCode == 0, newest.err);
+    REQUIRE_EXIT(newest, 0);
     CHECK_MESSAGE(ReadRealLists() == second, "expected the newest backup restored");
 
     // The first backup by name; the folder list it never saw goes away again.
     const std::string firstFile =
         ParseBackupFile(ReadWholeFile(AnsiToWide(made[0]), kMaxBackupFileSize)) == first ? made[0] : made[1];
     // The lists have moved on from what the first run left: only --force restores it.
-    CHECK(RunTool({"restore", "--backups", backups, firstFile}).exitCode == 3);
+    CHECK_EXIT(RunTool({"restore", "--backups", backups, firstFile}), 3);
     const ToolResult named = RunTool({"restore", "--force", "--backups", backups, firstFile});
-    REQUIRE_MESSAGE(named.exitCode == 0, named.err);
+    REQUIRE_EXIT(named, 0);
     CHECK_MESSAGE(ReadRealLists() == first, "expected the named backup restored, folder list key removed");
     CHECK(named.out.find("the key is removed: it did not exist when the backup was made") !=
           std::string::npos);
@@ -174,7 +173,7 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
     const std::string backups = folder.Join(Ansi("バックアップ"));
     SetList(kRecentFileListKeyW, {Text(L"File1", L"C:\\gone.txt"), Dword(L"MaxCount", 8)});
     SetList(kRecentFolderListKeyW, {Text(L"File1", L"C:\\gone-folder")});
-    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+    REQUIRE_EXIT(RunTool({"run", "--backups", backups}), 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE(made.size() == 1);
     const std::string good = ReadWholeFile(AnsiToWide(made[0]), kMaxBackupFileSize);
@@ -220,7 +219,7 @@ TEST_CASE("a damaged or foreign backup is refused and nothing changes") {
         CloseHandle(handle);
 
         const ToolResult result = RunTool({"restore", "--backups", backups, file});
-        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        CHECK_EXIT(result, 1);
         const std::string expected =
             "lumvane-host: " + AnsiAsUtf8(file) + " is not an intact Lumvane backup: " + c.message;
         CHECK_MESSAGE(result.err.starts_with(expected), "expected stderr to begin\n"
@@ -249,7 +248,7 @@ TEST_CASE("restore with no backup to read fails and changes nothing") {
     for (const Case& c : cases) {
         INFO(c.message);
         const ToolResult result = RunTool(c.arguments);
-        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        CHECK_EXIT(result, 1);
         CHECK_MESSAGE(result.err.starts_with("lumvane-host: " + c.message), "got " << result.err);
         CHECK_MESSAGE(result.err.find("nothing was changed") != std::string::npos, "got " << result.err);
         CHECK_MESSAGE(ReadRealLists() == current, "expected the lists untouched");
@@ -304,7 +303,7 @@ private:
 /// change something), then sets the lists the restore meets.
 std::string BackupThenSet(const std::string& backups, const std::vector<zvk::ZNamedValue>& files,
                           const std::vector<zvk::ZNamedValue>& folders) {
-    REQUIRE(RunTool({"run", "--backups", backups}).exitCode == 0);
+    REQUIRE_EXIT(RunTool({"run", "--backups", backups}), 0);
     const std::vector<std::string> made = BackupFiles(backups, kRunBackupKind);
     REQUIRE(made.size() == 1);
     SetList(kRecentFileListKeyW, files);
@@ -327,7 +326,7 @@ TEST_CASE("restore is all or nothing: a failed step is undone and named") {
         // The file list is written first; the folder list then refuses.
         const ReadOnlyKey locked(kRecentFolderListKeyW);
         const ToolResult result = RunTool({"restore", "--force", "--backups", backups, backup});
-        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        CHECK_EXIT(result, 1);
         const std::string step =
             "lumvane-host: restoring the recent folder list failed: cannot create the key";
         CHECK_MESSAGE(result.err.starts_with(step), "expected stderr to begin\n"
@@ -353,8 +352,7 @@ TEST_CASE("a key saved as absent that now has subkeys is emptied, said so, and a
     const Subkey subkey(std::wstring(kRecentFolderListKeyW) + L"\\Sub");
 
     const ToolResult restored = RunTool({"restore", "--force", "--backups", backups, backup});
-    REQUIRE_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
-                                                                    << restored.err);
+    REQUIRE_EXIT(restored, 0);
     CHECK_MESSAGE(restored.out.find("the key is emptied") != std::string::npos, "got\n" << restored.out);
     const ListsSnapshot after = ReadRealLists();
     CHECK_MESSAGE((after.folders.present && after.folders.values.empty()),
@@ -369,11 +367,11 @@ TEST_CASE("a key saved as absent that now has subkeys is emptied, said so, and a
 
     // Done is done: a second restore finds the lists matching.
     const ToolResult again = RunTool({"restore", "--backups", backups, backup});
-    CHECK_MESSAGE(again.exitCode == 0, "expected exit 0, got " << again.exitCode << "\n" << again.err);
+    CHECK_EXIT(again, 0);
     CHECK(again.out.find("Both lists already match the backup") != std::string::npos);
     // The undo line works: it puts back the lists as they were before the restore.
     const ToolResult undone = RunTool({"restore", "--backups", backups, previous[0]});
-    CHECK_MESSAGE(undone.exitCode == 0, "expected exit 0, got " << undone.exitCode << "\n" << undone.err);
+    CHECK_EXIT(undone, 0);
     CHECK(ReadRealLists().folders.Find(L"File1"));
 }
 
@@ -390,7 +388,7 @@ TEST_CASE("paths no ANSI code page holds work for --plugin, --backups and restor
     const ListsSnapshot before = ReadRealLists();
 
     const ToolResult ran = RunToolWide({L"--plugin", plugin, L"run", L"--backups", backups});
-    REQUIRE_MESSAGE(ran.exitCode == 0, "expected exit 0, got " << ran.exitCode << "\n" << ran.err);
+    REQUIRE_EXIT(ran, 0);
     CHECK_MESSAGE(
         ran.out.find("Backup of both lists: " + Utf8(backups) + "\\recent-lists-") != std::string::npos,
         "got\n"
@@ -403,8 +401,7 @@ TEST_CASE("paths no ANSI code page holds work for --plugin, --backups and restor
     if (backup.ends_with(L".after.reg")) backup.replace(backup.size() - 10, 10, L".reg");
 
     const ToolResult restored = RunToolWide({L"restore", L"--backups", backups, backup});
-    CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
-                                                                  << restored.err);
+    CHECK_EXIT(restored, 0);
     CHECK_MESSAGE(ReadRealLists() == before, "expected the lists restored");
     // The temporary folder's own clean-up reads names in the ANSI code page.
     for (const wchar_t* kind : {L"recent-lists", L"before-restore"}) {

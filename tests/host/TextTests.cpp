@@ -1,11 +1,11 @@
 // The texts the tool prints: system error texts with no unfilled insert, and
 // registry data shown as one row whatever it holds.
 
-#include "CodePageText.h"
-#include "RegistrySnapshot.h"
-#include "ShownText.h"
-#include "SystemErrorText.h"
-#include "TextConversion.h"
+#include "text/CodePageText.h"
+#include "lists/RegistrySnapshot.h"
+#include "text/ShownText.h"
+#include "text/SystemErrorText.h"
+#include "text/TextConversion.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 
 #include "ProcessStart.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 
 #include <windows.h>
 
@@ -142,7 +142,11 @@ public:
         : _out(CaptureFile(_capture.Join("out"))), _err(CaptureFile(_capture.Join("err"))) {
         StandardInput in(_capture, setting);
         _commandLine = L"\"" + AnsiToWide(program) + L"\"";
-        for (const std::wstring& argument : arguments) _commandLine += L" \"" + argument + L"\"";
+        _shown = program.substr(program.find_last_of("\\/") + 1);
+        for (const std::wstring& argument : arguments) {
+            _commandLine += L" \"" + argument + L"\"";
+            _shown += " " + WideToUtf8(argument);
+        }
 
         // The child takes its environment from this process's.
         const ScopedVariable heapDebug(L"WINEDEBUG", checks == HeapChecks::On ? L"warn+heap" : nullptr);
@@ -182,6 +186,7 @@ public:
         GetExitCodeProcess(_child, &result.exitCode);
         result.out = ReadBack(_out.get());
         result.err = ReadBack(_err.get());
+        result.command = _shown;
         return result;
     }
 
@@ -191,6 +196,7 @@ private:
     Handle _out;
     Handle _err;
     std::wstring _commandLine;
+    std::string _shown;
     HANDLE _child = nullptr;
 };
 
@@ -210,6 +216,20 @@ ToolResult RunProgramWide(const std::string& program, const std::vector<std::wst
 ToolResult RunProgramWide(const std::string& program, const std::vector<std::wstring>& arguments,
                           const std::string& input) {
     return RunProgramWide(program, arguments, ProgramSetting{input, InputKind::File, L""});
+}
+
+bool CheckExitAt(const ToolResult& result, unsigned long expected, bool require, const char* file, int line) {
+    if (result.exitCode == expected) return true;
+    if (require)
+        ADD_FAIL_AT(file, line,
+                    "expected exit " << expected << " from " << result.command << ", got " << result.exitCode
+                                     << "\n"
+                                     << result.out << result.err);
+    ADD_FAIL_CHECK_AT(file, line,
+                      "expected exit " << expected << " from " << result.command << ", got "
+                                       << result.exitCode << "\n"
+                                       << result.out << result.err);
+    return false;
 }
 
 std::vector<ToolResult> RunToolsTogether(const std::vector<std::vector<std::string>>& commands) {

@@ -10,7 +10,14 @@ struct ToolResult {
     unsigned long exitCode = 0xDEADBEEF;
     std::string out;
     std::string err;
+    std::string command;  ///< the program's name and arguments, as a miss names them
 };
+
+/// Whether `result` ended with exit code `expected`. A miss fails a check at
+/// the caller's `file` and `line`, naming the command, the exit code it gave
+/// and its standard error; with `require`, it also ends the test case.
+/// Written as CHECK_EXIT(result, expected) or REQUIRE_EXIT(result, expected).
+bool CheckExitAt(const ToolResult& result, unsigned long expected, bool require, const char* file, int line);
 
 /// Whether the child runs with the heap's own checks: freed blocks filled
 /// with a pattern and checked, so a read of freed memory gives garbage at
@@ -54,3 +61,6 @@ std::string ToolPath();
 std::string ModulePath();
 
 }  // namespace hosttest
+
+#define CHECK_EXIT(result, expected) ::hosttest::CheckExitAt((result), (expected), false, __FILE__, __LINE__)
+#define REQUIRE_EXIT(result, expected) ::hosttest::CheckExitAt((result), (expected), true, __FILE__, __LINE__)

@@ -1,11 +1,11 @@
 // Value names match as the registry matches them, without regard to case:
 // restore, its read-back, the record and the backup format agree.
 
-#include "BackupStore.h"
+#include "backups/BackupStore.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 
 #include <windows.h>
@@ -74,8 +74,7 @@ TEST_CASE("value names match without regard to case: restore, its read-back and 
         WriteRecord(AnsiToWide(backup), record);
 
         const ToolResult restored = RunTool({"restore", "--backups", folder.Join("backups"), backup});
-        CHECK_MESSAGE(restored.exitCode == 0, "expected exit 0, got " << restored.exitCode << "\n"
-                                                                      << restored.err);
+        CHECK_EXIT(restored, 0);
         const ListsSnapshot after = ReadRealLists();
         CHECK_MESSAGE(after == c.backup, "expected the backup's values");
         CHECK_MESSAGE(StoredNames(after.files) == c.storedFiles,
@@ -113,7 +112,7 @@ TEST_CASE("a backup naming one value twice, in any case, is refused with its lin
         WriteBytes(backup, FormatBackupFile(c.backup));
         const ToolResult result =
             RunTool({"restore", "--force", "--backups", folder.Join("backups"), backup});
-        CHECK_MESSAGE(result.exitCode == 1, "expected exit 1, got " << result.exitCode);
+        CHECK_EXIT(result, 1);
         CHECK_MESSAGE(result.err.find(c.message) != std::string::npos, "expected " << c.message << ", got\n"
                                                                                    << result.err);
         CHECK(result.err.find("nothing was changed") != std::string::npos);

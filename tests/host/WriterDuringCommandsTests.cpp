@@ -3,13 +3,13 @@
 // what differs, and no value of the other program's goes but those a
 // restore read and saved in its before-restore file.
 
-#include "BackupStore.h"
-#include "FileBytes.h"
-#include "RecentLists.h"
+#include "backups/BackupStore.h"
+#include "backups/FileBytes.h"
+#include "RecentListKeys.h"
 #include "RecentListsFixture.h"
-#include "RegFile.h"
+#include "backups/RegFile.h"
 #include "TempFolder.h"
-#include "TextConversion.h"
+#include "text/TextConversion.h"
 #include "ToolProcess.h"
 #include "WriterLoop.h"
 

@@ -1,6 +1,6 @@
 #include "WriterLoop.h"
 
-#include "RecentLists.h"
+#include "RecentListKeys.h"
 
 #include <windows.h>
 

@@ -1,0 +1,337 @@
+#include "app/CommandLine.h"
+
+#include "text/HostError.h"
+#include "app/NearestWord.h"
+#include "text/ShownText.h"
+#include "text/SystemErrorText.h"
+#include "text/TextConversion.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::wstring_view, 7> kHelpWords = {L"--help", L"-h",    L"-?",  L"/?",
+                                                         L"/h",     L"/help", L"help"};
+constexpr std::array<std::wstring_view, 4> kVersionWords = {L"--version", L"-v", L"/v", L"/version"};
+constexpr std::array<std::wstring_view, 4> kOptions = {L"--plugin", L"--backups", L"--keep", L"--force"};
+// What a near miss is offered, in the spelling it was typed in.
+constexpr std::array<std::wstring_view, 6> kDashWords = {L"--plugin", L"--backups", L"--keep",
+                                                         L"--force",  L"--help",    L"--version"};
+constexpr std::array<std::wstring_view, 6> kSlashWords = {L"/plugin", L"/backups", L"/keep",
+                                                          L"/force",  L"/help",    L"/version"};
+
+/// Which commands use each option; any other command refuses it, so that
+/// nothing given is silently left unused.
+struct OptionUse {
+    std::wstring_view option;
+    std::array<Command, 3> commands;  ///< the first ones; Command::None fills the rest
+};
+constexpr std::array<OptionUse, 4> kOptionUses = {{
+    {L"--plugin", {Command::Info, Command::List, Command::Run}},
+    {L"--backups", {Command::Run, Command::Restore}},
+    {L"--keep", {Command::Run, Command::Restore}},
+    {L"--force", {Command::Restore}},
+}};
+
+bool Uses(const OptionUse& use, Command command) {
+    return std::find(use.commands.begin(), use.commands.end(), command) != use.commands.end();
+}
+
+/// The commands that use an option, as a refusal names them: "info, list
+/// and run", "restore only".
+std::string UsedBy(const OptionUse& use) {
+    std::vector<std::string_view> words;
+    for (Command command : use.commands)
+        if (command != Command::None) words.push_back(WordOf(command));
+    if (words.size() == 1) return std::string(words[0]) + " only";
+    std::string text;
+    for (std::size_t at = 0; at < words.size(); ++at)
+        text += std::string(at == 0 ? "" : at + 1 == words.size() ? " and " : ", ") + std::string(words[at]);
+    return text;
+}
+
+/// The command typed as `lower`; Command::None for any other word.
+Command CommandNamed(std::wstring_view lower) {
+    for (const CommandWord& typed : kCommandWords)
+        if (std::equal(lower.begin(), lower.end(), typed.word.begin(), typed.word.end()))
+            return typed.command;
+    return Command::None;
+}
+
+constexpr char kUsageLine[] =
+    "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n";
+
+/// `word` in lower case (ASCII letters only: the words matched are ASCII).
+std::wstring Lower(std::wstring_view word) {
+    std::wstring lower(word);
+    for (wchar_t& c : lower)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return lower;
+}
+
+template <std::size_t N>
+bool IsOneOf(std::wstring_view lower, const std::array<std::wstring_view, N>& words) {
+    return std::find(words.begin(), words.end(), lower) != words.end();
+}
+
+std::string DidYouMean(std::wstring_view word, const std::vector<std::wstring_view>& candidates) {
+    const std::optional<std::wstring_view> nearest = NearestWord(Lower(word), candidates);
+    return nearest ? " (did you mean \"" + WideToUtf8(*nearest) + "\"?)" : std::string();
+}
+
+template <std::size_t N>
+std::string DidYouMean(std::wstring_view word, const std::array<std::wstring_view, N>& candidates) {
+    return DidYouMean(word, std::vector<std::wstring_view>(candidates.begin(), candidates.end()));
+}
+
+/// The "did you mean" of a word that is no command: the nearest command's word.
+std::string DidYouMeanCommand(std::wstring_view word) {
+    std::vector<std::wstring> words;
+    words.reserve(kCommandWords.size());
+    for (const CommandWord& typed : kCommandWords) words.emplace_back(typed.word.begin(), typed.word.end());
+    return DidYouMean(word, std::vector<std::wstring_view>(words.begin(), words.end()));
+}
+
+/// The option `lower` names, in its "--" spelling, whether written "--name"
+/// or "/name" as Windows programs take them; nullopt for anything else.
+std::optional<std::wstring> OptionNamed(std::wstring_view lower) {
+    if (lower.starts_with(L"--") && IsOneOf(lower, kOptions)) return std::wstring(lower);
+    if (!lower.starts_with(L"/")) return std::nullopt;
+    std::wstring dashed = L"--";
+    dashed += lower.substr(1);
+    if (IsOneOf(dashed, kOptions)) return dashed;
+    return std::nullopt;
+}
+
+/// Whether `lower` is written as a "/" option: a slash and one word. A slash
+/// followed by a path ("/tmp/lists.reg", "/backup.reg") is a path, as Wine
+/// takes "/home/..." on its drive Z:.
+bool LooksLikeSlashOption(std::wstring_view lower) {
+    if (lower.size() < 2 || lower[0] != L'/') return false;
+    return std::all_of(lower.begin() + 1, lower.end(), [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'?';
+    });
+}
+
+/// Whether `argument` is a word of this tool's command line, never an
+/// option's value: a help or version word, or an option.
+bool IsToolWord(std::wstring_view argument) {
+    const std::wstring lower = Lower(argument);
+    return IsOneOf(lower, kHelpWords) || IsOneOf(lower, kVersionWords) || OptionNamed(lower).has_value();
+}
+
+/// What --keep is told when its count is missing or out of range.
+std::string KeepRangeProblem() {
+    return "--keep needs a number of backups from 1 to " + std::to_string(kMostBackupsKept);
+}
+
+/// A count of backups to keep: 1 to kMostBackupsKept, plain digits.
+bool ParseKeep(std::wstring_view text, int& keep) {
+    if (text.empty() || text.size() > std::to_string(kMostBackupsKept).size()) return false;
+    int number = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+        number = number * 10 + (c - L'0');
+    }
+    if (number < 1 || number > kMostBackupsKept) return false;
+    keep = number;
+    return true;
+}
+
+/// Reads the whole line, keeping the first problem rather than stopping at
+/// it, so that a help word given after a mistake still gives the help.
+class Parser {
+public:
+    explicit Parser(const std::vector<std::wstring>& arguments) : _arguments(arguments) {}
+
+    Options Parse() {
+        for (_next = 0; _next < _arguments.size();) Take(_arguments[_next++]);
+        if (_helpAsked) {
+            Options help;
+            help.command = Command::Help;
+            return help;
+        }
+        if (_versionAsked) {
+            // Asked as help is: whatever else is on the line, only --plugin is taken, to name the module.
+            Options version;
+            version.command = Command::Version;
+            version.plugin = _options.plugin;
+            return version;
+        }
+        if (_problem) throw UsageError(*_problem);
+        if (_options.command == Command::None) throw UsageError("no command given");
+        for (const OptionUse& use : kOptionUses) {
+            if (!Given(use.option) || Uses(use, _options.command)) continue;
+            throw UsageError(WideToUtf8(use.option) + " is not used by " +
+                             std::string(WordOf(_options.command)) + " (it is for " + UsedBy(use) + ")");
+        }
+        return _options;
+    }
+
+private:
+    void Take(const std::wstring& argument) {
+        const std::wstring lower = Lower(argument);
+        // Help wins wherever it stands, even where a path or FILE was expected.
+        if (IsOneOf(lower, kHelpWords)) {
+            _helpAsked = true;
+            return;
+        }
+        if (IsOneOf(lower, kVersionWords)) {
+            _versionAsked = true;
+            return;
+        }
+        if (const std::optional<std::wstring> option = OptionNamed(lower)) {
+            TakeOption(*option, argument);
+            return;
+        }
+        if (argument.starts_with(L"-")) {
+            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kDashWords));
+            return;
+        }
+        if (LooksLikeSlashOption(lower)) {
+            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kSlashWords));
+            return;
+        }
+        if (!_commandTaken) {
+            // A word that is no command still takes the command's place, so the next is not read as one.
+            _commandTaken = true;
+            _options.command = CommandNamed(lower);
+            if (_options.command == Command::None)
+                Problem("unknown command \"" + ShownText(argument) + "\"" + DidYouMeanCommand(argument));
+            return;
+        }
+        if (_options.command == Command::Restore && !_fileGiven) {
+            _fileGiven = true;
+            // An empty name is a slip (an unset variable), not a wish for the newest backup.
+            if (argument.empty())
+                Problem("restore was given an empty file name (leave FILE out for the newest backup)");
+            _options.file = argument;
+            return;
+        }
+        if (_options.command != Command::None)
+            Problem("unexpected argument \"" + ShownText(argument) + "\" after " +
+                    std::string(WordOf(_options.command)));
+    }
+
+    void TakeOption(const std::wstring& option, const std::wstring& spelling) {
+        // Which of two would win is no rule anyone should have to remember.
+        if (Given(option)) Problem(WideToUtf8(option) + " is given twice");
+        _given.push_back(option);
+        if (option == L"--force") {
+            _options.force = true;
+            return;
+        }
+        if (option == L"--keep") {
+            if (_next >= _arguments.size() || !ParseKeep(_arguments[_next], _options.keep)) {
+                Problem(KeepRangeProblem());
+                return;
+            }
+            ++_next;
+            return;
+        }
+        // A word of the tool's own is left to be read as what it is: "--backups --help" asks for help.
+        if (_next >= _arguments.size() || _arguments[_next].empty() || IsToolWord(_arguments[_next])) {
+            Problem(ShownText(spelling) + " needs a path");
+            return;
+        }
+        (option == L"--plugin" ? _options.plugin : _options.backups) = _arguments[_next++];
+    }
+
+    bool Given(std::wstring_view option) const {
+        return std::find(_given.begin(), _given.end(), option) != _given.end();
+    }
+
+    void Problem(std::string text) {
+        if (!_problem) _problem = std::move(text);
+    }
+
+    const std::vector<std::wstring>& _arguments;
+    std::size_t _next = 0;
+    Options _options;
+    std::vector<std::wstring> _given;
+    std::optional<std::string> _problem;
+    bool _helpAsked = false;
+    bool _versionAsked = false;
+    bool _commandTaken = false;
+    bool _fileGiven = false;
+};
+
+}  // namespace
+
+std::string UsageText() {
+    return std::string(kUsageLine) +
+           "\n"
+           "Runs the recent-list cleaner of a plug-in module the way the editor does,\n"
+           "with a preview before and a backup to undo it. Close the editor before run\n"
+           "and restore: an editor that writes its lists back when it exits would undo\n"
+           "the change.\n"
+           "\n"
+           "commands:\n"
+           "  info            the module's name, version and width, then its texts,\n"
+           "                  bitmaps and status answer\n"
+           "  list            both recent lists, each entry marked with what the\n"
+           "                  command would do to it; changes nothing\n"
+           "  run             saves a backup of both lists, runs the command, and shows\n"
+           "                  what it removed and where each survivor went; a run that\n"
+           "                  removes nothing keeps no backup\n"
+           "  restore [FILE]  puts both lists back as a backup saved them (default: the\n"
+           "                  newest backup made by run), after showing what changes;\n"
+           "                  all or nothing\n"
+           "\n"
+           "options:\n"
+           "  --plugin PATH   the module to load (default: Lumvane.dll beside this\n"
+           "                  program); for info, list and run\n"
+           "  --backups DIR   the folder of backups, for run and restore (default:\n"
+           "                  %LOCALAPPDATA%\\Lumvane\\backups)\n"
+           "  --keep N        keep the newest N backups of each kind, for run and restore\n"
+           "                  (default: 20)\n"
+           "  --force         restore even though the lists changed since the backup's\n"
+           "                  command left them; what changed is discarded (and saved)\n"
+           "  --help          this text (also -h, -?, /?, /h, /help, help); wherever a\n"
+           "                  help word stands, even as an option's value, nothing is done\n"
+           "  --version       the versions of this program and of the module (also -v,\n"
+           "                  /v); takes --plugin PATH\n"
+           "\n"
+           "Every option may be written with a slash, as Windows programs take them:\n"
+           "/plugin PATH, /backups DIR, /keep N, /force, /version. Case does not matter\n"
+           "in commands and options. Each option may be given once; a command refuses an\n"
+           "option it does not use. A FILE written as a slash and one word (/old) is read\n"
+           "as an option: write \\old or .\\old for such a file.\n"
+           "\n"
+           "exit codes: 0 done; 1 the module, the registry or a backup failed, and\n"
+           "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
+           "since the backup's command left them or that cannot be told (nothing was\n"
+           "changed); 4 the lists were changed, then a step failed: the message names\n"
+           "the backup of the lists as they were and the line that undoes the change,\n"
+           "or says why there is none; 5 list found the lists changed while it ran, by\n"
+           "another program or by the module past its preview copy (this tool changed\n"
+           "nothing)\n"
+           "\n"
+           "Output: UTF-16 to a console window. To a file or pipe: the console's output\n"
+           "code page (chcp; 65001 is UTF-8), with what that page cannot spell escaped\n"
+           "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.\n";
+}
+
+std::string ShortUsageText() {
+    return std::string(kUsageLine) +
+           "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n";
+}
+
+Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
+    return Parser(arguments).Parse();
+}
+
+std::vector<std::wstring> ProgramArguments() {
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!words) throw HostFailure("cannot read the command line: " + SystemErrorText(GetLastError()));
+    std::vector<std::wstring> arguments(words + (count > 0 ? 1 : 0), words + count);
+    LocalFree(words);
+    return arguments;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "commands/Options.h"
+
+#include <string>
+#include <vector>
+
+/// Reads the arguments after the program's name. Commands, help words and
+/// options are matched without regard to case, options as "--name" or
+/// "/name"; a help word anywhere (even where an option's value or FILE is
+/// expected) asks for the help, whatever else is given and in whatever order,
+/// and a version word likewise for the versions. Throws UsageError for the
+/// first argument it cannot take, with a "did you mean" for a near miss.
+Options ParseCommandLine(const std::vector<std::wstring>& arguments);
+
+/// This process's arguments after its name, as UTF-16 (GetCommandLineW).
+std::vector<std::wstring> ProgramArguments();
+
+/// The --help text (UTF-8).
+std::string UsageText();
+/// The two lines shown above a usage error (UTF-8), so the error itself stays
+/// last on the screen.
+std::string ShortUsageText();

@@ -1,0 +1,71 @@
+#include "app/HostMain.h"
+
+#include "app/CommandLine.h"
+#include "commands/Commands.h"
+#include "app/ConsoleOfItsOwn.h"
+#include "app/EditorProcess.h"
+#include "text/HostError.h"
+#include "text/Utf8Console.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfItsOwn) {
+    try {
+        if (arguments.empty() && consoleOfItsOwn) {
+            Out() << HowToRunText();
+            return kExitUsage;
+        }
+        const Options options = ParseCommandLine(arguments);
+        switch (options.command) {
+        case Command::Help:
+            Out() << UsageText();
+            return kExitDone;
+        case Command::Version:
+            return VersionCommand(options);
+        case Command::Info:
+            return InfoCommand(options);
+        case Command::List:
+            return ListCommand(options);
+        case Command::Run:
+        case Command::Restore:
+        case Command::None:
+            break;
+        }
+        // A warning, not a refusal: the lists are the user's to change.
+        if (EditorIsRunning()) Err() << EditorRunningWarning();
+        if (options.command == Command::Run) return RunCommand(options);
+        return RestoreCommand(options);
+    } catch (const UsageError& error) {
+        // The error last, below a short usage, so that it is what stays on the screen.
+        Err() << ShortUsageText() << "lumvane-host: " << error.what() << "\n";
+        return kExitUsage;
+    } catch (const HostFailure& error) {
+        // What it left of the lists, and so its exit code, is carried by the failure.
+        Err() << "lumvane-host: " << FailureText(error) << "\n";
+        return error.ExitCode();
+    } catch (const std::exception& error) {
+        Err() << "lumvane-host: " << error.what() << "\n";
+        return kExitFailed;
+    }
+}
+
+}  // namespace
+
+int HostMain() {
+    const bool consoleOfItsOwn = HasConsoleOfItsOwn();
+    std::vector<std::wstring> arguments;
+    int exitCode = kExitFailed;
+    try {
+        arguments = ProgramArguments();
+        exitCode = RunCommandLine(arguments, consoleOfItsOwn);
+    } catch (const std::exception& error) {
+        Err() << "lumvane-host: " << error.what() << "\n";
+    }
+    // Started from Explorer, the window would close before anything could be read.
+    if (consoleOfItsOwn) WaitForEnter();
+    return exitCode;
+}

@@ -1,0 +1,256 @@
+#include "commands/Commands.h"
+
+#include "backups/BackupFolderLock.h"
+#include "backups/BackupStore.h"
+#include "backups/FileBytes.h"
+#include "text/HostError.h"
+#include "lists/ListDifferences.h"
+#include "commands/ListReport.h"
+#include "text/PathText.h"
+#include "RecentListKeys.h"
+#include "backups/RegFile.h"
+#include "lists/RegistrySnapshot.h"
+#include "lists/RegistryWriter.h"
+#include "text/ShownText.h"
+#include "text/TextConversion.h"
+#include "text/Utf8Console.h"
+
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+/// The lists a backup file holds, checked whole before anything is touched.
+ListsSnapshot ReadBackup(const std::wstring& file, const char* what) {
+    try {
+        return ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
+    } catch (const BackupFormatError& error) {
+        throw HostFailure(ShownText(file) + " is not an intact Lumvane " + what + ": " + error.what());
+    }
+}
+
+std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
+    if (!options.file.empty()) return FullPathOf(options.file);
+    const std::optional<std::wstring> newest = store.Newest(kRunBackupKind);
+    if (!newest) {
+        throw HostFailure("no backup in " + ShownText(store.Folder()) + " (\"lumvane-host run\" makes one)");
+    }
+    return *newest;
+}
+
+/// What the backup's record says of the lists now: whether they changed
+/// since the backup's command left them, or why that cannot be told.
+struct SinceRecord {
+    enum Kind { Unchanged, Changed, NoRecord, DamagedRecord } kind = Unchanged;
+    std::string why;     ///< a clause, for every kind but Unchanged
+    ListsSnapshot left;  ///< the record's lists, when it was read
+};
+
+SinceRecord CompareWithRecord(const std::wstring& file, const ListsSnapshot& now) {
+    const std::wstring recordPath = RecordPathOf(file);
+    SinceRecord since;
+    if (!IsFile(recordPath)) {
+        since.kind = SinceRecord::NoRecord;
+        since.why = "there is no record beside the backup of how its command left the lists (" +
+                    ShownText(recordPath) + "), so whether they changed since cannot be told";
+        return since;
+    }
+    try {
+        since.left = ReadBackup(recordPath, "record");
+    } catch (const HostFailure& error) {
+        since.kind = SinceRecord::DamagedRecord;
+        since.why =
+            "the record of how the backup's command left the lists is damaged, so whether they "
+            "changed since cannot be told: " +
+            std::string(error.what());
+        return since;
+    }
+    if (since.left == now) return since;
+    since.kind = SinceRecord::Changed;
+    since.why = "the lists changed since the backup's command left them";
+    return since;
+}
+
+/// What a restore over lists that changed since discards, as a table.
+void PrintDiscarded(const SinceRecord& since, const ListsSnapshot& now, const char* heading) {
+    if (since.kind != SinceRecord::Changed) return;
+    Out() << heading << "\n";
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        PrintChangesSince(kRecentLists[list], since.left[list], now[list]);
+    Out() << "\n";
+}
+
+/// What putting `target` over `now` changes, list by list; the number of changes.
+int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const ListsSnapshot& saved) {
+    int changes = 0;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        changes +=
+            PrintRestoreChanges(kRecentLists[list], now[list], target[list], target[list] != saved[list]);
+        Out() << "\n";
+    }
+    return changes;
+}
+
+constexpr char kNotAsTheyWere[] = "; the recent lists are not as they were. ";
+constexpr char kBeforeTheRestore[] = " before the restore";
+
+/// Ends a restore that left the lists changed: `said`, then the line that
+/// undoes it while keeping what another program wrote, which names a new
+/// before-restore file of `keeping`, recorded as `found` (the lists as they
+/// stand), or why there is none.
+[[noreturn]] void FailWithUndoKeeping(const BackupStore& store, const std::string& said,
+                                      const ListsSnapshot& keeping, const ListsSnapshot& found) {
+    std::wstring undo;
+    try {
+        undo = store.WriteNew(kRestoreBackupKind, keeping);
+        WriteRecord(undo, found);
+    } catch (const HostFailure& error) {
+        if (!undo.empty()) RemoveBackup(undo);
+        // The file of the lists as they were would also remove what the other program wrote: no undo line
+        // names it.
+        throw ChangedThenFailed(said +
+                                "; restoring it would remove what another program wrote, and a file that "
+                                "keeps that could not be written (" +
+                                error.what() + "), so there is no undo line");
+    }
+    throw ChangedThenFailed(
+        said + HowToUndo(UndoFile{undo, false}, "to put them back, keeping what another program wrote"));
+}
+
+/// Says that the lists were changed and then `what` failed, naming the lists
+/// as they were before the restore (`before`, in `previous`) and the line
+/// that puts them back. Values another program wrote meanwhile, in neither
+/// `before` nor what the restore `wrote`, are kept by that line.
+[[noreturn]] void FailAfterChange(const BackupStore& store, const std::string& what,
+                                  const ListsSnapshot& before, const ListsSnapshot& wrote,
+                                  const std::wstring& previous) {
+    const std::string said = what + kNotAsTheyWere + TheListsWereIn(previous, kBeforeTheRestore);
+    const UndoFile putBack{previous, true};
+    ListsSnapshot found;
+    try {
+        found = ReadLists(CurrentUser());
+    } catch (const std::exception&) {
+        throw ChangedThenFailed(said + HowToUndo(putBack, "to put them back"));
+    }
+    const ListsSnapshot keeping = WithValuesOfNeither(before, wrote, found);
+    if (keeping == before) throw ChangedThenFailed(said + HowToUndo(putBack, "to put them back"));
+    FailWithUndoKeeping(store, said, keeping, found);
+}
+
+/// How the lists read back differ from what the restore wrote: another
+/// program wrote to them meanwhile.
+constexpr DifferenceWords kWrittenMeanwhile = {
+    "was added by another program; it was left as it is and is in no backup",
+    "holds other data than was written", "is missing"};
+
+/// Says that the lists read back otherwise than the restore wrote them, as
+/// another program wrote meanwhile, naming each difference, with the line
+/// that undoes the restore and keeps what the other program wrote: the
+/// lists as they were with its writes laid over them.
+[[noreturn]] void FailReadBackDiffers(const BackupStore& store, const ListsSnapshot& before,
+                                      const ListsSnapshot& wrote, const ListsSnapshot& found,
+                                      const std::wstring& previous) {
+    FailWithUndoKeeping(store,
+                        "the lists were written but do not read back as the backup saved them, as another "
+                        "program wrote to them meanwhile: " +
+                            NamedDifferences(wrote, found, kWrittenMeanwhile) + kNotAsTheyWere +
+                            TheListsWereIn(previous, kBeforeTheRestore),
+                        WithChangesSince(before, wrote, found), found);
+}
+
+/// For a restore large enough to take a while: a line on stderr per tenth
+/// of the values written.
+std::function<void()> ProgressEvery(std::size_t total) {
+    constexpr std::size_t kQuietBelow = 20000;
+    if (total < kQuietBelow) return {};
+    Err() << "Writing " << std::to_string(total) << " values into the lists...\n";
+    return [total, done = std::size_t{0}]() mutable {
+        if (++done % (total / 10) == 0 || done == total)
+            Err() << "  " << std::to_string(done) << " of " << std::to_string(total) << " written\n";
+    };
+}
+
+}  // namespace
+
+int RestoreCommand(const Options& options) {
+    const BackupStore store(options.backups);
+    const BackupFolderLock lock(store.Folder());
+    const std::wstring file = ChosenBackup(options, store);
+    const ListsSnapshot saved = ReadBackup(file, "backup");
+    // The one read that the plan, the before-restore file and the removals all come from.
+    const ListsSnapshot now = ReadLists(CurrentUser());
+    const ListsSnapshot target = WhatWritingLeaves(CurrentUser(), saved);
+
+    if (now == target) {
+        Out() << "Both lists already match the backup; nothing was changed.\n";
+        return kExitDone;
+    }
+    const SinceRecord since = CompareWithRecord(file, now);
+    if (since.kind != SinceRecord::Unchanged && !options.force) {
+        // The refusal first: what follows is a plan that was not carried out.
+        Out() << "Not restored from " << ShownText(file) << ": " << since.why << "; nothing was changed.\n\n";
+        PrintDiscarded(since, now,
+                       "Changed since the backup's command left the lists; restoring would discard this:");
+        Out() << "What restoring would change:\n\n";
+        PrintPlan(now, target, saved);
+        Err() << "lumvane-host: " << since.why
+              << "; nothing was changed. To restore anyway, discarding what changed:\n"
+              << UndoLine(UndoFile{file, true});
+        return kExitRefused;
+    }
+    if (since.kind != SinceRecord::Unchanged)
+        Out() << "Restoring anyway, as --force asks, though " << since.why << ".\n\n";
+    PrintDiscarded(since, now, "Changed since the backup's command left the lists; restoring discards this:");
+    Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
+    const int changes = PrintPlan(now, target, saved);
+
+    // The lists being replaced may hold entries added since; keep them too,
+    // with the record of what this restore leaves, so it can be undone.
+    std::wstring previous;
+    try {
+        previous = store.WriteNew(kRestoreBackupKind, now);
+        WriteRecord(previous, target);
+    } catch (const HostFailure&) {
+        if (!previous.empty()) RemoveBackup(previous);
+        throw;
+    }
+    try {
+        ReplaceLists(CurrentUser(), now, target,
+                     ProgressEvery(target.files.values.size() + target.folders.values.size()));
+    } catch (const ChangedThenFailed& error) {
+        FailAfterChange(store, error.what(), now, target, previous);
+    } catch (const HostFailure&) {
+        // Put back whole, keys included: the backup of an unchanged state is not kept.
+        RemoveBackup(previous);
+        throw;
+    } catch (const std::exception& error) {
+        FailAfterChange(store, std::string("restoring failed: ") + error.what(), now, target, previous);
+    }
+    // From here on the lists have changed: every way out says so.
+    try {
+        const ListsSnapshot readBack = ReadLists(CurrentUser());
+        if (readBack != target) FailReadBackDiffers(store, now, target, readBack, previous);
+        PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep, previous), options.keep);
+        if (!IsFile(previous)) {
+            throw ChangedThenFailed(
+                "both lists now match the backup, but the file of the lists as they were "
+                "just before, " +
+                ShownText(previous) +
+                ", was removed meanwhile by another program, so this tool cannot undo "
+                "the restore");
+        }
+        Out() << "Both lists now match the backup (" << std::to_string(changes)
+              << (changes == 1 ? " change" : " changes") << ").\n"
+              << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"
+              << UndoLine(UndoFile{previous, false});
+    } catch (const ChangedThenFailed&) {
+        throw;
+    } catch (const std::exception& error) {
+        FailAfterChange(store,
+                        std::string("the lists were restored, then the report failed: ") + error.what(), now,
+                        target, previous);
+    }
+    return kExitDone;
+}

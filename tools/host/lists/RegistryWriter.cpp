@@ -1,0 +1,259 @@
+#include "lists/RegistryWriter.h"
+
+#include "text/HostError.h"
+#include "RecentListKeys.h"
+#include "text/ShownText.h"
+#include "text/SystemErrorText.h"
+#include "ZRegistry.h"
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+/// "HKEY_CURRENT_USER\<path>", or the preview copy's name with the path.
+std::string KeyShown(const ListsRoot& root, const wchar_t* path) {
+    return ShownText(root.name) + "\\" + ShownText(path);
+}
+
+[[noreturn]] void Fail(const std::string& what, const ListsRoot& root, const wchar_t* path, LSTATUS status) {
+    throw HostFailure(what + " in " + KeyShown(root, path) + ": " + SystemErrorText(status));
+}
+
+std::string Quoted(const std::wstring& name) {
+    return name.empty() ? "the default value" : "\"" + ShownText(name) + "\"";
+}
+
+/// Removes the values of `known` that `keep` does not hold; no other value,
+/// whoever wrote it.
+void RemoveKnown(zvk::ZRegistry& key, const ListsRoot& root, const wchar_t* path, const KeySnapshot& known,
+                 const KeySnapshot& keep) {
+    for (const zvk::ZNamedValue& value : known.values) {
+        if (keep.present && keep.Find(value.name)) continue;
+        LSTATUS status = ERROR_SUCCESS;
+        if (!key.DeleteValue(value.name.c_str(), &status) && status != ERROR_FILE_NOT_FOUND) {
+            Fail("cannot remove " + Quoted(value.name), root, path, status);
+        }
+    }
+}
+
+/// Opens `path` below `root` for writing values, creating it and its absent
+/// parents one level at a time, so that each key this call made is known.
+/// The one place the writer creates keys.
+zvk::ZRegistry CreateKeyPath(const ListsRoot& root, const wchar_t* path, KeyLifetime lifetime,
+                             CreatedKeys* created) {
+    const DWORD options = lifetime == KeyLifetime::Volatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
+    const std::wstring full = path;
+    for (std::size_t end = full.find(L'\\');; end = full.find(L'\\', end + 1)) {
+        const bool last = end == std::wstring::npos;
+        const std::wstring level = last ? full : full.substr(0, end);
+        zvk::ZRegistry key;
+        zvk::ZKeyDisposition disposition = zvk::ZKeyDisposition::Opened;
+        const LSTATUS status = zvk::ZRegistry::CreateSubKey(
+            root.key, level.c_str(), last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_QUERY_VALUE, key,
+            &disposition, options);
+        if (status != ERROR_SUCCESS) Fail("cannot create the key", root, level.c_str(), status);
+        if (created && disposition == zvk::ZKeyDisposition::Created) created->push_back(level);
+        if (last) return key;
+    }
+}
+
+/// What a key holds, as far as the writer cares.
+struct KeyState {
+    bool exists = false;
+    bool readable = false;  ///< its counts below could be read
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    bool Empty() const { return exists && readable && subkeys == 0 && values == 0; }
+};
+
+KeyState StateOf(HKEY root, const wchar_t* path) {
+    zvk::ZRegistry key;
+    const LSTATUS status = zvk::ZRegistry::OpenSubKey(root, path, KEY_QUERY_VALUE, key);
+    KeyState state;
+    state.exists = status != ERROR_FILE_NOT_FOUND;
+    if (status != ERROR_SUCCESS) return state;
+    state.readable = key.CountContents(state.subkeys, state.values) == ERROR_SUCCESS;
+    return state;
+}
+
+/// Makes the key at `path` go from `known` to `wanted`: every wanted value
+/// written, then the values of `known` that `wanted` lacks removed. A
+/// `wanted` that is absent removes the key too, unless something is left in
+/// it (subkeys, or a value another program wrote meanwhile).
+void WriteOver(const ListsRoot& root, const wchar_t* path, const KeySnapshot& known, const KeySnapshot& given,
+               KeyLifetime lifetime, WriteLog* log) {
+    // Lookups in `wanted` need its values in order; a caller's list may not be.
+    KeySnapshot wanted = given;
+    SortValues(wanted);
+    // A key that already holds what is wanted is not opened for writing, so
+    // undoing a restore touches only what it changed.
+    if (known == wanted) return;
+    if (!wanted.present) {
+        if (!known.present) return;
+        {
+            zvk::ZRegistry key;
+            const LSTATUS opened =
+                zvk::ZRegistry::OpenSubKey(root.key, path, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
+            if (opened == ERROR_FILE_NOT_FOUND) return;
+            if (opened != ERROR_SUCCESS) Fail("cannot open the key", root, path, opened);
+            RemoveKnown(key, root, path, known, wanted);
+        }
+        // Removing a key takes its values with it: only an empty one goes.
+        // One with subkeys, which are not the lists' to remove, stays, emptied.
+        if (!StateOf(root.key, path).Empty()) return;
+        const LSTATUS status = zvk::ZRegistry::DeleteSubKey(root.key, path);
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && !HasSubkeys(root, path)) {
+            Fail("cannot remove the key", root, path, status);
+        }
+        return;
+    }
+
+    zvk::ZRegistry key = CreateKeyPath(root, path, lifetime, log ? &log->created : nullptr);
+    for (const zvk::ZNamedValue& value : wanted.values) {
+        // Exactly the bytes saved, also text saved without its terminator.
+        const LSTATUS status = key.WriteValue(value.name.c_str(), value);
+        if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), root, path, status);
+        if (log && log->valueWritten) log->valueWritten();
+    }
+    RemoveKnown(key, root, path, known, wanted);
+}
+
+/// The first difference between two reads of one key, for a message.
+std::string FirstDifference(const KeySnapshot& was, const KeySnapshot& now) {
+    if (was.present != now.present) return now.present ? "the key was created" : "the key was removed";
+    for (const zvk::ZNamedValue& value : now.values) {
+        const zvk::ZNamedValue* before = was.Find(value.name);
+        if (!before) return Quoted(value.name) + " was added";
+        if (!SameData(*before, value)) return Quoted(value.name) + " was changed";
+    }
+    for (const zvk::ZNamedValue& value : was.values) {
+        if (!now.Find(value.name)) return Quoted(value.name) + " was removed";
+    }
+    return "its values were renamed";
+}
+
+/// One list key as a restore sees it: as read and saved, as wanted, and
+/// whether this restore has begun to write it.
+struct KeyReplacement {
+    const wchar_t* path;
+    const KeySnapshot& known;
+    const KeySnapshot& wanted;
+    bool touched = false;
+};
+
+/// WriteOver from `known`, after reading the key again: one no longer as
+/// `known` says is left untouched (HostFailure).
+void Replace(const ListsRoot& root, KeyReplacement& key, WriteLog& log) {
+    const KeySnapshot now = ReadKey(root, key.path);
+    if (now != key.known) {
+        throw HostFailure("it changed since this restore read it (another program wrote to it: " +
+                          FirstDifference(key.known, now) + ")");
+    }
+    key.touched = true;
+    WriteOver(root, key.path, key.known, key.wanted, KeyLifetime::Persistent, &log);
+}
+
+/// Whether `now` holds what `key.known` held again: each of its values with
+/// its data, and none of those the restore wrote that it lacks. A value of
+/// neither is another program's, written meanwhile, and does not count.
+bool IsPutBack(const KeySnapshot& now, const KeyReplacement& key) {
+    if (key.known.present && !now.present) return false;
+    for (const zvk::ZNamedValue& value : key.known.values) {
+        const zvk::ZNamedValue* found = now.Find(value.name);
+        if (!found || !SameData(*found, value)) return false;
+    }
+    for (const zvk::ZNamedValue& value : key.wanted.values) {
+        if (!key.known.Find(value.name) && now.Find(value.name)) return false;
+    }
+    return true;
+}
+
+/// Puts a key this restore began to write back to `known`, removing only
+/// the values it wrote that `known` lacks; whether it reads back so.
+bool PutBack(const ListsRoot& root, const KeyReplacement& key) {
+    if (!key.touched) return true;
+    if (IsPutBack(ReadKey(root, key.path), key)) return true;
+    KeySnapshot ours = key.wanted;
+    SortValues(ours);
+    WriteOver(root, key.path, ours, key.known, KeyLifetime::Persistent, nullptr);
+    return IsPutBack(ReadKey(root, key.path), key);
+}
+
+}  // namespace
+
+std::vector<std::wstring> RemoveCreatedKeys(const ListsRoot& root, const CreatedKeys& created) {
+    std::vector<std::wstring> stayed;
+    for (auto key = created.rbegin(); key != created.rend(); ++key) {
+        // Only an empty key: whatever another program put in it meanwhile is not ours.
+        if (StateOf(root.key, key->c_str()).Empty()) zvk::ZRegistry::DeleteSubKey(root.key, key->c_str());
+        if (StateOf(root.key, key->c_str()).exists) stayed.push_back(*key);
+    }
+    return stayed;
+}
+
+void WriteKey(const ListsRoot& root, const wchar_t* path, const KeySnapshot& wanted, KeyLifetime lifetime,
+              WriteLog* log) {
+    WriteOver(root, path, ReadKey(root, path), wanted, lifetime, log);
+}
+
+void WriteLists(const ListsRoot& root, const ListsSnapshot& wanted, KeyLifetime lifetime) {
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        WriteKey(root, kRecentLists[list].key, wanted[list], lifetime);
+}
+
+bool HasSubkeys(const ListsRoot& root, const wchar_t* path) {
+    const KeyState state = StateOf(root.key, path);
+    return state.readable && state.subkeys > 0;
+}
+
+ListsSnapshot WhatWritingLeaves(const ListsRoot& root, const ListsSnapshot& wanted) {
+    ListsSnapshot left = wanted;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
+        if (!wanted[list].present && HasSubkeys(root, kRecentLists[list].key))
+            left[list] = KeySnapshot{true, {}};
+    }
+    return left;
+}
+
+void ReplaceLists(const ListsRoot& root, const ListsSnapshot& current, const ListsSnapshot& wanted,
+                  const std::function<void()>& valueWritten) {
+    std::vector<KeyReplacement> replacements;
+    for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
+        replacements.push_back(KeyReplacement{kRecentLists[list].key, current[list], wanted[list]});
+    const char* step = kRecentLists[0].title;
+    WriteLog log{{}, valueWritten};
+    try {
+        for (std::size_t list = 0; list < replacements.size(); ++list) {
+            step = kRecentLists[list].title;
+            Replace(root, replacements[list], log);
+        }
+    } catch (const std::exception& failure) {
+        // A failed write, a list changed meanwhile or memory running out
+        // alike: put back what was changed. A key not yet written is not
+        // this restore's to judge.
+        const std::string stopped = std::string("restoring the ") + step + " failed: " + failure.what();
+        std::vector<std::wstring> stayed;
+        bool readsBack = true;
+        try {
+            for (KeyReplacement& key : replacements) readsBack = PutBack(root, key) && readsBack;
+            stayed = RemoveCreatedKeys(root, log.created);
+        } catch (const std::exception& again) {
+            throw ChangedThenFailed(stopped +
+                                    "; putting the lists back as they were failed too: " + again.what());
+        }
+        if (!readsBack) {
+            throw ChangedThenFailed(stopped + "; the lists do not read back as they were before the restore");
+        }
+        if (!stayed.empty()) {
+            std::string keys;
+            for (const std::wstring& key : stayed)
+                keys += (keys.empty() ? "" : ", ") + KeyShown(root, key.c_str());
+            throw ChangedThenFailed(stopped + "; the lists were put back, but keys the restore created " +
+                                    "could not be removed (another program wrote to them meanwhile, or the " +
+                                    "removal failed) and stay: " + keys);
+        }
+        if (!replacements.front().touched) throw HostFailure(stopped);
+        throw HostFailure(stopped, ListsLeft::PutBack);
+    }
+}
