@@ -133,6 +133,30 @@ std::string Described(const ListsSnapshot& lists) {
     return WideToUtf8(FormatBackupText(lists));
 }
 
+/// The lists as they stand before each restore here.
+ListsSnapshot ListsNow() {
+    return Lists({Text(L"File1", L"C:\\now.txt"), Text(L"File2", L"C:\\now-2.txt")},
+                 {Text(L"File1", L"C:\\now")});
+}
+
+/// The real lists set to `now`, a backup of `backup` in `backups` with its
+/// record (the lists as its command left them: `now`), and the options of a
+/// restore of that backup.
+Options StagedRestore(const std::string& backups, const ListsSnapshot& backup, const ListsSnapshot& now) {
+    SetList(kRecentFileListKeyW, now.files.values);
+    SetList(kRecentFolderListKeyW, now.folders.values);
+    const std::wstring file = AnsiToWide(backups + "\\recent-lists-20200101-000000.reg");
+    REQUIRE(
+        WriteFileBytes(file, CREATE_NEW, FormatBackupFile(backup, BackupStamp{1, L"2020-01-01 00:00:00"})) ==
+        ERROR_SUCCESS);
+    WriteRecord(file, now);
+    Options options;
+    options.command = Command::Restore;
+    options.file = file;
+    options.backups = AnsiToWide(backups);
+    return options;
+}
+
 }  // namespace
 
 TEST_CASE(
@@ -151,23 +175,10 @@ TEST_CASE(
         SavedRecentLists saved;
         testing::TempFolder folder;
         const std::string backups = folder.MakeFolder("backups");
-        // The backup to restore, and its record: the lists as its command left them, as they stand now.
         const ListsSnapshot backup =
             Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"File1", L"C:\\saved")});
-        const ListsSnapshot now = Lists({Text(L"File1", L"C:\\now.txt"), Text(L"File2", L"C:\\now-2.txt")},
-                                        {Text(L"File1", L"C:\\now")});
-        SetList(kRecentFileListKeyW, now.files.values);
-        SetList(kRecentFolderListKeyW, now.folders.values);
-        const std::wstring file = AnsiToWide(backups + "\\recent-lists-20200101-000000.reg");
-        REQUIRE(WriteFileBytes(file, CREATE_NEW,
-                               FormatBackupFile(backup, BackupStamp{1, L"2020-01-01 00:00:00"})) ==
-                ERROR_SUCCESS);
-        WriteRecord(file, now);
-
-        Options options;
-        options.command = Command::Restore;
-        options.file = file;
-        options.backups = AnsiToWide(backups);
+        const ListsSnapshot now = ListsNow();
+        const Options options = StagedRestore(backups, backup, now);
         CapturedStreams& streams = CapturedStreams::Get();
         std::string message;
         bool changed = false;
@@ -261,19 +272,8 @@ TEST_CASE("a restore left changed as its putting back failed: its undo line keep
     // The file list is written first; writing the folder list's "Fail" lets the other program in, and
     // from then on every write fails, putting back too.
     const ListsSnapshot backup = Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"Fail", L"C:\\x")});
-    const ListsSnapshot now = Lists({Text(L"File1", L"C:\\now.txt"), Text(L"File2", L"C:\\now-2.txt")},
-                                    {Text(L"File1", L"C:\\now")});
-    SetList(kRecentFileListKeyW, now.files.values);
-    SetList(kRecentFolderListKeyW, now.folders.values);
-    const std::wstring file = AnsiToWide(backups + "\\recent-lists-20200101-000000.reg");
-    REQUIRE(
-        WriteFileBytes(file, CREATE_NEW, FormatBackupFile(backup, BackupStamp{1, L"2020-01-01 00:00:00"})) ==
-        ERROR_SUCCESS);
-    WriteRecord(file, now);
-    Options options;
-    options.command = Command::Restore;
-    options.file = file;
-    options.backups = AnsiToWide(backups);
+    const ListsSnapshot now = ListsNow();
+    Options options = StagedRestore(backups, backup, now);
     CapturedStreams& streams = CapturedStreams::Get();
     std::string message;
     g_intruded = false;
