@@ -106,6 +106,10 @@ private:
 }  // namespace
 
 void CleanRecentLists(std::chrono::milliseconds answerTime) {
+    CleanRecentLists(Deadline::FromNow(answerTime));
+}
+
+void CleanRecentLists(Deadline deadline) {
     // Reading, writing and deleting values is all a pass does to a list key,
     // and watching it for other writers.
     constexpr REGSAM kListAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_NOTIFY;
@@ -115,7 +119,7 @@ void CleanRecentLists(std::chrono::milliseconds answerTime) {
         zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentLists[list].key, kListAccess, listKeys[list]);
 
     // Both lists are read before anything is asked, so that one deadline serves both.
-    PlaceQueries queries;
+    PlaceQueries queries(deadline);
     std::deque<ListPass> passes;
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
         if (listKeys[list].Handle())
@@ -126,9 +130,9 @@ void CleanRecentLists(std::chrono::milliseconds answerTime) {
         if (pass.Read(queries)) readable.push_back(&pass);
     }
 
-    // Every path is asked off this thread; the wait is bounded.
+    // Every path is asked off this thread; the wait ends at the deadline.
     queries.Start();
-    queries.Wait(answerTime);
+    queries.Wait();
 
     for (ListPass* pass : readable) pass->WriteBack(queries);
     // Released in reverse order: the passes, the answers (threads still asking

@@ -1,7 +1,7 @@
 // What no list can use up or hold: query threads are capped for the whole
-// module, a stuck server holds one of them whatever its shares, a local disk
-// that sleeps or dies holds the command no longer than the deadline, and
-// one that keeps answering is judged in full however long that takes.
+// module, a stuck server holds one of them whatever its shares and however
+// its name is spelt, and a local disk that sleeps or dies holds the command
+// no longer than the deadline.
 
 #include "CleanerFixture.h"
 #include "ImportPatch.h"
@@ -232,21 +232,4 @@ TEST_CASE(
                           << alone << " ms), got " << took << " ms");
         CHECK_MESSAGE(slow.Queries(L"F:") == 1, "expected the drive asked once, got " << slow.Queries(L"F:"));
     }
-}
-
-TEST_CASE("a local disk that keeps answering is waited for until it has answered every entry") {
-    // 40 queries of 30 ms each: more than twice the deadline, which counts only
-    // the time since the disk's last answer.
-    ListFixture f;
-    ListsBefore before;
-    std::vector<std::wstring> survivors;
-    for (int i = 1; i <= 40; ++i) {
-        before.files.push_back((i % 4 ? L"F:\\dir" : L"F:\\gone") + std::to_wstring(i));
-        if (i % 4) survivors.push_back(before.files.back());
-    }
-    testing::Store(f, before);
-    SlowPlaces slow({{L"F:", 30, DRIVE_FIXED}});
-    const unsigned long long took = TimedPass(std::chrono::milliseconds(500));
-    CheckList(f, kRecentFileListKey, survivors);
-    CHECK_MESSAGE(took >= 40 * 30, "expected the command to wait for all 40 answers, got " << took << " ms");
 }
