@@ -10,6 +10,8 @@ public:
     /// `span` from now.
     static Deadline FromNow(std::chrono::milliseconds span) noexcept;
 
+    /// This deadline, `ms` earlier.
+    Deadline Earlier(unsigned long long ms) const noexcept { return Deadline(_tick > ms ? _tick - ms : 0); }
     /// Milliseconds left; 0 once passed.
     unsigned long long LeftMs() const noexcept;
     /// True when something that takes `ms` from now would be done in time.

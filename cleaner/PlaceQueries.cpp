@@ -290,8 +290,6 @@ bool PlaceQueries::HashedName::operator==(const HashedName& other) const {
     return hash == other.hash && SameTextIgnoringCase(text, other.text);
 }
 
-PlaceQueries::PlaceQueries(Deadline deadline) : _answers(new SharedAnswers), _deadline(deadline) {}
-
 PlaceQueries::PlaceQueries() : _answers(new SharedAnswers) {}
 
 PlaceQueries::~PlaceQueries() {
@@ -347,10 +345,14 @@ std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
 }
 
 void PlaceQueries::Start() {
+    Start(Deadline::FromNow(kAnswerTime));
+}
+
+void PlaceQueries::Start(Deadline deadline) {
     SharedAnswers& shared = *_answers;
     _startedAt = GetTickCount64();
-    if (!_deadline) _deadline = Deadline::FromNow(kAnswerTime);
-    shared.deadline = *_deadline;
+    _deadline = deadline;
+    shared.deadline = deadline;
     shared.budgetMs = _deadline->LeftMs();
     if (shared.lines.empty() || _deadline->LeftMs() == 0) return;
     for (PlaceLine& line : shared.lines) {

@@ -74,9 +74,6 @@ struct PlaceLine;
 /// what it shares, and gives them back, is QueryThreads' matter.
 class PlaceQueries {
 public:
-    /// Answers count until `deadline`.
-    explicit PlaceQueries(Deadline deadline);
-    /// Answers count until kAnswerTime after Start.
     PlaceQueries();
     /// Lets go of the answers; threads still asking keep them until they end.
     ~PlaceQueries();
@@ -88,7 +85,9 @@ public:
     /// with a memory of unreachable roots of each list's own for a local
     /// disk, so that a list costs exactly the queries of a pass over it alone.
     std::size_t Add(const std::wstring& path, std::size_t list);
-    /// Starts asking.
+    /// Starts asking; answers count until `deadline`.
+    void Start(Deadline deadline);
+    /// The same, until kAnswerTime from now.
     void Start();
     /// Waits until every place has answered or the deadline has come.
     void Wait();
@@ -121,7 +120,7 @@ private:
     void WaitUntil(unsigned long long tick);
 
     place_queries::SharedAnswers* _answers;  ///< one reference of its count is this object's
-    std::optional<Deadline> _deadline;       ///< fixed by Start at the latest
+    std::optional<Deadline> _deadline;       ///< fixed by Start
     std::vector<place_queries::Query*> _tickets;
     std::unordered_map<std::wstring, std::size_t> _ticketOfPath;                    ///< not on a drive letter
     std::vector<std::unordered_map<std::wstring, std::size_t>> _ticketOfDrivePath;  ///< per list

@@ -6,6 +6,8 @@
 #include "RecentEntry.h"
 #include "RepeatFilter.h"
 
+#include <windows.h>
+
 #include <deque>
 #include <iterator>
 #include <optional>
@@ -119,7 +121,8 @@ void CleanRecentLists(Deadline deadline) {
         zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentLists[list].key, kListAccess, listKeys[list]);
 
     // Both lists are read before anything is asked, so that one deadline serves both.
-    PlaceQueries queries(deadline);
+    const unsigned long long readingFrom = GetTickCount64();
+    PlaceQueries queries;
     std::deque<ListPass> passes;
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
         if (listKeys[list].Handle())
@@ -130,8 +133,11 @@ void CleanRecentLists(Deadline deadline) {
         if (pass.Read(queries)) readable.push_back(&pass);
     }
 
-    // Every path is asked off this thread; the wait ends at the deadline.
-    queries.Start();
+    // Every path is asked off this thread. Writing back what was judged may
+    // take about as long as reading the lists did (a value written for each
+    // read at most, and the tail deleted), so the answers count only until
+    // that much is left before the deadline.
+    queries.Start(deadline.Earlier(GetTickCount64() - readingFrom));
     queries.Wait();
 
     for (ListPass* pass : readable) pass->WriteBack(queries);

@@ -72,11 +72,10 @@ unsigned long long UsedAddressSpace() {
     return used;
 }
 
-// What the places may add to a pass: the real deadline and what starting
-// the threads costs. Reading and rewriting 10,000 values takes seconds itself
-// under Wine's heap checks on a busy machine, so each pass is held against
-// one with the same registry work: all dropped without a query (empty texts),
-// or the same servers answering "a folder" at once, all kept.
+// The bound from the call: the real deadline and writing back. A pass whose
+// servers all answer at once rewrites 10,000 entries, work the deadline does
+// not cut short, so that one is held against a pass with the same registry
+// work: all dropped without a query (empty texts).
 constexpr unsigned long long kStuckBoundMs = 2200;
 
 unsigned long long WithoutWaiting(const ListFixture& f, const ListsBefore& before, Servers servers) {
@@ -133,9 +132,9 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
         const unsigned long long usedBefore = UsedAddressSpace();
         const unsigned long long took = TimedPass();
         const unsigned long long grown = UsedAddressSpace() - usedBefore;
-        CHECK_MESSAGE(took <= registryWork + kStuckBoundMs,
-                      "expected the pass back within " << kStuckBoundMs << " ms of its registry work ("
-                                                       << registryWork << " ms), got " << took);
+        // From the call: reading the 10,000 entries and sorting their places count too.
+        CHECK_MESSAGE(took <= kStuckBoundMs,
+                      "expected the pass back within " << kStuckBoundMs << " ms of its call, got " << took);
         CheckList(f, kRecentFileListKey, before.files);
         const int threadsNow = testing::ProcessThreadCount();
         CHECK_MESSAGE(
@@ -206,6 +205,34 @@ struct DiskCase {
 };
 
 }  // namespace
+
+TEST_CASE("a server is one place however its name is spelt: slashes, backslashes, mixed, any case") {
+    ListFixture f;
+    const ListsBefore before = {
+        {L"\\\\dead\\a\\x.txt", L"//dead/a/y.txt", L"\\\\dead/b\\gone.txt", L"/\\DEAD\\c/dir",
+         L"//half/bad/gone1", L"\\\\half\\bad\\gone2", L"\\\\half/good/gone3"},
+        {L"//dead/a/dir"}};
+    testing::Store(f, before);
+    const int threadsBefore = testing::ProcessThreadCount();
+    SlowPlaces slow({{L"\\\\dead", INFINITE},
+                     {L"\\\\half\\bad", 0, DRIVE_REMOTE, ERROR_BAD_NET_NAME},
+                     {L"\\\\half\\good", 0}});
+    TimedPass(std::chrono::milliseconds(500));
+    std::vector<std::wstring> kept(before.files.begin(), before.files.end() - 1);
+    CheckList(f, kRecentFileListKey, kept);
+    CheckList(f, kRecentFolderListKey, before.folders);
+    CHECK_MESSAGE(slow.Queries(L"\\\\dead") == 1,
+                  "expected the dead server asked once, got " << slow.Queries(L"\\\\dead"));
+    CHECK_MESSAGE(slow.Queries(L"\\\\half\\bad") == 1,
+                  "expected the share out of reach asked once, got " << slow.Queries(L"\\\\half\\bad"));
+    int threads = testing::ProcessThreadCount();
+    for (const unsigned long long until = testing::NowMs() + 5000;
+         threads > threadsBefore + 1 && testing::NowMs() < until; threads = testing::ProcessThreadCount()) {
+        Sleep(10);
+    }
+    CHECK_MESSAGE(threads == threadsBefore + 1,
+                  "expected one thread for the dead server, got " << threads - threadsBefore);
+}
 
 TEST_CASE(
     "a fixed drive that sleeps 5 s or never answers holds the command 2 s at most and keeps its entries") {

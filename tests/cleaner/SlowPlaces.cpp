@@ -9,6 +9,8 @@
 
 #include <doctest.h>
 
+#include <algorithm>
+
 namespace testing {
 
 struct SlowPlaces::State {
@@ -21,8 +23,10 @@ struct SlowPlaces::State {
     void* realAttributes = nullptr;
     void* realDriveType = nullptr;
 
-    const SlowPlace* PlaceOf(const std::wstring& path) const {
-        // The server of a UNC root read here, not through the cleaner's own reading of it.
+    const SlowPlace* PlaceOf(std::wstring path) const {
+        // The server of a UNC root read here, not through the cleaner's own
+        // reading of it: "/" is a separator as the platform takes it.
+        std::replace(path.begin(), path.end(), L'/', L'\\');
         const std::wstring root = ReachabilityRoot(path);
         const std::wstring server = root.size() > 2 ? root.substr(0, root.find_first_of(L"\\/", 2)) : root;
         for (const SlowPlace& place : places) {
@@ -39,7 +43,7 @@ namespace {
 SlowPlaces::State* g_state = nullptr;
 
 bool IsGone(const std::wstring& path) {
-    const std::size_t name = path.find_last_of(L'\\');
+    const std::size_t name = path.find_last_of(L"\\/");
     return path.compare(name == std::wstring::npos ? 0 : name + 1, 4, L"gone") == 0;
 }
 
