@@ -152,7 +152,8 @@ TEST_CASE("a local disk slow on every query is cleaned over a few passes, severa
     }
 }
 
-TEST_CASE("drive types that take seconds are asked off the calling thread and bound by the deadline") {
+TEST_CASE(
+    "drive types that take seconds are asked off the calling thread: back 2.2 s after the call at most") {
     // A letter mapped to a server that is gone can take seconds to say what it
     // is; the command's thread never asks.
     struct TypeCase {

@@ -60,7 +60,8 @@ TEST_CASE("two commands at once on two threads: both return, only dead entries g
     // A share slow enough for both commands to wait at once, and local entries
     // each judges at once.
     for (int i = 1; i <= 60; ++i) {
-        before.files.push_back(L"\\\\busy\\share\\" + std::wstring(i % 3 ? L"dir" : L"gone") + std::to_wstring(i));
+        before.files.push_back(L"\\\\busy\\share\\" + std::wstring(i % 3 ? L"dir" : L"gone") +
+                               std::to_wstring(i));
         before.folders.push_back(L"R:\\" + std::wstring(i % 2 ? L"dir" : L"gone") + std::to_wstring(i));
     }
     for (const char* name : {"a.txt", "gone1.txt", "b.txt", "gone2.txt", "c.txt"})
@@ -128,7 +129,8 @@ TEST_CASE("the memory of answers is read whole while another command replaces it
     REQUIRE(writer != nullptr);
     int torn = 0;
     unsigned lastSeen = 0;
-    for (std::size_t hash = 1; WaitForSingleObject(writer, 0) == WAIT_TIMEOUT; hash = hash % kRemembered + 1) {
+    for (std::size_t hash = 1; WaitForSingleObject(writer, 0) == WAIT_TIMEOUT;
+         hash = hash % kRemembered + 1) {
         const unsigned pass = history.LastAnswered(hash);
         const std::optional<unsigned> time = history.AnswerTime(hash);
         // Each value is some generation's, never older than one already seen.
