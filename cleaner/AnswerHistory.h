@@ -29,8 +29,8 @@ public:
     unsigned NextPass() noexcept;
     /// The pass that last answered a path of the last pass; 0 for none.
     unsigned LastAnswered(std::size_t pathHash) const noexcept;
-    /// How long a place of the last pass took to answer (milliseconds, its
-    /// latest answer); none when it has never answered.
+    /// How long a place of the last pass took to answer (milliseconds, the
+    /// mean of its answers); none when it has never answered.
     std::optional<unsigned> AnswerTime(std::size_t placeHash) const noexcept;
     /// Replaces what is kept with one pass's: {path hash, last answered} and
     /// {place hash, answer time} for the places that have answered.

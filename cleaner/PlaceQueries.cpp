@@ -60,8 +60,12 @@ struct PlaceLine {
     std::atomic<PlaceKind> kind;
     std::vector<Query*> order;         ///< as asked; fixed before asking starts
     std::atomic<std::size_t> next{0};  ///< the next of `order` to take
-    /// Its latest answer's time in milliseconds, this pass or remembered; kNotAnswered.
+    /// Its answers' mean time in milliseconds, this pass's or remembered;
+    /// kNotAnswered. A mean, so that one answer held up by the machine does
+    /// not make a healthy disk look slow.
     std::atomic<unsigned> answerMs{kNotAnswered};
+    std::atomic<unsigned long long> answeredMs{0};  ///< this pass's answers, summed
+    std::atomic<unsigned> answerCount{0};           ///< this pass's answers
     std::atomic<bool> helpSent{false};
     InFlightLink link;
 };
@@ -113,9 +117,12 @@ bool MayAsk(const PlaceLine& line) noexcept {
            line.next.load(std::memory_order_relaxed) == 0;
 }
 
-/// Whether a place that answers in `ms` is worth more than one asker.
+/// Whether a place whose answers take `ms` is worth more than one asker:
+/// any place but a local disk once it has answered; a local disk only when
+/// slow, and, within a pass, once two answers say so.
 bool WorthHelp(const PlaceLine& line, unsigned ms) noexcept {
-    return PoolOf(line) == SlotPool::Elsewhere || ms >= kSlowQueryMs;
+    if (PoolOf(line) == SlotPool::Elsewhere) return true;
+    return ms >= kSlowQueryMs && ms != kNotAnswered;
 }
 
 DWORD WINAPI AskHelping(void* parameter);
@@ -155,9 +162,13 @@ void AskLine(PlaceLine& line) noexcept {
                            std::memory_order_release);
         const auto took =
             static_cast<unsigned>(std::min<unsigned long long>(GetTickCount64() - askedAt, INT_MAX));
-        line.answerMs.store(took, std::memory_order_relaxed);
+        const unsigned long long sum = line.answeredMs.fetch_add(took, std::memory_order_relaxed) + took;
+        const unsigned count = line.answerCount.fetch_add(1, std::memory_order_relaxed) + 1;
+        line.answerMs.store(static_cast<unsigned>(sum / count), std::memory_order_relaxed);
         RaiseTo(SlowestOf(line), took);
-        if (WorthHelp(line, took)) SendHelp(line);
+        if ((count >= 2 || PoolOf(line) == SlotPool::Elsewhere) &&
+            WorthHelp(line, line.answerMs.load(std::memory_order_relaxed)))
+            SendHelp(line);
     }
 }
 
