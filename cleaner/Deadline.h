@@ -10,6 +10,10 @@ public:
     /// `span` from now.
     static Deadline FromNow(std::chrono::milliseconds span) noexcept;
 
+    /// This deadline, `span` later.
+    Deadline Later(std::chrono::milliseconds span) const noexcept {
+        return Deadline(_tick + static_cast<unsigned long long>(span.count() > 0 ? span.count() : 0));
+    }
     /// This deadline, `ms` earlier.
     Deadline Earlier(unsigned long long ms) const noexcept { return Deadline(_tick > ms ? _tick - ms : 0); }
     /// Milliseconds left; 0 once passed.

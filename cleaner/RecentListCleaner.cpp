@@ -61,8 +61,10 @@ public:
 
     /// Writes the survivors back in order and drops the tail, unless another
     /// program has changed the list since it was read: then it stays exactly
-    /// as that program left it, and the next pass cleans it.
-    void WriteBack(const PlaceQueries& queries) {
+    /// as that program left it, and the next pass cleans it. Stops once
+    /// `bound` has come, as after a failed write: the list keeps every
+    /// survivor, some for now twice, and the next pass finishes it.
+    void WriteBack(const PlaceQueries& queries, const Deadline& bound) {
         std::vector<const ReadEntry*> keepList;
         RepeatFilter repeats;
         for (const ReadEntry& read : _entries) {
@@ -82,7 +84,9 @@ public:
         int position = 1;
         for (const ReadEntry* survivor : keepList) {
             const bool inPlace = survivor->position == position && survivor->entry.storedAsWritten;
-            if (!inPlace && !_key.WriteString(EntryName(position).c_str(), survivor->entry.path)) return;
+            if (!inPlace &&
+                (bound.LeftMs() == 0 || !_key.WriteString(EntryName(position).c_str(), survivor->entry.path)))
+                return;
             ++position;
         }
 
@@ -92,7 +96,7 @@ public:
         // pass removes.
         const int kept = static_cast<int>(keepList.size());
         for (int stale = _entriesRead; stale > kept; --stale) {
-            if (!_key.DeleteValue(EntryName(stale).c_str())) return;
+            if (bound.LeftMs() == 0 || !_key.DeleteValue(EntryName(stale).c_str())) return;
         }
     }
 
@@ -140,7 +144,10 @@ void CleanRecentLists(Deadline deadline) {
     queries.Start(deadline.Earlier(GetTickCount64() - readingFrom));
     queries.Wait();
 
-    for (ListPass* pass : readable) pass->WriteBack(queries);
+    // A list so long that writing it back would run past the editor's bound
+    // is finished by the next pass.
+    const Deadline bound = deadline.Later(kCommandBound - kAnswerTime - kAfterWriting);
+    for (ListPass* pass : readable) pass->WriteBack(queries, bound);
     // Released in reverse order: the passes, the answers (threads still asking
     // keep them), the list keys, then the HKEY_CURRENT_USER wrapper, which
     // lets that shared root go without closing it.
