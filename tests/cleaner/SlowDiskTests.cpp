@@ -4,6 +4,7 @@
 // what a pass cannot judge the next ones do.
 
 #include "CleanerFixture.h"
+#include "ImportPatch.h"
 #include "PlaceQueries.h"
 #include "RecentEntry.h"
 #include "RecentListKeys.h"
@@ -226,4 +227,47 @@ TEST_CASE("servers and local disks each have their own share of the query thread
         }
         CheckList(f, kRecentFileListKey, expected);
     }
+}
+
+namespace {
+
+using SetValueFunction = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+SetValueFunction g_realSetValue = nullptr;
+
+// A registry that takes 20 ms a write: a long list's write-back outlasts the bound.
+LSTATUS WINAPI SlowSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                            DWORD size) {
+    Sleep(20);
+    return g_realSetValue(key, name, reserved, type, data, size);
+}
+
+}  // namespace
+
+TEST_CASE(
+    "writing back that would run past 2.2 s stops there, keeping every survivor; the next pass finishes") {
+    ListFixture f;
+    std::vector<std::wstring> entries = {L"F:\\gone0"};
+    for (int i = 1; i < 200; ++i) entries.push_back(L"F:\\dir" + std::to_wstring(i));
+    testing::Store(f, {entries, {}});
+    SlowPlaces slow({{L"F:", 0, DRIVE_FIXED}});
+    unsigned long long took = 0;
+    {
+        const testing::ScopedImportPatch setValue(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
+                                                  reinterpret_cast<void*>(&SlowSetValue));
+        g_realSetValue = reinterpret_cast<SetValueFunction>(setValue.Original());
+        took = TimedPass();
+    }
+    CHECK_MESSAGE(took <= kBoundMs, "expected the command back within " << kBoundMs << " ms, got " << took);
+    // Moved up as far as the writes went, the rest still where it was: some twice, none lost, no gap.
+    std::vector<std::wstring> now = FilesNow(f);
+    CHECK_MESSAGE(now.size() == entries.size(), "expected no entry deleted yet, got " << now.size());
+    std::vector<std::wstring> distinct = now;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<std::wstring> live = LiveOf(entries);
+    std::sort(live.begin(), live.end());
+    CHECK_MESSAGE(LiveOf(distinct) == live, "expected every survivor still in the list");
+    REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
+    TimedPass();
+    CheckList(f, kRecentFileListKey, LiveOf(entries));
 }
