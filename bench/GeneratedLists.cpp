@@ -105,6 +105,35 @@ std::string ListDifference(HKEY root, const wchar_t* keyPath, const std::vector<
     return {};
 }
 
+// Empty when the list holds File1...FileK, each REG_SZ, that are the entries
+// in their order with some dead ones dropped: what a pass that could not
+// judge everything leaves.
+std::string PartialDifference(HKEY root, const wchar_t* keyPath, const GeneratedList& generated) {
+    std::map<std::wstring, zvk::ZRegistryValue> values = ReadValues(root, keyPath);
+    const std::string list = Narrow(keyPath) + ": ";
+    std::size_t entry = 0, survivor = 0;
+    for (int position = 1;; ++position) {
+        const auto found = values.find(Wide("File" + std::to_string(position)));
+        if (found == values.end()) break;
+        const std::string text = StoredText(found->second);
+        for (; entry < generated.entries.size() && generated.entries[entry] + '\0' != text; ++entry) {
+            const bool live = survivor < generated.survivors.size() &&
+                              generated.survivors[survivor] == generated.entries[entry];
+            if (live) return list + "the live entry \"" + generated.entries[entry] + "\" is gone";
+        }
+        if (entry == generated.entries.size() || found->second.type != REG_SZ)
+            return list + "File" + std::to_string(position) + " is out of order or not as stored";
+        if (survivor < generated.survivors.size() &&
+            generated.survivors[survivor] == generated.entries[entry])
+            ++survivor;
+        ++entry;
+        values.erase(found);
+    }
+    if (survivor != generated.survivors.size()) return list + "a live entry is gone from the end";
+    if (!values.empty()) return list + "got " + Narrow(values.begin()->first) + " beyond the list";
+    return {};
+}
+
 }  // namespace
 
 RecentLists::RecentLists(const GeneratedPaths& paths, int entryCount, int deadShare)
@@ -121,6 +150,16 @@ void StoreLists(HKEY root, const RecentLists& lists) {
 std::string DifferenceFromSurvivors(HKEY root, const RecentLists& lists) {
     std::string difference = ListDifference(root, kRecentFileListKeyW, lists.files.survivors);
     if (difference.empty()) difference = ListDifference(root, kRecentFolderListKeyW, lists.folders.survivors);
+    return difference;
+}
+
+}  // namespace bench
+
+namespace bench {
+
+std::string DifferenceFromPartialPass(HKEY root, const RecentLists& lists) {
+    std::string difference = PartialDifference(root, kRecentFileListKeyW, lists.files);
+    if (difference.empty()) difference = PartialDifference(root, kRecentFolderListKeyW, lists.folders);
     return difference;
 }
 
