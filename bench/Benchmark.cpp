@@ -225,7 +225,8 @@ CallProfile ProfileRun(const Bench& bench, const RecentLists& lists, bool ofComm
         const Stopwatch stopwatch;
         bench.Run(ofCommand);
         profile.runMicros = stopwatch.ElapsedMicroseconds();
-        bench.Check(lists, ofCommand);
+        // (Checked outside the floor's count: the floor is this program, and so is the check.)
+        if (ofCommand) bench.Check(lists, true);
         // Where the first pass could not judge everything in time, the next
         // ones finish: their calls are counted too, and apart from the first
         // pass's, what they spend reading the lists again.
