@@ -188,13 +188,16 @@ void AskRoots(PlaceLine& line) noexcept {
     }
 }
 
-/// Asks one place whose kind is known, under its claim: a place that
-/// answered in the last pass gets its helpers at once.
+/// Asks one place whose kind is known, under its claim. A place that was
+/// slow in the last pass gets its helpers at once, since waiting for its first
+/// answer would leave them no time; any other waits for its first answer, so
+/// that a place now out of reach costs one query, not one per asker.
 void AskPlace(PlaceLine& line) noexcept {
     PlacesInFlight& inFlight = PlacesInFlight::OfModule();
     if (!inFlight.Join(line.link)) return;
     const unsigned known = line.answerMs.load(std::memory_order_relaxed);
-    if (known != kNotAnswered && WorthHelp(line, known) && line.shared->deadline.Allows(known))
+    if (known != kNotAnswered && known >= kSlowQueryMs && WorthHelp(line, known) &&
+        line.shared->deadline.Allows(known))
         SendHelp(line);
     AskLine(line);
     inFlight.Leave(line.link);
@@ -335,7 +338,11 @@ std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
     const wchar_t letter = DriveLetterOf(path);
     if (letter && _ticketOfDrivePath.size() <= list) _ticketOfDrivePath.resize(list + 1);
     auto& ticketOf = letter ? _ticketOfDrivePath[list] : _ticketOfPath;
-    if (const auto known = ticketOf.find(path); known != ticketOf.end()) return known->second;
+    if (_ticketsOfList.size() <= list) _ticketsOfList.resize(list + 1);
+    if (const auto known = ticketOf.find(path); known != ticketOf.end()) {
+        _ticketsOfList[list].push_back(known->second);
+        return known->second;
+    }
 
     // A drive's place is its root: one hash serves both.
     std::wstring root = ReachabilityRoot(path);
@@ -351,6 +358,7 @@ std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
                                                   AnswerHistory::OfModule().LastAnswered(hash));
     line.order.push_back(&query);
     _tickets.push_back(&query);
+    _ticketsOfList[list].push_back(_tickets.size() - 1);
     ticketOf.emplace(path, _tickets.size() - 1);
     return _tickets.size() - 1;
 }
@@ -397,12 +405,40 @@ void PlaceQueries::Wait(std::chrono::milliseconds answerTime) {
     WaitUntil(std::min(_deadline ? _deadline->Tick() : 0, _startedAt + limit));
 }
 
-void PlaceQueries::WaitUntil(unsigned long long tick) {
+void PlaceQueries::Wait(double msPerWrite) {
+    WaitUntil(_deadline ? _deadline->Tick() : 0, msPerWrite);
+}
+
+std::size_t PlaceQueries::WritesPending() const {
+    std::size_t writes = 0;
+    for (const std::vector<std::size_t>& tickets : _ticketsOfList) {
+        for (std::size_t i = 0; i < tickets.size(); ++i) {
+            if (_tickets[tickets[i]]->answer.load(std::memory_order_relaxed) == PathPresence::Missing) {
+                writes += tickets.size() - i;
+                break;
+            }
+        }
+    }
+    return writes;
+}
+
+void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite) {
     SharedAnswers& shared = *_answers;
-    const unsigned long long now = GetTickCount64();
-    if (_waiting && now < tick)
-        WaitForSingleObject(shared.AllDone(),
-                            static_cast<DWORD>(std::min<unsigned long long>(tick - now, INFINITE - 1)));
+    // Looks at what writing back would cost every so often; without a cost,
+    // waits for the deadline in one.
+    constexpr unsigned long long kLookEveryMs = 20;
+    for (unsigned long long now = GetTickCount64(); _waiting && now < tick; now = GetTickCount64()) {
+        unsigned long long until = tick;
+        if (msPerWrite > 0) {
+            const auto writing =
+                static_cast<unsigned long long>(msPerWrite * static_cast<double>(WritesPending()));
+            if (now + writing >= tick) break;
+            until = std::min(tick - writing, now + kLookEveryMs);
+        }
+        if (WaitForSingleObject(shared.AllDone(), static_cast<DWORD>(std::min<unsigned long long>(
+                                                      until - now, INFINITE - 1))) != WAIT_TIMEOUT)
+            break;
+    }
     _answered.reserve(_tickets.size());
     for (const Query* query : _tickets) _answered.push_back(query->answer.load(std::memory_order_acquire));
     // Answers from here on are thrown away, so the threads stop asking and the

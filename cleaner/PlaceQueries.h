@@ -55,8 +55,8 @@ struct PlaceLine;
 /// server, drive or disk can hold the editor's thread; not even a drive's
 /// type is asked on it. A place is a server (all its shares), a drive letter,
 /// or a device namespace. Each is asked by one thread until it has answered
-/// once (in this pass or the last); then by up to kAskersPerPlace, for a
-/// local disk only when it is slow. Local disks and other places draw on
+/// once in the pass (or, slow in the last pass, from the start); then by up
+/// to kAskersPerPlace, a local disk only when it is slow. Local disks and other places draw on
 /// slots of their own (SlotPool); a drive letter waits in the local disks'
 /// share until its type is known.
 ///
@@ -91,6 +91,11 @@ public:
     void Start();
     /// Waits until every place has answered or the deadline has come.
     void Wait();
+    /// The same, but stops waiting once what the answers so far would leave
+    /// to write back, at `msPerWrite` a write or delete, would outlast the
+    /// deadline: what a dead entry makes the list rewrite is every entry of
+    /// it after that one.
+    void Wait(double msPerWrite);
     /// The same, waiting no longer than `answerTime` after Start either.
     void Wait(std::chrono::milliseconds answerTime);
     /// A path's answer as it stood when the wait ended: NoAnswer when it had
@@ -117,12 +122,15 @@ private:
 
     place_queries::PlaceLine& LineOf(HashedName place, wchar_t driveLetter);
     RootProbe& ProbeOf(const HashedName& root, std::size_t list);
-    void WaitUntil(unsigned long long tick);
+    void WaitUntil(unsigned long long tick, double msPerWrite = 0);
+    /// Writes and deletes the answers so far would make, at most.
+    std::size_t WritesPending() const;
 
     place_queries::SharedAnswers* _answers;  ///< one reference of its count is this object's
     std::optional<Deadline> _deadline;       ///< fixed by Start
     std::vector<place_queries::Query*> _tickets;
-    std::unordered_map<std::wstring, std::size_t> _ticketOfPath;                    ///< not on a drive letter
+    std::vector<std::vector<std::size_t>> _ticketsOfList;         ///< each list's tickets, in its order
+    std::unordered_map<std::wstring, std::size_t> _ticketOfPath;  ///< not on a drive letter
     std::vector<std::unordered_map<std::wstring, std::size_t>> _ticketOfDrivePath;  ///< per list
     std::unordered_map<HashedName, place_queries::PlaceLine*, NameHash> _lineOfPlace;
     std::unordered_map<RootKey, RootProbe*, NameHash> _probeOfRoot;

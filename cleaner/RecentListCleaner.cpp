@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
 #include <iterator>
 #include <optional>
@@ -58,6 +59,8 @@ public:
         }
         return true;
     }
+
+    int EntriesRead() const noexcept { return _entriesRead; }
 
     /// Writes the survivors back in order and drops the tail, unless another
     /// program has changed the list since it was read: then it stays exactly
@@ -137,12 +140,16 @@ void CleanRecentLists(Deadline deadline) {
         if (pass.Read(queries)) readable.push_back(&pass);
     }
 
-    // Every path is asked off this thread. Writing back what was judged may
-    // take about as long as reading the lists did (a value written for each
-    // read at most, and the tail deleted), so the answers count only until
-    // that much is left before the deadline.
-    queries.Start(deadline.Earlier(GetTickCount64() - readingFrom));
-    queries.Wait();
+    // Every path is asked off this thread. Each write or delete of the
+    // write-back may cost up to twice a value's read (measured under Wine), so
+    // the answers count only while what they would leave to write back at
+    // that cost still fits before the deadline.
+    int valuesRead = 0;
+    for (const ListPass* pass : readable) valuesRead += pass->EntriesRead();
+    const double msPerWrite =
+        2.0 * static_cast<double>(GetTickCount64() - readingFrom) / std::max(valuesRead, 1);
+    queries.Start(deadline);
+    queries.Wait(msPerWrite);
 
     // A list so long that writing it back would run past the editor's bound
     // is finished by the next pass.

@@ -23,11 +23,11 @@
 /// at once, against one deadline: `deadline`, which the caller takes when the
 /// editor calls it, or `answerTime` from this call. An entry whose answer has
 /// not come by then is kept as it is; the command waits no longer, and an
-/// answer that comes later changes nothing. The answers count only until as
-/// much time is left as reading the lists took, which writing back may take
-/// again; should writing back still run on past the deadline by what
-/// kCommandBound leaves, it stops there as after a failed write (below), and
-/// the next pass finishes the list.
+/// answer that comes later changes nothing. The answers count only while
+/// what they would leave to write back (every entry after a list's first dead
+/// one, at twice a value's read) still fits before the deadline; should
+/// writing back still run on past it by what kCommandBound leaves, it stops
+/// there as after a failed write (below), and the next pass finishes the list.
 ///
 /// A list whose values anyone else changes between its first read and its
 /// first write is not written at all: it stays as the other program left it,
