@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace bench {
@@ -105,31 +106,30 @@ std::string ListDifference(HKEY root, const wchar_t* keyPath, const std::vector<
     return {};
 }
 
-// Empty when the list holds File1...FileK, each REG_SZ, that are the entries
-// in their order with some dead ones dropped: what a pass that could not
-// judge everything leaves.
+// Empty when the list holds File1...FileK, each REG_SZ and one of the entries,
+// and every survivor among them: what a pass that could not judge everything
+// leaves, or one whose write-back stopped at the editor's bound (the
+// survivors moved up so far, then the rest as it stood, some of it twice).
 std::string PartialDifference(HKEY root, const wchar_t* keyPath, const GeneratedList& generated) {
     std::map<std::wstring, zvk::ZRegistryValue> values = ReadValues(root, keyPath);
     const std::string list = Narrow(keyPath) + ": ";
-    std::size_t entry = 0, survivor = 0;
+    std::set<std::string> entries(generated.entries.begin(), generated.entries.end());
+    std::set<std::string> kept;
     for (int position = 1;; ++position) {
         const auto found = values.find(Wide("File" + std::to_string(position)));
         if (found == values.end()) break;
-        const std::string text = StoredText(found->second);
-        for (; entry < generated.entries.size() && generated.entries[entry] + '\0' != text; ++entry) {
-            const bool live = survivor < generated.survivors.size() &&
-                              generated.survivors[survivor] == generated.entries[entry];
-            if (live) return list + "the live entry \"" + generated.entries[entry] + "\" is gone";
-        }
-        if (entry == generated.entries.size() || found->second.type != REG_SZ)
-            return list + "File" + std::to_string(position) + " is out of order or not as stored";
-        if (survivor < generated.survivors.size() &&
-            generated.survivors[survivor] == generated.entries[entry])
-            ++survivor;
-        ++entry;
+        std::string text = StoredText(found->second);
+        if (found->second.type != REG_SZ || text.empty() || text.back() != '\0')
+            return list + "File" + std::to_string(position) + " is not as stored";
+        text.pop_back();
+        if (entries.count(text) == 0)
+            return list + "File" + std::to_string(position) + " is no entry of the list";
+        kept.insert(text);
         values.erase(found);
     }
-    if (survivor != generated.survivors.size()) return list + "a live entry is gone from the end";
+    for (const std::string& survivor : generated.survivors) {
+        if (kept.count(survivor) == 0) return list + "the live entry \"" + survivor + "\" is gone";
+    }
     if (!values.empty()) return list + "got " + Narrow(values.begin()->first) + " beyond the list";
     return {};
 }

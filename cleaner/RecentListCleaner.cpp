@@ -140,14 +140,13 @@ void CleanRecentLists(Deadline deadline) {
         if (pass.Read(queries)) readable.push_back(&pass);
     }
 
-    // Every path is asked off this thread. Each write or delete of the
-    // write-back may cost up to twice a value's read (measured under Wine), so
-    // the answers count only while what they would leave to write back at
-    // that cost still fits before the deadline.
+    // Every path is asked off this thread. A write or delete costs about what
+    // reading a value did, so the answers count only while what they would
+    // leave to write back at that cost still fits before the deadline; a
+    // write-back that runs on all the same stops at the bound (below).
     int valuesRead = 0;
     for (const ListPass* pass : readable) valuesRead += pass->EntriesRead();
-    const double msPerWrite =
-        2.0 * static_cast<double>(GetTickCount64() - readingFrom) / std::max(valuesRead, 1);
+    const double msPerWrite = static_cast<double>(GetTickCount64() - readingFrom) / std::max(valuesRead, 1);
     queries.Start(deadline);
     queries.Wait(msPerWrite);
 

@@ -25,7 +25,7 @@
 /// not come by then is kept as it is; the command waits no longer, and an
 /// answer that comes later changes nothing. The answers count only while
 /// what they would leave to write back (every entry after a list's first dead
-/// one, at twice a value's read) still fits before the deadline; should
+/// one, at what reading a value took) still fits before the deadline; should
 /// writing back still run on past it by what kCommandBound leaves, it stops
 /// there as after a failed write (below), and the next pass finishes the list.
 ///
