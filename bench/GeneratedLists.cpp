@@ -128,7 +128,8 @@ std::string PartialDifference(HKEY root, const wchar_t* keyPath, const Generated
         values.erase(found);
     }
     for (const std::string& survivor : generated.survivors) {
-        if (kept.count(survivor) == 0) return list + "the live entry \"" + survivor + "\" is gone";
+        if (kept.count(survivor) == 0)
+            return std::string(list).append("the live entry \"").append(survivor).append("\" is gone");
     }
     if (!values.empty()) return list + "got " + Narrow(values.begin()->first) + " beyond the list";
     return {};

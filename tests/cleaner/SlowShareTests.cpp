@@ -140,9 +140,9 @@ TEST_CASE("a share at 1.5 s a query: no query sent that cannot come back in time
     constexpr int kPassesNeeded = 10;
     ListFixture f;
     const std::vector<std::wstring> entries = Entries(DeadAt::End);
-    testing::Store(f, {entries, {}});
     const std::wstring share = L"\\\\slower\\share";
     std::vector<std::wstring> onShare;
+    onShare.reserve(entries.size());
     for (const std::wstring& entry : entries) onShare.push_back(share + entry.substr(std::wcslen(kShare)));
     testing::Store(f, {onShare, {}});
     SlowPlaces slow({{share, kQueryMs}});
