@@ -16,6 +16,7 @@ inline constexpr int kSizes[] = {16, 1000, 10000};
 inline constexpr int kDeadPercents[] = {0, 50, 100};
 inline constexpr int kProfiledSize = 1000;
 inline constexpr int kLoadRounds = 200;
+inline constexpr int kMaxPasses = 10;
 
 inline constexpr int kSilentPlaces = 4;
 inline constexpr int kEntriesPerSilentPlace = 5;
@@ -25,7 +26,18 @@ inline constexpr int kDistinctPlaces = 10000;
 inline constexpr int kSlowShareEntries = 40;
 inline constexpr int kSlowShareDead = 10;
 inline constexpr int kSlowShareAnswerMs = 150;
+inline constexpr int kSlowerShareEntries = 40;
+inline constexpr int kSlowerShareDead = 10;  // at the end
+inline constexpr int kSlowerShareAnswerMs = 1500;
 inline constexpr int kAsleepMs = 5000;
+/// Fixed disks slow on every query: its time, entries, every how many one is dead, passes to clean at most.
+struct SlowDiskCase {
+    int queryMs;
+    int entries;
+    int deadEvery;
+    int passesTarget;
+};
+inline constexpr SlowDiskCase kSlowDisks[] = {{300, 100, 4, 5}, {1000, 16, 4, 4}};
 inline constexpr int kEntriesOnAsleepDrive = 5;
 inline constexpr int kPlaceRuns = 3;
 
@@ -39,6 +51,8 @@ inline constexpr double kDistinctPlacesRatioTarget = 2;
 inline constexpr int kSlowShareFirstPassTarget = 30;
 inline constexpr int kSlowSharePassesTarget = 2;
 inline constexpr double kAsleepTargetMs = 2200;
+inline constexpr double kWaitTargetMs = 2200;  // the editor's wait from its call, any scenario
+inline constexpr int kSlowerSharePassesTarget = 10;
 
 /// The module's load and unload against an empty DLL's.
 struct LoadFigures {
@@ -56,7 +70,9 @@ struct CaseFigures {
     int runs;
     double commandMicros;  // median of one run over both lists
     double floorMicros;
-    double ratio;  // median of each repeat's command time over its floor time
+    double ratio;                 // median of each repeat's command time over its floor time
+    double longestCommandMicros;  // the editor's longest wait of the runs
+    int passesToClean;            // of the command, one after another (0: more than kMaxPasses)
 
     double CommandPerEntry() const { return commandMicros / (2.0 * count); }
     double FloorPerEntry() const { return floorMicros / (2.0 * count); }
@@ -67,8 +83,10 @@ struct CallProfile {
     int count = 0;
     int deadPercent = 0;
     CallTally tallies[kPlatformCallKinds];
-    double runMicros = 0;
+    double runMicros = 0;  // of the first pass
     std::vector<std::string> notImported;
+    int passes = 1;                   // until the lists held just the survivors (the calls are of all)
+    long long laterReadingCalls = 0;  // reading the lists again, in the passes after the first
 
     const CallTally& operator[](PlatformCall call) const { return tallies[static_cast<int>(call)]; }
 };
@@ -80,16 +98,25 @@ struct SilentFigures {
     double silentMillis;  // median of the same lists with the silent servers' entries
 };
 
+/// A list cleaned over several passes, apart.
+struct PassFigures {
+    int passes;                // until none of its dead entries is left (0: not within kMaxPasses)
+    double longestWaitMillis;  // the editor's longest wait of those passes
+};
+
 /// Servers and drives that answer unlike the local disks: 10,000 entries on
 /// as many servers against as many on one, all answering "not found" at once;
 /// a share answering each query after 150 ms; a fixed drive asleep for 5 s.
 struct SlowPlaceFigures {
-    double distinctMillis;     // median of one run over 10,000 entries, each on its own server
-    double onePlaceMillis;     // median of one run over 10,000 entries on one server
-    int judgedFirstPass;       // of the slow share's entries, in its first pass
-    int passesToJudgeAll;      // until none of its dead entries is left (0: not within 10)
-    double asleepLocalMillis;  // median of the local lists alone
-    double asleepMillis;       // the same with entries on the sleeping drive in front
+    double distinctMillis;          // median of one run over 10,000 entries, each on its own server
+    double onePlaceMillis;          // median of one run over 10,000 entries on one server
+    int judgedFirstPass;            // of the slow share's entries, in its first pass
+    int passesToJudgeAll;           // until none of its dead entries is left (0: not within kMaxPasses)
+    double slowShareLongestMillis;  // the editor's longest wait of those passes
+    PassFigures slowerShare;        // the share at 1.5 s a query
+    PassFigures slowDisks[2];       // as kSlowDisks
+    double asleepLocalMillis;       // median of the local lists alone
+    double asleepMillis;            // the same with entries on the sleeping drive in front
 };
 
 /// Everything one run measured.

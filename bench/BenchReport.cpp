@@ -5,6 +5,7 @@
 #include "Stopwatch.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@ std::string Grouped(long long number) {
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
     return digits;
 }
+
+/// How many targets were met and missed, for the closing line.
+struct TargetTally {
+    int met = 0;
+    int missed = 0;
+    std::string Count(bool isMet, std::string text) {
+        ++(isMet ? met : missed);
+        return text;
+    }
+};
 
 std::string Verdict(double value, double target) {
     char text[64];
@@ -35,11 +46,19 @@ void PrintCases(const std::vector<CaseFigures>& cases) {
         "each (2N per run), naming real files and folders; dead entries spread evenly. Microseconds\n"
         "per entry, medians of the runs shown, both lists stored afresh before every run; the ratio\n"
         "is the median of each repeat's command time over its floor time, timed back to back.\n\n");
-    std::printf("       N  dead  runs   command us/entry   floor us/entry   ratio\n");
+    std::printf(
+        "       N  dead  runs   command us/entry   floor us/entry   ratio   wait ms: median  longest"
+        "  passes\n");
     for (const CaseFigures& c : cases) {
-        std::printf("  %6s  %3d%%  %4d   %16.2f   %14.2f   %4.2fx\n", Grouped(c.count).c_str(), c.deadPercent,
-                    c.runs, c.CommandPerEntry(), c.FloorPerEntry(), c.ratio);
+        std::printf("  %6s  %3d%%  %4d   %16.2f   %14.2f   %4.2fx   %15.1f  %7.1f  %6s\n",
+                    Grouped(c.count).c_str(), c.deadPercent, c.runs, c.CommandPerEntry(), c.FloorPerEntry(),
+                    c.ratio, c.commandMicros / 1000, c.longestCommandMicros / 1000,
+                    c.passesToClean ? std::to_string(c.passesToClean).c_str() : "more");
     }
+    std::printf(
+        "\n  wait: the editor's, from its call to the command's return; passes: the command's, one after\n"
+        "  another, until only the survivors are left (%d at most).\n",
+        kMaxPasses);
 }
 
 const CaseFigures* FindCase(const std::vector<CaseFigures>& cases, int count, int deadPercent) {
@@ -153,8 +172,14 @@ std::string CallsVerdict(const ProfilePair& pair) {
         }
     }
     const double entries = 2.0 * pair.first.count;
-    char text[160];
-    if (differences.empty()) {
+    char text[200];
+    if (pair.first.passes > 1) {
+        // Over several passes: no more than the floor's calls and the later passes' reading of the lists.
+        const long long allowed = floorCalls + pair.first.laterReadingCalls;
+        std::snprintf(text, sizeof text, "%s (over %d passes: %lld calls, floor %lld + reading again %lld)",
+                      commandCalls <= allowed ? "met" : "MISSED", pair.first.passes, commandCalls, floorCalls,
+                      pair.first.laterReadingCalls);
+    } else if (differences.empty()) {
         std::snprintf(text, sizeof text, "met (%.3f per entry, the floor's)",
                       static_cast<double>(commandCalls) / entries);
     } else {
@@ -187,55 +212,106 @@ void PrintSlowPlaces(const SlowPlaceFigures& figures) {
                 Grouped(kDistinctPlaces).c_str(), figures.onePlaceMillis);
     std::printf("  a share answering after %d ms, %d entries (%d dead, spread), passes apart:\n",
                 kSlowShareAnswerMs, kSlowShareEntries, kSlowShareDead);
-    std::printf("    judged in the first pass %d, passes to judge all %d\n", figures.judgedFirstPass,
-                figures.passesToJudgeAll);
+    std::printf("    judged in the first pass %d, passes to judge all %d, longest wait %.1f ms\n",
+                figures.judgedFirstPass, figures.passesToJudgeAll, figures.slowShareLongestMillis);
+    std::printf("  a share answering after %d ms, %d entries (%d dead, at the end), passes apart:\n",
+                kSlowerShareAnswerMs, kSlowerShareEntries, kSlowerShareDead);
+    std::printf("    passes to judge all %d, longest wait %.1f ms\n", figures.slowerShare.passes,
+                figures.slowerShare.longestWaitMillis);
+    for (std::size_t disk = 0; disk < std::size(kSlowDisks); ++disk) {
+        const SlowDiskCase& c = kSlowDisks[disk];
+        std::printf(
+            "  a fixed disk answering every query after %d ms, %d entries (every %dth dead), passes apart:\n",
+            c.queryMs, c.entries, c.deadEvery);
+        std::printf("    passes to judge all %d, longest wait %.1f ms\n", figures.slowDisks[disk].passes,
+                    figures.slowDisks[disk].longestWaitMillis);
+    }
     std::printf("  the lists of %s entries each (50%% dead) alone                 %9.1f ms\n",
                 Grouped(kProfiledSize).c_str(), figures.asleepLocalMillis);
     std::printf("  with %d entries each on a fixed drive asleep for %d s in front %9.1f ms\n",
                 kEntriesOnAsleepDrive, kAsleepMs / 1000, figures.asleepMillis);
 }
 
-void PrintPlaceTargets(const SlowPlaceFigures& places) {
+std::string AtMost(TargetTally& tally, double value, double target) {
+    return tally.Count(value <= target, Verdict(value, target));
+}
+
+std::string PassesVerdict(TargetTally& tally, int passes, int target) {
+    const bool met = passes > 0 && passes <= target;
+    return tally.Count(met, std::to_string(passes) + ": " + (met ? "met" : "MISSED") + " (at most " +
+                                std::to_string(target) + ")");
+}
+
+void PrintPlaceTargets(const SlowPlaceFigures& places, TargetTally& tally) {
     std::printf("  %s distinct places at once, in ms:        %s\n", Grouped(kDistinctPlaces).c_str(),
-                Verdict(places.distinctMillis, kDistinctPlacesTargetMs).c_str());
-    std::printf("  %s distinct places / one place:           %s\n", Grouped(kDistinctPlaces).c_str(),
-                Verdict(places.distinctMillis / places.onePlaceMillis, kDistinctPlacesRatioTarget).c_str());
-    std::printf("  150 ms share, judged in the first pass:    %d: %s (at least %d)\n", places.judgedFirstPass,
-                places.judgedFirstPass >= kSlowShareFirstPassTarget ? "met" : "MISSED",
-                kSlowShareFirstPassTarget);
+                AtMost(tally, places.distinctMillis, kDistinctPlacesTargetMs).c_str());
     std::printf(
-        "  150 ms share, passes to judge all:         %d: %s (at most %d)\n", places.passesToJudgeAll,
-        places.passesToJudgeAll > 0 && places.passesToJudgeAll <= kSlowSharePassesTarget ? "met" : "MISSED",
-        kSlowSharePassesTarget);
+        "  %s distinct places / one place:           %s\n", Grouped(kDistinctPlaces).c_str(),
+        AtMost(tally, places.distinctMillis / places.onePlaceMillis, kDistinctPlacesRatioTarget).c_str());
+    const bool firstPassMet = places.judgedFirstPass >= kSlowShareFirstPassTarget;
+    std::printf("  150 ms share, judged in the first pass:    %d: %s (at least %d)\n", places.judgedFirstPass,
+                tally.Count(firstPassMet, firstPassMet ? "met" : "MISSED").c_str(),
+                kSlowShareFirstPassTarget);
+    std::printf("  150 ms share, passes to judge all:         %s\n",
+                PassesVerdict(tally, places.passesToJudgeAll, kSlowSharePassesTarget).c_str());
+    std::printf("  150 ms share, longest wait in ms:          %s\n",
+                AtMost(tally, places.slowShareLongestMillis, kWaitTargetMs).c_str());
+    std::printf("  1.5 s share, passes to judge all:          %s\n",
+                PassesVerdict(tally, places.slowerShare.passes, kSlowerSharePassesTarget).c_str());
+    std::printf("  1.5 s share, longest wait in ms:           %s\n",
+                AtMost(tally, places.slowerShare.longestWaitMillis, kWaitTargetMs).c_str());
+    for (std::size_t disk = 0; disk < std::size(kSlowDisks); ++disk) {
+        const SlowDiskCase& c = kSlowDisks[disk];
+        std::printf("  disk at %4d ms a query, passes to clean:   %s\n", c.queryMs,
+                    PassesVerdict(tally, places.slowDisks[disk].passes, c.passesTarget).c_str());
+        std::printf("  disk at %4d ms a query, longest wait, ms:  %s\n", c.queryMs,
+                    AtMost(tally, places.slowDisks[disk].longestWaitMillis, kWaitTargetMs).c_str());
+    }
     std::printf("  a fixed drive asleep 5 s adds, in ms:       %s\n",
-                Verdict(places.asleepMillis - places.asleepLocalMillis, kAsleepTargetMs).c_str());
+                AtMost(tally, places.asleepMillis - places.asleepLocalMillis, kAsleepTargetMs).c_str());
+    std::printf("  with the drive asleep, the wait in ms:      %s\n",
+                AtMost(tally, places.asleepMillis, kWaitTargetMs).c_str());
 }
 
 void PrintTargets(const std::vector<CaseFigures>& cases, const std::vector<ProfilePair>& profiles,
-                  const LoadFigures& load, const SilentFigures& silent) {
+                  const LoadFigures& load, const SilentFigures& silent, TargetTally& tally) {
     std::printf("\nTargets\n\n");
     for (const ProfilePair& pair : profiles) {
+        const std::string verdict = CallsVerdict(pair);
         std::printf("  calls = the floor's at %6s entries, %3d%% dead: %s\n",
-                    Grouped(pair.first.count).c_str(), pair.first.deadPercent, CallsVerdict(pair).c_str());
+                    Grouped(pair.first.count).c_str(), pair.first.deadPercent,
+                    tally.Count(verdict.rfind("met", 0) == 0, verdict).c_str());
     }
     for (const int count : {1000, 10000}) {
         for (const int dead : kDeadPercents) {
             const CaseFigures* c = FindCase(cases, count, dead);
             std::printf("  command / floor at %6s entries, %3d%% dead: %s\n", Grouped(count).c_str(), dead,
-                        Verdict(c->ratio, kCommandTarget).c_str());
+                        AtMost(tally, c->ratio, kCommandTarget).c_str());
         }
     }
     for (const int dead : kDeadPercents) {
         const CaseFigures* small = FindCase(cases, 1000, dead);
         const CaseFigures* large = FindCase(cases, 10000, dead);
         std::printf("  command growth 10,000 / 1,000,   %3d%% dead: %s, floor %.2f\n", dead,
-                    Verdict(large->commandMicros / small->commandMicros, kGrowthTarget).c_str(),
+                    AtMost(tally, large->commandMicros / small->commandMicros, kGrowthTarget).c_str(),
                     large->floorMicros / small->floorMicros);
     }
+    for (const CaseFigures& c : cases) {
+        std::printf("  longest wait at %6s entries, %3d%% dead, ms: %s\n", Grouped(c.count).c_str(),
+                    c.deadPercent, AtMost(tally, c.longestCommandMicros / 1000, kWaitTargetMs).c_str());
+    }
+    for (const CaseFigures& c : cases) {
+        // Where the floor itself fits within the bound, one pass cleans; beyond it, two.
+        const int target = c.floorMicros / 1000 <= kWaitTargetMs ? 1 : 2;
+        std::printf("  passes to clean at %6s entries, %3d%% dead: %s\n", Grouped(c.count).c_str(),
+                    c.deadPercent, PassesVerdict(tally, c.passesToClean, target).c_str());
+    }
     std::printf("  load + unload / empty module:              %s\n",
-                Verdict(load.moduleMicros / load.emptyMicros, kLoadTarget).c_str());
+                AtMost(tally, load.moduleMicros / load.emptyMicros, kLoadTarget).c_str());
     std::printf("  %d silent servers add, in ms:               %s\n", kSilentPlaces,
-                Verdict(silent.silentMillis - silent.localMillis, kSilentTargetMs).c_str());
+                AtMost(tally, silent.silentMillis - silent.localMillis, kSilentTargetMs).c_str());
+    std::printf("  with %d silent servers, the wait in ms:     %s\n", kSilentPlaces,
+                AtMost(tally, silent.silentMillis, kWaitTargetMs).c_str());
 }
 
 }  // namespace
@@ -254,8 +330,15 @@ void PrintReport(const Results& results) {
     PrintProfiles(results.profiles);
     PrintSilentServers(results.silent);
     PrintSlowPlaces(results.places);
-    PrintTargets(results.cases, results.profiles, results.load, results.silent);
-    PrintPlaceTargets(results.places);
+    TargetTally tally;
+    PrintTargets(results.cases, results.profiles, results.load, results.silent, tally);
+    PrintPlaceTargets(results.places, tally);
+    if (tally.missed == 0) {
+        std::printf("\nVerdict: all %d targets met.\n", tally.met);
+    } else {
+        std::printf("\nVerdict: %d of %d targets MISSED (see above).\n", tally.missed,
+                    tally.met + tally.missed);
+    }
 }
 
 }  // namespace bench

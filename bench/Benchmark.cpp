@@ -129,8 +129,12 @@ public:
 
     HKEY Root() const { return _scratch.Key(); }
 
+    // The command stops at its deadline: a pass that judged only part of the
+    // lists may leave dead entries, never drop a live one (the passes it takes
+    // to clean are counted apart).
     void Check(const RecentLists& lists, bool ofCommand) const {
-        const std::string difference = DifferenceFromSurvivors(_scratch.Key(), lists);
+        const std::string difference = ofCommand ? DifferenceFromPartialPass(_scratch.Key(), lists)
+                                                 : DifferenceFromSurvivors(_scratch.Key(), lists);
         if (!difference.empty()) {
             throw std::runtime_error(std::string(ofCommand ? "the command" : "the floor") + " at " +
                                      std::to_string(lists.count) + " entries, " +
@@ -162,14 +166,26 @@ public:
         _ratios.push_back(_command.back() / _floor.back());
     }
 
+    /// Passes of the command, one after another, until the lists hold just
+    /// the survivors; 0 when kMaxPasses are not enough.
+    void MeasurePasses(const Bench& bench) {
+        bench.Prepare(_lists);
+        for (int pass = 1; pass <= kMaxPasses && _passes == 0; ++pass) {
+            bench.Run(true);
+            if (DifferenceFromSurvivors(bench.Root(), _lists).empty()) _passes = pass;
+        }
+    }
+
     CaseFigures Figures() const {
-        return {_lists.count, _lists.deadPercent, _runs, Median(_command), Median(_floor), Median(_ratios)};
+        return {_lists.count,    _lists.deadPercent, _runs,  Median(_command), Median(_floor),
+                Median(_ratios), Longest(_command),  _passes};
     }
 
 private:
     RecentLists _lists;
     int _runs;
     std::vector<double> _command, _floor, _ratios;
+    int _passes = 0;
 };
 
 // Repeat `round` of `rounds` includes a case of `runs` repeats when its share
@@ -190,6 +206,7 @@ std::vector<CaseFigures> MeasureCases(const Bench& bench, const GeneratedPaths& 
             if (TakesPart(round, samples.Runs(), rounds)) samples.MeasureOnce(bench);
         }
     }
+    for (CaseSamples& samples : cases) samples.MeasurePasses(bench);
     std::vector<CaseFigures> figures;
     figures.reserve(cases.size());
     for (const CaseSamples& samples : cases) figures.push_back(samples.Figures());
@@ -208,6 +225,26 @@ CallProfile ProfileRun(const Bench& bench, const RecentLists& lists, bool ofComm
         const Stopwatch stopwatch;
         bench.Run(ofCommand);
         profile.runMicros = stopwatch.ElapsedMicroseconds();
+        // (Checked outside the floor's count: the floor is this program, and so is the check.)
+        if (ofCommand) bench.Check(lists, true);
+        // Where the first pass could not judge everything in time, the next
+        // ones finish: their calls are counted too, and apart from the first
+        // pass's, what they spend reading the lists again.
+        const auto readingCalls = [&] {
+            long long reading = 0;
+            for (const PlatformCall call : {PlatformCall::ValueProbe, PlatformCall::ValueRead,
+                                            PlatformCall::DriveType, PlatformCall::ChangeNotify})
+                reading += calls.Tally(call).calls;
+            return reading;
+        };
+        const long long firstReading = readingCalls();
+        for (profile.passes = 1; ofCommand && profile.passes < kMaxPasses &&
+                                 !DifferenceFromSurvivors(bench.Root(), lists).empty();
+             ++profile.passes) {
+            bench.Run(true);
+            bench.Check(lists, true);
+        }
+        profile.laterReadingCalls = readingCalls() - firstReading;
         for (int kind = 0; kind < kPlatformCallKinds; ++kind) {
             profile.tallies[kind] = calls.Tally(static_cast<PlatformCall>(kind));
         }
@@ -285,13 +322,16 @@ SilentFigures MeasureSilentServers(const Bench& bench, const GeneratedPaths& pat
 // What the module's attribute and drive-type queries meet on them, as Windows
 // would answer (Wine has no such servers or drives): below \\far every path
 // is not there, at once; below \\slow\share each query answers after
-// 150 ms, names starting with "gone" not there and the rest folders; F: is a
-// fixed drive whose first query takes 5 s, after which its paths are folders.
+// 150 ms, below \\slower\share after 1.5 s, names starting with "gone" not
+// there and the rest folders; F: is a fixed drive whose first query takes 5 s,
+// after which its paths are folders; G: a fixed drive slow on every query,
+// its root included, with names as on the shares.
 struct SlowPlaces {
     decltype(&GetFileAttributesW) realAttributes = nullptr;
     decltype(&GetDriveTypeW) realDriveType = nullptr;
     LONG driveAsked = 0;
     LONG answered = 0;  // on \\slow, so far
+    DWORD slowDiskMs = 0;
 } g_places;
 
 bool Below(LPCWSTR path, const wchar_t* prefix) {
@@ -310,6 +350,10 @@ DWORD WINAPI SlowPlaceAttributes(LPCWSTR path) {
         InterlockedIncrement(&g_places.answered);
         return std::wcsstr(path, L"\\gone") ? NotThere() : FILE_ATTRIBUTE_DIRECTORY;
     }
+    if (Below(path, L"\\\\slower\\") || Below(path, L"G:")) {
+        Sleep(Below(path, L"G:") ? g_places.slowDiskMs : kSlowerShareAnswerMs);
+        return std::wcsstr(path, L"\\gone") ? NotThere() : FILE_ATTRIBUTE_DIRECTORY;
+    }
     if (Below(path, L"F:")) {
         if (InterlockedIncrement(&g_places.driveAsked) == 1) Sleep(kAsleepMs);
         return FILE_ATTRIBUTE_DIRECTORY;
@@ -318,7 +362,8 @@ DWORD WINAPI SlowPlaceAttributes(LPCWSTR path) {
 }
 
 UINT WINAPI SlowPlaceDriveType(LPCWSTR root) {
-    if (root && (root[0] == L'F' || root[0] == L'f')) return DRIVE_FIXED;
+    if (root && (root[0] == L'F' || root[0] == L'f' || root[0] == L'G' || root[0] == L'g'))
+        return DRIVE_FIXED;
     return g_places.realDriveType(root);
 }
 
@@ -361,6 +406,37 @@ RecentLists FileListOf(const GeneratedPaths& paths, std::vector<std::string> ent
     return lists;
 }
 
+/// `count` entries below `prefix`, every `deadEvery`-th dead (0: the last
+/// `dead` ones), in the file list alone.
+RecentLists SlowList(const GeneratedPaths& paths, const std::string& prefix, int count, int deadEvery,
+                     int dead) {
+    std::vector<std::string> entries, live;
+    for (int i = 1; i <= count; ++i) {
+        const bool isDead = deadEvery ? i % deadEvery == 0 : i > count - dead;
+        entries.push_back(prefix + (isDead ? "gone" : "dir") + std::to_string(i));
+        if (!isDead) live.push_back(entries.back());
+    }
+    return FileListOf(paths, entries, live);
+}
+
+/// Passes of the command, each once the last one's threads have ended, until
+/// the lists hold just the survivors (0: not within kMaxPasses), and the
+/// editor's longest wait among them.
+PassFigures PassesToClean(const Bench& bench, const RecentLists& lists, int threadsBefore) {
+    PassFigures figures{};
+    bench.Prepare(lists);
+    for (int pass = 1; pass <= kMaxPasses && figures.passes == 0; ++pass) {
+        const Stopwatch stopwatch;
+        bench.Run(true);
+        figures.longestWaitMillis =
+            std::max(figures.longestWaitMillis, stopwatch.ElapsedMicroseconds() / 1000);
+        bench.Check(lists, true);
+        WaitForQueryThreads(threadsBefore);
+        if (DifferenceFromSurvivors(bench.Root(), lists).empty()) figures.passes = pass;
+    }
+    return figures;
+}
+
 SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& paths, HMODULE module) {
     const ModuleImport attributes(module, "GetFileAttributesW",
                                   reinterpret_cast<void*>(&SlowPlaceAttributes));
@@ -397,13 +473,28 @@ SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& pat
         if (!isDead) live.push_back(share.back());
     }
     bench.Prepare(FileListOf(paths, share, live));
-    for (int pass = 1; pass <= 10 && figures.passesToJudgeAll == 0; ++pass) {
+    for (int pass = 1; pass <= kMaxPasses && figures.passesToJudgeAll == 0; ++pass) {
         const LONG before = g_places.answered;
+        const Stopwatch stopwatch;
         bench.Run(true);
+        figures.slowShareLongestMillis =
+            std::max(figures.slowShareLongestMillis, stopwatch.ElapsedMicroseconds() / 1000);
         if (pass == 1) figures.judgedFirstPass = static_cast<int>(g_places.answered - before);
         WaitForQueryThreads(threadsBefore);
         if (DifferenceFromSurvivors(bench.Root(), FileListOf(paths, share, live)).empty())
             figures.passesToJudgeAll = pass;
+    }
+
+    // A share at 1.5 s a query, and a fixed disk slow on every query.
+    figures.slowerShare =
+        PassesToClean(bench, SlowList(paths, "\\\\slower\\share\\", kSlowerShareEntries, 0, kSlowerShareDead),
+                      threadsBefore);
+    for (int disk = 0; disk < 2; ++disk) {
+        const SlowDiskCase& c = kSlowDisks[disk];
+        g_places.slowDiskMs = static_cast<DWORD>(c.queryMs);
+        figures.slowDisks[disk] = PassesToClean(
+            bench, SlowList(paths, "G:\\disk" + std::to_string(disk) + "\\", c.entries, c.deadEvery, 0),
+            threadsBefore);
     }
 
     // The drive asleep: the local lists alone, and with its entries in front.

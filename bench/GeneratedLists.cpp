@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace bench {
@@ -105,6 +106,35 @@ std::string ListDifference(HKEY root, const wchar_t* keyPath, const std::vector<
     return {};
 }
 
+// Empty when the list holds File1...FileK, each REG_SZ and one of the entries,
+// and every survivor among them: what a pass that could not judge everything
+// leaves, or one whose write-back stopped at the editor's bound (the
+// survivors moved up so far, then the rest as it stood, some of it twice).
+std::string PartialDifference(HKEY root, const wchar_t* keyPath, const GeneratedList& generated) {
+    std::map<std::wstring, zvk::ZRegistryValue> values = ReadValues(root, keyPath);
+    const std::string list = Narrow(keyPath) + ": ";
+    std::set<std::string> entries(generated.entries.begin(), generated.entries.end());
+    std::set<std::string> kept;
+    for (int position = 1;; ++position) {
+        const auto found = values.find(Wide("File" + std::to_string(position)));
+        if (found == values.end()) break;
+        std::string text = StoredText(found->second);
+        if (found->second.type != REG_SZ || text.empty() || text.back() != '\0')
+            return list + "File" + std::to_string(position) + " is not as stored";
+        text.pop_back();
+        if (entries.count(text) == 0)
+            return list + "File" + std::to_string(position) + " is no entry of the list";
+        kept.insert(text);
+        values.erase(found);
+    }
+    for (const std::string& survivor : generated.survivors) {
+        if (kept.count(survivor) == 0)
+            return std::string(list).append("the live entry \"").append(survivor).append("\" is gone");
+    }
+    if (!values.empty()) return list + "got " + Narrow(values.begin()->first) + " beyond the list";
+    return {};
+}
+
 }  // namespace
 
 RecentLists::RecentLists(const GeneratedPaths& paths, int entryCount, int deadShare)
@@ -121,6 +151,16 @@ void StoreLists(HKEY root, const RecentLists& lists) {
 std::string DifferenceFromSurvivors(HKEY root, const RecentLists& lists) {
     std::string difference = ListDifference(root, kRecentFileListKeyW, lists.files.survivors);
     if (difference.empty()) difference = ListDifference(root, kRecentFolderListKeyW, lists.folders.survivors);
+    return difference;
+}
+
+}  // namespace bench
+
+namespace bench {
+
+std::string DifferenceFromPartialPass(HKEY root, const RecentLists& lists) {
+    std::string difference = PartialDifference(root, kRecentFileListKeyW, lists.files);
+    if (difference.empty()) difference = PartialDifference(root, kRecentFolderListKeyW, lists.folders);
     return difference;
 }
 

@@ -35,4 +35,9 @@ void StoreLists(HKEY root, const RecentLists& lists);
 /// hold exactly File1...FileK with the survivors' text and nothing else.
 std::string DifferenceFromSurvivors(HKEY root, const RecentLists& lists);
 
+/// The same for a pass that may not have judged every entry in time, or
+/// whose write-back stopped at the editor's bound: empty when each list holds
+/// only its entries, every survivor among them, with no gap.
+std::string DifferenceFromPartialPass(HKEY root, const RecentLists& lists);
+
 }  // namespace bench

@@ -29,5 +29,7 @@ private:
 
 /// The middle sample (the mean of the two middle ones for an even count).
 double Median(std::vector<double> samples);
+/// The largest sample; 0 for none.
+double Longest(const std::vector<double>& samples);
 
 }  // namespace bench

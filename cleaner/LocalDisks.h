@@ -1,20 +1,11 @@
 #pragma once
 
-#include <string>
-
-/// Which paths lie on a local fixed disk or RAM disk: those the command asks
-/// about on its own thread, because their answers come at once. Everything
-/// else absolute (a server's share, a network, removable or optical drive, a
-/// letter of unknown type or with no volume) may keep a query waiting for the
-/// network or for a drive to spin up, so it is asked elsewhere.
+/// True when a drive letter names a local fixed disk or RAM disk: the places
+/// that have query slots of their own (SlotPool::LocalDisks). Everything else
+/// (a network, removable or optical drive, a letter of unknown type or with no
+/// volume) may keep a query waiting for the network or for a drive to spin up,
+/// and is asked as the servers are.
 ///
-/// Asks GetDriveTypeW once per drive letter for the object's lifetime (one command).
-class LocalDisks {
-public:
-    /// True for "X:\..." (also behind "\\?\" or "\\.\") on a fixed or RAM disk.
-    bool Hold(const std::wstring& path);
-
-private:
-    enum class Kind : char { Unasked, Local, Elsewhere };
-    Kind _letters[26] = {};
-};
+/// Asks GetDriveTypeW, which can itself take seconds for a letter mapped to a
+/// server that is gone: only ever called on a query thread.
+bool IsLocalDisk(wchar_t letter) noexcept;

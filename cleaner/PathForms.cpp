@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -62,7 +63,12 @@ std::wstring ReachabilityRoot(const std::wstring& path) {
         if (rest.size() >= 4 && SameTextIgnoringCase(rest.substr(0, 4), L"UNC\\"))
             rest = L"\\\\" + rest.substr(4);
     }
-    if (IsUncRoot(rest)) return rest.substr(0, SkipComponents(rest, 2, 2));
+    if (IsUncRoot(rest)) {
+        // "//server/share" and mixed forms name the place "\\server\share" does.
+        std::wstring root = rest.substr(0, SkipComponents(rest, 2, 2));
+        std::replace(root.begin(), root.end(), L'/', L'\\');
+        return root;
+    }
     if (rest.size() >= 2 && rest[1] == L':' && IsDriveLetter(rest[0])) return rest.substr(0, 2);
     return {};
 }

@@ -19,7 +19,8 @@ std::size_t RootHash(const std::wstring& root);
 
 /// The root a path's reachability depends on: "\\server\share" for UNC paths
 /// (also behind "\\?\UNC\"), "X:" for drive paths (also behind "\\?\" or
-/// "\\.\"), empty for other paths.
+/// "\\.\"), empty for other paths. A UNC root is given with backslashes
+/// whatever the path's slashes, so that every spelling names one place.
 std::wstring ReachabilityRoot(const std::wstring& path);
 
 /// The place a path is asked at, the unit whose slowness its paths share:

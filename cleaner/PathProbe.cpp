@@ -82,8 +82,20 @@ RootProbe::Known RootProbe::DriveRoot() noexcept {
     if (_driveRootKnown.compare_exchange_strong(known, Known::Asking, std::memory_order_acq_rel)) {
         known = GetFileAttributesW(_driveRoot) != INVALID_FILE_ATTRIBUTES ? Known::There : Known::Gone;
         _driveRootKnown.store(known, std::memory_order_release);
+        return known;
+    }
+    // Another thread is asking it: its answer decides this path too, so that
+    // a place asked by several threads judges exactly as one would. Waiting
+    // here holds this thread no longer than that query holds the other.
+    while (known == Known::Asking) {
+        Sleep(1);
+        known = _driveRootKnown.load(std::memory_order_acquire);
     }
     return known;
+}
+
+void RootProbe::AskDriveRoot() noexcept {
+    if (_driveRoot[0] != L'\0' && !_unreachable.load(std::memory_order_relaxed)) DriveRoot();
 }
 
 PathPresence RootProbe::Ask(const std::wstring& form) noexcept {
@@ -100,14 +112,7 @@ PathPresence RootProbe::Ask(const std::wstring& form) noexcept {
         // A server that answers "not there" is there; a drive letter may have
         // no volume behind it now (an unplugged stick, an unmapped drive).
         if (_driveRoot[0] == L'\0') return PathPresence::Missing;
-        switch (DriveRoot()) {
-        case Known::There:
-            return PathPresence::Missing;
-        case Known::Gone:
-            return Unreachable();
-        default:  // another thread is asking the root right now
-            return PathPresence::CannotTell;
-        }
+        return DriveRoot() == Known::There ? PathPresence::Missing : Unreachable();
     case AttributeError::RootUnreachable:
         return _hasRoot ? Unreachable() : PathPresence::CannotTell;
     default:

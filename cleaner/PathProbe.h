@@ -55,10 +55,14 @@ public:
 
     /// What the platform says of a path given as its QueryForm (empty: CannotTell).
     PathPresence Ask(const std::wstring& form) noexcept;
+    /// On a drive, asks its root now, before any path is found missing: on a
+    /// slow drive asked several paths at a time, so that each miss does not
+    /// wait for a second slow query. Nothing elsewhere.
+    void AskDriveRoot() noexcept;
 
 private:
     enum class Known : char { Unasked, Asking, There, Gone };
-    /// Whether the drive's root folder is there; Asking while another thread asks it.
+    /// Whether the drive's root folder is there, asked by the first thread to need it.
     Known DriveRoot() noexcept;
     PathPresence Unreachable() noexcept;
 

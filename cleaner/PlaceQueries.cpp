@@ -1,236 +1,280 @@
-// The query threads' lifetime. Each thread takes, in this order:
-//
-//   1. a query slot (QuerySlots): the module's cap on threads, so that the
-//      first thing taken is the one whose lack stops the start at no cost;
-//   2. a module reference (GetModuleHandleExW): the module stays mapped until
-//      the thread has returned from its last query, even if the editor has
-//      unloaded it meanwhile;
-//   3. a reference to the pass's shared answers: the lines it asks live there,
-//      and the command may have let go of them long before;
-//   4. one count of the pass's asking: the command waits, at most until its
-//      deadline, for that count to reach zero;
-//   5. while it asks one place, that place's in-flight claim (PlacesInFlight):
-//      the next pass does not ask a place an earlier one still asks.
-//
-// ThreadHolds takes 1 to 4 for a thread about to start and gives them back,
-// in reverse, when it cannot; once the thread runs they are its own, and it
-// gives them back in the same reverse order: the claim as it leaves each
-// place (before the asking count, so a pass that sees every answer in finds
-// the place free), the asking count, the shared answers (which may free
-// them), the slot, and last the module, with FreeLibraryAndExitThread, so the
-// thread never returns into a module that may go with that call.
-//
-// A thread allocates nothing: everything it asks and answers is made before it
-// starts, since on a thread whose memory has run out even throwing would end
-// the process.
+// What is asked when: which thread takes which place, when a place gets more
+// askers, and which query is not started because it could not come back in
+// time. How a thread holds what it needs and gives it back: QueryThreads.
 
 #include "PlaceQueries.h"
 
 #include "AnswerHistory.h"
+#include "LocalDisks.h"
 #include "PlacesInFlight.h"
+#include "QueryThreads.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
+#include <climits>
+#include <deque>
 
 namespace place_queries {
 
-namespace {
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+enum class PlaceKind : char {
+    Unknown,    ///< a drive letter whose type has not been asked yet
+    LocalDisk,  ///< a fixed or RAM disk
+    Elsewhere,  ///< a server, a device, any other drive
 };
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
-}  // namespace
+constexpr unsigned kNotAnswered = UINT_MAX;
 
 /// One path to ask, and its answer once it has come.
 struct Query {
-    Query(std::wstring asked, RootProbe& rootProbe, std::size_t pathHash, unsigned answeredIn)
-        : form(std::move(asked)), root(&rootProbe), hash(pathHash), lastAnswered(answeredIn) {}
+    Query(std::wstring asked, RootProbe& listRoot, RootProbe& bothLists, std::size_t pathHash,
+          unsigned answeredIn)
+        : form(std::move(asked)),
+          ownListRoot(&listRoot),
+          sharedRoot(&bothLists),
+          hash(pathHash),
+          lastAnswered(answeredIn) {}
 
-    std::wstring form;  ///< the QueryForm
-    RootProbe* root;
-    std::size_t hash;       ///< of the path's text, for AnswerHistory
-    unsigned lastAnswered;  ///< the pass that last answered it, for the order of asking
+    std::wstring form;       ///< the QueryForm
+    RootProbe* ownListRoot;  ///< on a local disk: its list's own memory of unreachable roots
+    RootProbe* sharedRoot;   ///< elsewhere: one for both lists
+    std::size_t hash;        ///< of the path's text, for AnswerHistory
+    unsigned lastAnswered;   ///< the pass that last answered it, for the order of asking
     std::atomic<PathPresence> answer{PathPresence::NoAnswer};
 };
 
 /// One place's queries and what has been answered of them.
 struct PlaceLine {
-    PlaceLine(std::wstring name, bool onLocalDisk, SharedAnswers& answers)
-        : place(std::move(name)), local(onLocalDisk), shared(&answers) {}
+    PlaceLine(std::wstring name, std::size_t nameHash, wchar_t letter, SharedAnswers& answers)
+        : place(std::move(name)),
+          hash(nameHash),
+          driveLetter(letter),
+          shared(&answers),
+          kind(letter ? PlaceKind::Unknown : PlaceKind::Elsewhere) {}
 
     std::wstring place;
-    bool local;  ///< a local disk: one thread, waited for while it answers
+    std::size_t hash;     ///< RootHash of the place
+    wchar_t driveLetter;  ///< 0 for a place that is not a drive letter
     SharedAnswers* shared;
+    std::atomic<PlaceKind> kind;
     std::vector<Query*> order;         ///< as asked; fixed before asking starts
     std::atomic<std::size_t> next{0};  ///< the next of `order` to take
-    std::atomic<std::size_t> answered{0};
-    std::atomic<unsigned long long> lastAnswerAt{0};  ///< GetTickCount64
+    /// Its answers' mean time in milliseconds, this pass's or remembered;
+    /// kNotAnswered. A mean, so that one answer held up by the machine does
+    /// not make a healthy disk look slow.
+    std::atomic<unsigned> answerMs{kNotAnswered};
+    std::atomic<unsigned long long> answeredMs{0};  ///< this pass's answers, summed
+    std::atomic<unsigned> answerCount{0};           ///< this pass's answers
     std::atomic<bool> helpSent{false};
     InFlightLink link;
-    bool started = false;  ///< a thread was started for it (local disks)
 };
 
 /// The answers of one command, shared by the command and the threads asking
-/// for it; the last of them to let go frees it. Nothing else reaches it.
-class SharedAnswers {
+/// for it (CountedAnswers). Nothing else reaches it.
+class SharedAnswers final : public CountedAnswers {
 public:
     // Deques, which never move what they hold: lines and queries point into them.
     std::deque<RootProbe> roots;
     std::deque<Query> queries;
     std::deque<PlaceLine> lines;
-    std::vector<PlaceLine*> elsewhere;     ///< the lines not on local disks, in the order taken
-    std::atomic<std::size_t> nextLine{0};  ///< the next of `elsewhere` to take
-    std::atomic<bool> closed{false};       ///< the command has its answers: take no more queries
-    OwnedHandle allAnswered;               ///< manual-reset: no thread is left asking
-
-    void AddReference() noexcept { _references.fetch_add(1, std::memory_order_relaxed); }
-    void Release() noexcept {
-        if (_references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-    }
-
-    void ThreadStarting() noexcept { _asking.fetch_add(1, std::memory_order_relaxed); }
-    /// A thread has asked all it will ask (also: the command has started all
-    /// it will start, which holds one count of its own until then).
-    void ThreadDone() noexcept {
-        if (_asking.fetch_sub(1, std::memory_order_acq_rel) == 1) SetEvent(allAnswered.get());
-    }
-
-private:
-    std::atomic<long> _references{1};
-    std::atomic<long> _asking{1};
+    std::vector<PlaceLine*> drives;     ///< drive letters, in the order taken
+    std::vector<PlaceLine*> elsewhere;  ///< the other places, in the order taken
+    std::atomic<std::size_t> nextDrive{0};
+    std::atomic<std::size_t> nextElsewhere{0};
+    std::atomic<bool> closed{false};  ///< the command has its answers: take no more queries
+    Deadline deadline = Deadline::FromNow(kAnswerTime);  ///< fixed at Start, before any thread
+    unsigned long long budgetMs = 0;                     ///< from Start to the deadline
+    /// The slowest answer of this pass per share, the guess for a place that has not answered yet.
+    std::atomic<unsigned> slowestMs[2] = {0, 0};
 };
 
 namespace {
 
-// Queries need little stack; a small reservation keeps many stuck places from
-// taking much of a 32-bit address space.
-constexpr SIZE_T kStackReservation = SIZE_T{256} * 1024;
-
-HMODULE ThisModule() noexcept {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
+SlotPool PoolOf(const PlaceLine& line) noexcept {
+    return line.kind.load(std::memory_order_acquire) == PlaceKind::LocalDisk ? SlotPool::LocalDisks
+                                                                             : SlotPool::Elsewhere;
 }
 
-/// Holds 1 to 4 of the protocol at the top of the file for a thread about to
-/// start, and gives back what it holds unless handed over to the thread.
-class ThreadHolds {
-public:
-    explicit ThreadHolds(SharedAnswers& shared) noexcept : _shared(shared) {}
-    ~ThreadHolds() {
-        if (_held >= 3) {
-            _shared.ThreadDone();
-            _shared.Release();  // never the last: whoever starts a thread holds a reference
-        }
-        if (_held >= 2) FreeLibrary(_module);
-        if (_held >= 1) QuerySlots::OfModule().Give();
-    }
-    ThreadHolds(const ThreadHolds&) = delete;
-    ThreadHolds& operator=(const ThreadHolds&) = delete;
-
-    bool Take(long slotLimit) noexcept {
-        if (!QuerySlots::OfModule().Take(slotLimit)) return false;
-        _held = 1;
-        if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                                reinterpret_cast<LPCWSTR>(&ThisModule), &_module))
-            return false;
-        _held = 2;
-        _shared.AddReference();
-        _shared.ThreadStarting();
-        _held = 3;
-        return true;
-    }
-    void HandOver() noexcept { _held = 0; }
-
-private:
-    SharedAnswers& _shared;
-    HMODULE _module = nullptr;
-    int _held = 0;
-};
-
-bool StartThread(SharedAnswers& shared, long slotLimit, LPTHREAD_START_ROUTINE routine,
-                 void* parameter) noexcept {
-    ThreadHolds holds(shared);
-    if (!holds.Take(slotLimit)) return false;
-    const HANDLE thread = CreateThread(nullptr, kStackReservation, routine, parameter,
-                                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (!thread) return false;
-    holds.HandOver();
-    // Never waited for beyond the deadline, never ended from outside.
-    CloseHandle(thread);
-    return true;
+std::atomic<unsigned>& SlowestOf(const PlaceLine& line) noexcept {
+    return line.shared->slowestMs[PoolOf(line) == SlotPool::LocalDisks ? 0 : 1];
 }
 
-/// Gives back what the thread holds, in the order at the top of the file.
-[[noreturn]] void EndThread(SharedAnswers& shared) noexcept {
-    const HMODULE module = ThisModule();
-    shared.ThreadDone();
-    shared.Release();  // may free the lines
-    QuerySlots::OfModule().Give();
-    FreeLibraryAndExitThread(module, 0);
+/// How long the place's next answer may be expected to take.
+unsigned ExpectedMs(const PlaceLine& line) noexcept {
+    const unsigned own = line.answerMs.load(std::memory_order_relaxed);
+    return own != kNotAnswered ? own : SlowestOf(line).load(std::memory_order_relaxed);
 }
 
-DWORD WINAPI AskOnePlace(void* parameter);
+/// Whether the place's next query may start: when its answer could come back
+/// in time; or, once a pass, when the place's last answer took longer than
+/// this whole pass has, so that a place faster now is seen to be.
+bool MayAsk(const PlaceLine& line) noexcept {
+    const SharedAnswers& shared = *line.shared;
+    const unsigned expected = ExpectedMs(line);
+    if (shared.deadline.Allows(expected)) return true;
+    return expected > shared.budgetMs && line.answerMs.load(std::memory_order_relaxed) != kNotAnswered &&
+           line.next.load(std::memory_order_relaxed) == 0;
+}
 
-/// Sends up to kAskersPerPlace - 1 more threads to a place that has answered,
-/// as its queries left and the slots allow.
+/// Whether a place whose answers take `ms` is worth more than one asker:
+/// any place but a local disk once it has answered; a local disk only when
+/// slow, and, within a pass, once two answers say so.
+bool WorthHelp(const PlaceLine& line, unsigned ms) noexcept {
+    if (PoolOf(line) == SlotPool::Elsewhere) return true;
+    return ms >= kSlowQueryMs && ms != kNotAnswered;
+}
+
+DWORD WINAPI AskHelping(void* parameter);
+DWORD WINAPI AskRootsThenHelping(void* parameter);
+
+/// Sends up to kAskersPerPlace - 1 more threads to a place that answers, as
+/// its queries left and the slots allow, once a pass. On a drive the first of
+/// them asks the drive's root first.
 void SendHelp(PlaceLine& line) noexcept {
+    if (line.helpSent.exchange(true, std::memory_order_relaxed)) return;
     const std::size_t taken = line.next.load(std::memory_order_relaxed);
     const std::size_t left = line.order.size() > taken ? line.order.size() - taken : 0;
     const std::size_t helpers = std::min<std::size_t>(kAskersPerPlace - 1, left);
     for (std::size_t i = 0; i < helpers; ++i) {
-        if (!StartThread(*line.shared, kElsewhereThreads, &AskOnePlace, &line)) return;
+        const auto routine = i == 0 && line.driveLetter ? &AskRootsThenHelping : &AskHelping;
+        if (!StartQueryThread(*line.shared, PoolOf(line), kSlotsKeptFree, routine, &line)) return;
     }
 }
 
-/// Asks the line's queries as they come, until none is left or the command
-/// has taken its answers. The first to answer a place not on a local disk
-/// sends help.
+void RaiseTo(std::atomic<unsigned>& value, unsigned ms) noexcept {
+    for (unsigned seen = value.load(std::memory_order_relaxed);
+         seen < ms && !value.compare_exchange_weak(seen, ms, std::memory_order_relaxed);) {
+    }
+}
+
+/// Asks the line's queries as they come, while each could still come back
+/// before the deadline and the command has not taken its answers.
 void AskLine(PlaceLine& line) noexcept {
     SharedAnswers& shared = *line.shared;
-    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
-    if (!inFlight.Join(line.link)) return;
-    while (!shared.closed.load(std::memory_order_acquire)) {
+    const bool local = PoolOf(line) == SlotPool::LocalDisks;
+    while (!shared.closed.load(std::memory_order_acquire) && MayAsk(line)) {
         const std::size_t index = line.next.fetch_add(1, std::memory_order_relaxed);
         if (index >= line.order.size()) break;
         Query& query = *line.order[index];
-        query.answer.store(query.root->Ask(query.form), std::memory_order_release);
-        line.answered.fetch_add(1, std::memory_order_release);
-        line.lastAnswerAt.store(GetTickCount64(), std::memory_order_relaxed);
-        if (!line.local && !line.helpSent.exchange(true, std::memory_order_relaxed)) SendHelp(line);
+        const unsigned long long askedAt = GetTickCount64();
+        query.answer.store((local ? query.ownListRoot : query.sharedRoot)->Ask(query.form),
+                           std::memory_order_release);
+        const auto took =
+            static_cast<unsigned>(std::min<unsigned long long>(GetTickCount64() - askedAt, INT_MAX));
+        const unsigned long long sum = line.answeredMs.fetch_add(took, std::memory_order_relaxed) + took;
+        const unsigned count = line.answerCount.fetch_add(1, std::memory_order_relaxed) + 1;
+        line.answerMs.store(static_cast<unsigned>(sum / count), std::memory_order_relaxed);
+        RaiseTo(SlowestOf(line), took);
+        if ((count >= 2 || PoolOf(line) == SlotPool::Elsewhere) &&
+            WorthHelp(line, line.answerMs.load(std::memory_order_relaxed)))
+            SendHelp(line);
     }
+}
+
+/// On a slow drive, asks its root for each list the line's queries left are
+/// of (at most two probes), if that could come back in time.
+void AskRoots(PlaceLine& line) noexcept {
+    const unsigned expected = ExpectedMs(line);
+    if (expected < kSlowQueryMs || !line.shared->deadline.Allows(expected)) return;
+    const bool local = PoolOf(line) == SlotPool::LocalDisks;
+    RootProbe* asked = nullptr;
+    for (std::size_t i = line.next.load(std::memory_order_relaxed); i < line.order.size(); ++i) {
+        RootProbe* probe = local ? line.order[i]->ownListRoot : line.order[i]->sharedRoot;
+        if (probe == asked) continue;
+        probe->AskDriveRoot();
+        if (asked) return;
+        asked = probe;
+    }
+}
+
+/// Asks one place whose kind is known, under its claim. A place that was
+/// slow in the last pass gets its helpers at once, since waiting for its first
+/// answer would leave them no time; any other waits for its first answer, so
+/// that a place now out of reach costs one query, not one per asker.
+void AskPlace(PlaceLine& line) noexcept {
+    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
+    if (!inFlight.Join(line.link)) return;
+    const unsigned known = line.answerMs.load(std::memory_order_relaxed);
+    if (known != kNotAnswered && known >= kSlowQueryMs && WorthHelp(line, known) &&
+        line.shared->deadline.Allows(known))
+        SendHelp(line);
+    AskLine(line);
     inFlight.Leave(line.link);
 }
 
 /// Takes the places not on local disks one after another.
 void AskPlacesLeft(SharedAnswers& shared) noexcept {
     while (!shared.closed.load(std::memory_order_acquire)) {
-        const std::size_t index = shared.nextLine.fetch_add(1, std::memory_order_relaxed);
+        const std::size_t index = shared.nextElsewhere.fetch_add(1, std::memory_order_relaxed);
         if (index >= shared.elsewhere.size()) break;
-        AskLine(*shared.elsewhere[index]);
+        AskPlace(*shared.elsewhere[index]);
     }
 }
 
-DWORD WINAPI AskPlaces(void* parameter) {
-    auto& shared = *static_cast<SharedAnswers*>(parameter);
-    AskPlacesLeft(shared);
-    EndThread(shared);
+DWORD WINAPI AskHelping(void* parameter) {
+    PlaceLine& line = *static_cast<PlaceLine*>(parameter);
+    SharedAnswers& shared = *line.shared;
+    const SlotPool pool = PoolOf(line);
+    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
+    if (inFlight.Join(line.link)) {
+        AskLine(line);
+        inFlight.Leave(line.link);
+    }
+    EndQueryThread(shared, pool);
 }
 
-/// Asks one place: a local disk alone, or a place elsewhere that has sent
-/// for help, then the places elsewhere still left.
-DWORD WINAPI AskOnePlace(void* parameter) {
-    auto& line = *static_cast<PlaceLine*>(parameter);
+DWORD WINAPI AskRootsThenHelping(void* parameter) {
+    PlaceLine& line = *static_cast<PlaceLine*>(parameter);
     SharedAnswers& shared = *line.shared;
-    AskLine(line);
-    if (!line.local) AskPlacesLeft(shared);
-    EndThread(shared);
+    const SlotPool pool = PoolOf(line);
+    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
+    if (inFlight.Join(line.link)) {
+        AskRoots(line);
+        AskLine(line);
+        inFlight.Leave(line.link);
+    }
+    EndQueryThread(shared, pool);
+}
+
+DWORD WINAPI AskElsewhere(void* parameter) {
+    SharedAnswers& shared = *static_cast<SharedAnswers*>(parameter);
+    AskPlacesLeft(shared);
+    EndQueryThread(shared, SlotPool::Elsewhere);
+}
+
+/// A drive letter that is no local disk, handed over by AskDrives, then the
+/// places left elsewhere.
+DWORD WINAPI AskHandedOver(void* parameter) {
+    PlaceLine& line = *static_cast<PlaceLine*>(parameter);
+    SharedAnswers& shared = *line.shared;
+    AskPlace(line);
+    AskPlacesLeft(shared);
+    EndQueryThread(shared, SlotPool::Elsewhere);
+}
+
+/// Takes the drive letters one after another: asks each one's type under its
+/// claim, then asks a local disk itself and hands any other drive over to a
+/// thread of the other share (which joins the claim before this one leaves
+/// it), or, with none to be had, leaves it unasked.
+DWORD WINAPI AskDrives(void* parameter) {
+    SharedAnswers& shared = *static_cast<SharedAnswers*>(parameter);
+    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
+    while (!shared.closed.load(std::memory_order_acquire)) {
+        const std::size_t index = shared.nextDrive.fetch_add(1, std::memory_order_relaxed);
+        if (index >= shared.drives.size()) break;
+        PlaceLine& line = *shared.drives[index];
+        if (!inFlight.Join(line.link)) continue;
+        if (IsLocalDisk(line.driveLetter)) {
+            line.kind.store(PlaceKind::LocalDisk, std::memory_order_release);
+            AskPlace(line);
+        } else {
+            line.kind.store(PlaceKind::Elsewhere, std::memory_order_release);
+            StartQueryThread(shared, SlotPool::Elsewhere, 0, &AskHandedOver, &line);
+        }
+        inFlight.Leave(line.link);
+    }
+    EndQueryThread(shared, SlotPool::LocalDisks);
 }
 
 /// Least recently answered first; the list's order among equals.
@@ -239,8 +283,13 @@ void OrderForAsking(PlaceLine& line) {
                      [](const Query* a, const Query* b) { return a->lastAnswered < b->lastAnswered; });
 }
 
-unsigned LeastRecentlyAnswered(const PlaceLine& line) {
-    return line.order.empty() ? 0 : line.order.front()->lastAnswered;
+void OrderPlaces(std::vector<PlaceLine*>& places) {
+    const auto leastRecentlyAnswered = [](const PlaceLine* line) {
+        return line->order.empty() ? 0 : line->order.front()->lastAnswered;
+    };
+    std::stable_sort(places.begin(), places.end(), [&](const PlaceLine* a, const PlaceLine* b) {
+        return leastRecentlyAnswered(a) < leastRecentlyAnswered(b);
+    });
 }
 
 }  // namespace
@@ -262,94 +311,132 @@ PlaceQueries::~PlaceQueries() {
     _answers->Release();
 }
 
-PlaceLine& PlaceQueries::LineOf(HashedName place, bool local) {
+PlaceLine& PlaceQueries::LineOf(HashedName place, wchar_t driveLetter) {
     if (const auto known = _lineOfPlace.find(place); known != _lineOfPlace.end()) return *known->second;
-    PlaceLine& line = _answers->lines.emplace_back(place.text, local, *_answers);
+    PlaceLine& line = _answers->lines.emplace_back(place.text, place.hash, driveLetter, *_answers);
     line.link.place = &line.place;
     line.link.hash = place.hash;
+    if (const std::optional<unsigned> ms = AnswerHistory::OfModule().AnswerTime(place.hash))
+        line.answerMs.store(*ms, std::memory_order_relaxed);
     _lineOfPlace.emplace(std::move(place), &line);
     return line;
 }
 
+RootProbe& PlaceQueries::ProbeOf(const HashedName& root, std::size_t list) {
+    RootKey key{root, list};
+    auto probe = _probeOfRoot.find(key);
+    if (probe == _probeOfRoot.end()) {
+        RootProbe& made = _answers->roots.emplace_back(root.text);
+        probe = _probeOfRoot.emplace(std::move(key), &made).first;
+    }
+    return *probe->second;
+}
+
 std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
-    const bool local = _disks.Hold(path);
-    if (local && _ticketOfLocalPath.size() <= list) _ticketOfLocalPath.resize(list + 1);
-    auto& ticketOf = local ? _ticketOfLocalPath[list] : _ticketOfPath;
-    if (const auto known = ticketOf.find(path); known != ticketOf.end()) return known->second;
+    // A drive letter may be a local disk, whose lists are asked apart; which
+    // it is, only a query thread asks.
+    const wchar_t letter = DriveLetterOf(path);
+    if (letter && _ticketOfDrivePath.size() <= list) _ticketOfDrivePath.resize(list + 1);
+    auto& ticketOf = letter ? _ticketOfDrivePath[list] : _ticketOfPath;
+    if (_ticketsOfList.size() <= list) _ticketsOfList.resize(list + 1);
+    if (const auto known = ticketOf.find(path); known != ticketOf.end()) {
+        _ticketsOfList[list].push_back(known->second);
+        return known->second;
+    }
 
     // A drive's place is its root: one hash serves both.
     std::wstring root = ReachabilityRoot(path);
     std::wstring place = QueryPlace(path, root);
     const std::size_t placeHash = RootHash(place);
     const std::size_t rootHash = place == root ? placeHash : RootHash(root);
-    PlaceLine& line = LineOf({std::move(place), placeHash}, local);
-    RootKey rootKey{{std::move(root), rootHash}, local ? list : 0};
-    auto probe = _probeOfRoot.find(rootKey);
-    if (probe == _probeOfRoot.end()) {
-        RootProbe& made = _answers->roots.emplace_back(rootKey.root.text);
-        probe = _probeOfRoot.emplace(std::move(rootKey), &made).first;
-    }
+    PlaceLine& line = LineOf({std::move(place), placeHash}, letter);
+    const HashedName rootName{std::move(root), rootHash};
+    RootProbe& bothLists = ProbeOf(rootName, kBothLists);
+    RootProbe& listRoot = letter ? ProbeOf(rootName, list) : bothLists;
     const std::size_t hash = std::hash<std::wstring>{}(path);
-    Query& query = _answers->queries.emplace_back(QueryForm(path), *probe->second, hash,
+    Query& query = _answers->queries.emplace_back(QueryForm(path), listRoot, bothLists, hash,
                                                   AnswerHistory::OfModule().LastAnswered(hash));
     line.order.push_back(&query);
     _tickets.push_back(&query);
+    _ticketsOfList[list].push_back(_tickets.size() - 1);
     ticketOf.emplace(path, _tickets.size() - 1);
     return _tickets.size() - 1;
 }
 
 void PlaceQueries::Start() {
+    Start(Deadline::FromNow(kAnswerTime));
+}
+
+void PlaceQueries::Start(Deadline deadline) {
     SharedAnswers& shared = *_answers;
     _startedAt = GetTickCount64();
-    if (shared.lines.empty()) return;
+    _deadline = deadline;
+    shared.deadline = deadline;
+    shared.budgetMs = _deadline->LeftMs();
+    if (shared.lines.empty() || _deadline->LeftMs() == 0) return;
     for (PlaceLine& line : shared.lines) {
         place_queries::OrderForAsking(line);
-        line.lastAnswerAt.store(_startedAt, std::memory_order_relaxed);
-        if (!line.local) shared.elsewhere.push_back(&line);
+        (line.driveLetter ? shared.drives : shared.elsewhere).push_back(&line);
     }
-    std::stable_sort(
-        shared.elsewhere.begin(), shared.elsewhere.end(), [](const PlaceLine* a, const PlaceLine* b) {
-            return place_queries::LeastRecentlyAnswered(*a) < place_queries::LeastRecentlyAnswered(*b);
-        });
+    place_queries::OrderPlaces(shared.drives);
+    place_queries::OrderPlaces(shared.elsewhere);
     // Without the event there is no waiting with a deadline: nothing is asked, every such entry stays.
-    shared.allAnswered.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!shared.allAnswered) return;
-    for (PlaceLine& line : shared.lines) {
-        if (line.local)
-            line.started =
-                place_queries::StartThread(shared, kQueryThreads, &place_queries::AskOnePlace, &line);
-        _waiting = line.started || _waiting;
+    if (!shared.PrepareWaiting()) return;
+    // One thread per place to begin with, each share up to its slots; places that answer send more.
+    const std::size_t driveThreads = std::min<std::size_t>(shared.drives.size(), kLocalDiskThreads);
+    for (std::size_t i = 0; i < driveThreads; ++i) {
+        if (!StartQueryThread(shared, SlotPool::LocalDisks, 0, &place_queries::AskDrives, &shared)) break;
+        _waiting = true;
     }
-    // One thread per place to begin with; places that answer send more.
-    const std::size_t threads = std::min<std::size_t>(shared.elsewhere.size(), kElsewhereThreads);
-    for (std::size_t i = 0; i < threads; ++i) {
-        if (!place_queries::StartThread(shared, kElsewhereThreads, &place_queries::AskPlaces, &shared)) break;
-        _waiting = _elsewhereAsked = true;
+    const std::size_t otherThreads = std::min<std::size_t>(shared.elsewhere.size(), kElsewhereThreads);
+    for (std::size_t i = 0; i < otherThreads; ++i) {
+        if (!StartQueryThread(shared, SlotPool::Elsewhere, 0, &place_queries::AskElsewhere, &shared)) break;
+        _waiting = true;
     }
-    shared.ThreadDone();  // the command's own count: every thread is started
+    shared.StartedAll();
+}
+
+void PlaceQueries::Wait() {
+    WaitUntil(_deadline ? _deadline->Tick() : 0);
 }
 
 void PlaceQueries::Wait(std::chrono::milliseconds answerTime) {
-    SharedAnswers& shared = *_answers;
     const auto limit = static_cast<unsigned long long>(std::max<long long>(answerTime.count(), 0));
-    // Until the deadline for the places elsewhere, and for each local disk
-    // still asking until it has been silent for as long: after a wait that
-    // ran out, waits again only if a local disk has answered meanwhile.
-    std::size_t localAnswersBefore = 0;
-    for (bool waited = false; _waiting; waited = true) {
-        unsigned long long until = _elsewhereAsked ? _startedAt + limit : 0;
-        std::size_t answersNow = 0;
-        for (const PlaceLine& line : shared.lines) {
-            if (!line.started) continue;
-            const std::size_t answered = line.answered.load(std::memory_order_relaxed);
-            answersNow += answered;
-            if (answered < line.order.size())
-                until = std::max(until, line.lastAnswerAt.load(std::memory_order_relaxed) + limit);
+    WaitUntil(std::min(_deadline ? _deadline->Tick() : 0, _startedAt + limit));
+}
+
+void PlaceQueries::Wait(double msPerWrite) {
+    WaitUntil(_deadline ? _deadline->Tick() : 0, msPerWrite);
+}
+
+std::size_t PlaceQueries::WritesPending() const {
+    std::size_t writes = 0;
+    for (const std::vector<std::size_t>& tickets : _ticketsOfList) {
+        for (std::size_t i = 0; i < tickets.size(); ++i) {
+            if (_tickets[tickets[i]]->answer.load(std::memory_order_relaxed) == PathPresence::Missing) {
+                writes += tickets.size() - i;
+                break;
+            }
         }
-        const unsigned long long now = GetTickCount64();
-        if (now >= until || (waited && answersNow == localAnswersBefore)) break;
-        localAnswersBefore = answersNow;
-        if (WaitForSingleObject(shared.allAnswered.get(), static_cast<DWORD>(until - now)) != WAIT_TIMEOUT)
+    }
+    return writes;
+}
+
+void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite) {
+    SharedAnswers& shared = *_answers;
+    // Looks at what writing back would cost every so often; without a cost,
+    // waits for the deadline in one.
+    constexpr unsigned long long kLookEveryMs = 20;
+    for (unsigned long long now = GetTickCount64(); _waiting && now < tick; now = GetTickCount64()) {
+        unsigned long long until = tick;
+        if (msPerWrite > 0) {
+            const auto writing =
+                static_cast<unsigned long long>(msPerWrite * static_cast<double>(WritesPending()));
+            if (now + writing >= tick) break;
+            until = std::min(tick - writing, now + kLookEveryMs);
+        }
+        if (WaitForSingleObject(shared.AllDone(), static_cast<DWORD>(std::min<unsigned long long>(
+                                                      until - now, INFINITE - 1))) != WAIT_TIMEOUT)
             break;
     }
     _answered.reserve(_tickets.size());
@@ -360,13 +447,17 @@ void PlaceQueries::Wait(std::chrono::milliseconds answerTime) {
 
     AnswerHistory& history = AnswerHistory::OfModule();
     const unsigned pass = history.NextPass();
-    std::vector<std::pair<std::size_t, unsigned>> lastAnswered;
+    AnswerHistory::Times lastAnswered, answerTimes;
     lastAnswered.reserve(_tickets.size());
     for (std::size_t i = 0; i < _tickets.size(); ++i) {
         const bool answered = _answered[i] != PathPresence::NoAnswer;
         lastAnswered.emplace_back(_tickets[i]->hash, answered ? pass : _tickets[i]->lastAnswered);
     }
-    history.Replace(std::move(lastAnswered));
+    for (const PlaceLine& line : shared.lines) {
+        const unsigned ms = line.answerMs.load(std::memory_order_relaxed);
+        if (ms != place_queries::kNotAnswered) answerTimes.emplace_back(line.hash, ms);
+    }
+    history.Replace(std::move(lastAnswered), std::move(answerTimes));
 }
 
 PathPresence PlaceQueries::Answer(std::size_t ticket) const {

@@ -6,12 +6,10 @@
 
 namespace {
 
-// Their lifetime is the reason they exist; see the class comments.
+// Its lifetime is the reason it exists; see the class comments.
 constinit PlacesInFlight placesInFlight;
-constinit QuerySlots querySlots;
-static_assert(std::is_trivially_destructible_v<PlacesInFlight> &&
-                  std::is_trivially_destructible_v<QuerySlots>,
-              "nothing may run for them at process exit or unload");
+static_assert(std::is_trivially_destructible_v<PlacesInFlight>,
+              "nothing may run for it at process exit or unload");
 
 class ExclusiveLock {
 public:
@@ -60,25 +58,4 @@ std::size_t PlacesInFlight::Count() const noexcept {
     std::size_t count = 0;
     for (const InFlightLink* known = _first; known; known = known->next) ++count;
     return count;
-}
-
-QuerySlots& QuerySlots::OfModule() noexcept {
-    return querySlots;
-}
-
-bool QuerySlots::Take(long limit) noexcept {
-    for (long taken = _taken; taken < limit;) {
-        const long seen = InterlockedCompareExchange(&_taken, taken + 1, taken);
-        if (seen == taken) return true;
-        taken = seen;
-    }
-    return false;
-}
-
-void QuerySlots::Give() noexcept {
-    InterlockedDecrement(&_taken);
-}
-
-long QuerySlots::Taken() const noexcept {
-    return _taken;
 }

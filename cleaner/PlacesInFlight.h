@@ -48,20 +48,3 @@ private:
     mutable SRWLOCK _lock = SRWLOCK_INIT;
     InFlightLink* _first = nullptr;
 };
-
-/// The module's query threads, counted so that no list, however many places
-/// it names, can start more than a fixed number of them at once (see
-/// kQueryThreads). Module-wide and trivially destructible for the reasons
-/// PlacesInFlight gives.
-class QuerySlots {
-public:
-    static QuerySlots& OfModule() noexcept;
-
-    /// Takes a slot if fewer than `limit` are taken.
-    bool Take(long limit) noexcept;
-    void Give() noexcept;
-    long Taken() const noexcept;
-
-private:
-    volatile long _taken = 0;
-};

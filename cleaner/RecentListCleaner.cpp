@@ -6,6 +6,9 @@
 #include "RecentEntry.h"
 #include "RepeatFilter.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <deque>
 #include <iterator>
 #include <optional>
@@ -57,10 +60,14 @@ public:
         return true;
     }
 
+    int EntriesRead() const noexcept { return _entriesRead; }
+
     /// Writes the survivors back in order and drops the tail, unless another
     /// program has changed the list since it was read: then it stays exactly
-    /// as that program left it, and the next pass cleans it.
-    void WriteBack(const PlaceQueries& queries) {
+    /// as that program left it, and the next pass cleans it. Stops once
+    /// `bound` has come, as after a failed write: the list keeps every
+    /// survivor, some for now twice, and the next pass finishes it.
+    void WriteBack(const PlaceQueries& queries, const Deadline& bound) {
         std::vector<const ReadEntry*> keepList;
         RepeatFilter repeats;
         for (const ReadEntry& read : _entries) {
@@ -80,7 +87,9 @@ public:
         int position = 1;
         for (const ReadEntry* survivor : keepList) {
             const bool inPlace = survivor->position == position && survivor->entry.storedAsWritten;
-            if (!inPlace && !_key.WriteString(EntryName(position).c_str(), survivor->entry.path)) return;
+            if (!inPlace &&
+                (bound.LeftMs() == 0 || !_key.WriteString(EntryName(position).c_str(), survivor->entry.path)))
+                return;
             ++position;
         }
 
@@ -90,7 +99,7 @@ public:
         // pass removes.
         const int kept = static_cast<int>(keepList.size());
         for (int stale = _entriesRead; stale > kept; --stale) {
-            if (!_key.DeleteValue(EntryName(stale).c_str())) return;
+            if (bound.LeftMs() == 0 || !_key.DeleteValue(EntryName(stale).c_str())) return;
         }
     }
 
@@ -106,6 +115,10 @@ private:
 }  // namespace
 
 void CleanRecentLists(std::chrono::milliseconds answerTime) {
+    CleanRecentLists(Deadline::FromNow(answerTime));
+}
+
+void CleanRecentLists(Deadline deadline) {
     // Reading, writing and deleting values is all a pass does to a list key,
     // and watching it for other writers.
     constexpr REGSAM kListAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_NOTIFY;
@@ -115,6 +128,7 @@ void CleanRecentLists(std::chrono::milliseconds answerTime) {
         zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentLists[list].key, kListAccess, listKeys[list]);
 
     // Both lists are read before anything is asked, so that one deadline serves both.
+    const unsigned long long readingFrom = GetTickCount64();
     PlaceQueries queries;
     std::deque<ListPass> passes;
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
@@ -126,11 +140,20 @@ void CleanRecentLists(std::chrono::milliseconds answerTime) {
         if (pass.Read(queries)) readable.push_back(&pass);
     }
 
-    // Every path is asked off this thread; the wait is bounded.
-    queries.Start();
-    queries.Wait(answerTime);
+    // Every path is asked off this thread. A write or delete costs about what
+    // reading a value did, so the answers count only while what they would
+    // leave to write back at that cost still fits before the deadline; a
+    // write-back that runs on all the same stops at the bound (below).
+    int valuesRead = 0;
+    for (const ListPass* pass : readable) valuesRead += pass->EntriesRead();
+    const double msPerWrite = static_cast<double>(GetTickCount64() - readingFrom) / std::max(valuesRead, 1);
+    queries.Start(deadline);
+    queries.Wait(msPerWrite);
 
-    for (ListPass* pass : readable) pass->WriteBack(queries);
+    // A list so long that writing it back would run past the editor's bound
+    // is finished by the next pass.
+    const Deadline bound = deadline.Later(kCommandBound - kAnswerTime - kAfterWriting);
+    for (ListPass* pass : readable) pass->WriteBack(queries, bound);
     // Released in reverse order: the passes, the answers (threads still asking
     // keep them), the list keys, then the HKEY_CURRENT_USER wrapper, which
     // lets that shared root go without closing it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Deadline.h"
 #include "PlaceQueries.h"
 #include "RecentListKeys.h"
 
@@ -19,11 +20,14 @@
 /// value that is there but cannot be read leaves its list unchanged.
 ///
 /// Every path is asked off the calling thread (PlaceQueries), for both lists
-/// at once. An entry whose answer has not come by the wait's end is kept as
-/// it is: for a server or a drive other than a local disk `answerTime` after
-/// the asking started, for a local disk once it has not answered for
-/// `answerTime`. The command waits no longer, and an answer that comes later
-/// changes nothing.
+/// at once, against one deadline: `deadline`, which the caller takes when the
+/// editor calls it, or `answerTime` from this call. An entry whose answer has
+/// not come by then is kept as it is; the command waits no longer, and an
+/// answer that comes later changes nothing. The answers count only while
+/// what they would leave to write back (every entry after a list's first dead
+/// one, at what reading a value took) still fits before the deadline; should
+/// writing back still run on past it by what kCommandBound leaves, it stops
+/// there as after a failed write (below), and the next pass finishes the list.
 ///
 /// A list whose values anyone else changes between its first read and its
 /// first write is not written at all: it stays as the other program left it,
@@ -32,4 +36,11 @@
 /// Nothing is deleted until every survivor has been written to its new place,
 /// and each write only replaces an entry that is dead or already moved up, so
 /// a pass stopped at any point leaves every survivor in the list.
+/// The editor's wait from its call to the command's return, at most: the
+/// answers' deadline (kAnswerTime) and writing back what was judged by then.
+inline constexpr std::chrono::milliseconds kCommandBound{2200};
+/// Of that, what is kept after the last write for letting go of the lists.
+inline constexpr std::chrono::milliseconds kAfterWriting{50};
+
+void CleanRecentLists(Deadline deadline);
 void CleanRecentLists(std::chrono::milliseconds answerTime = kAnswerTime);

@@ -5,6 +5,8 @@
 #include "RecentListCleaner.h"
 
 void WINAPI OnCommand(HWND) {
+    // The editor waits from its call: everything the command does counts.
+    const Deadline deadline = Deadline::FromNow(kAnswerTime);
     AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
     // Raising any exception needs this thread's exception state; with no
     // memory even for that, the command could not report the lack of it, so
@@ -14,7 +16,7 @@ void WINAPI OnCommand(HWND) {
     // compiler and would be terminated by it. The cleaner writes every survivor
     // before it deletes anything, so stopping here loses no entry.
     try {
-        CleanRecentLists();
+        CleanRecentLists(deadline);
     } catch (...) {
     }
 }

@@ -31,7 +31,11 @@ TEST_CASE("a path's reachability root, place, drive letter, and whether it names
         {L"\\\\server\\share\\dir\\a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
         {L"\\\\server\\share", L"\\\\server\\share", L"\\\\server", 0, true},
         {L"\\\\server", L"\\\\server", L"\\\\server", 0, true},
-        {L"//server/share/a.txt", L"//server/share", L"//server", 0, true},
+        // Slashes or backslashes, one place: the root and place in one spelling.
+        {L"//server/share/a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
+        {L"\\\\server/share/a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
+        {L"/\\server\\share/a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
+        {L"//server", L"\\\\server", L"\\\\server", 0, true},
         {L"\\\\?\\UNC\\server\\share\\a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
         {L"\\\\?\\unc\\server\\share\\a.txt", L"\\\\server\\share", L"\\\\server", 0, true},
         {L"\\\\?\\D:\\a.txt", L"D:", L"D:", L'D', true},

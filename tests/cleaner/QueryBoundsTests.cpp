@@ -1,7 +1,7 @@
 // What no list can use up or hold: query threads are capped for the whole
-// module, a stuck server holds one of them whatever its shares, a local disk
-// that sleeps or dies holds the command no longer than the deadline, and
-// one that keeps answering is judged in full however long that takes.
+// module, a stuck server holds one of them whatever its shares and however
+// its name is spelt, and a local disk that sleeps or dies holds the command
+// no longer than the deadline.
 
 #include "CleanerFixture.h"
 #include "ImportPatch.h"
@@ -72,11 +72,10 @@ unsigned long long UsedAddressSpace() {
     return used;
 }
 
-// What the places may add to a pass: the real deadline and what starting
-// the threads costs. Reading and rewriting 10,000 values takes seconds itself
-// under Wine's heap checks on a busy machine, so each pass is held against
-// one with the same registry work: all dropped without a query (empty texts),
-// or the same servers answering "a folder" at once, all kept.
+// The bound from the call: the real deadline and writing back. A pass whose
+// servers all answer at once rewrites 10,000 entries, work the deadline does
+// not cut short, so that one is held against a pass with the same registry
+// work: all dropped without a query (empty texts).
 constexpr unsigned long long kStuckBoundMs = 2200;
 
 unsigned long long WithoutWaiting(const ListFixture& f, const ListsBefore& before, Servers servers) {
@@ -133,9 +132,9 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
         const unsigned long long usedBefore = UsedAddressSpace();
         const unsigned long long took = TimedPass();
         const unsigned long long grown = UsedAddressSpace() - usedBefore;
-        CHECK_MESSAGE(took <= registryWork + kStuckBoundMs,
-                      "expected the pass back within " << kStuckBoundMs << " ms of its registry work ("
-                                                       << registryWork << " ms), got " << took);
+        // From the call: reading the 10,000 entries and sorting their places count too.
+        CHECK_MESSAGE(took <= kStuckBoundMs,
+                      "expected the pass back within " << kStuckBoundMs << " ms of its call, got " << took);
         CheckList(f, kRecentFileListKey, before.files);
         const int threadsNow = testing::ProcessThreadCount();
         CHECK_MESSAGE(
@@ -207,6 +206,34 @@ struct DiskCase {
 
 }  // namespace
 
+TEST_CASE("a server is one place however its name is spelt: slashes, backslashes, mixed, any case") {
+    ListFixture f;
+    const ListsBefore before = {
+        {L"\\\\dead\\a\\x.txt", L"//dead/a/y.txt", L"\\\\dead/b\\gone.txt", L"/\\DEAD\\c/dir",
+         L"//half/bad/gone1", L"\\\\half\\bad\\gone2", L"\\\\half/good/gone3"},
+        {L"//dead/a/dir"}};
+    testing::Store(f, before);
+    const int threadsBefore = testing::ProcessThreadCount();
+    SlowPlaces slow({{L"\\\\dead", INFINITE},
+                     {L"\\\\half\\bad", 0, DRIVE_REMOTE, ERROR_BAD_NET_NAME},
+                     {L"\\\\half\\good", 0}});
+    TimedPass(std::chrono::milliseconds(500));
+    std::vector<std::wstring> kept(before.files.begin(), before.files.end() - 1);
+    CheckList(f, kRecentFileListKey, kept);
+    CheckList(f, kRecentFolderListKey, before.folders);
+    CHECK_MESSAGE(slow.Queries(L"\\\\dead") == 1,
+                  "expected the dead server asked once, got " << slow.Queries(L"\\\\dead"));
+    CHECK_MESSAGE(slow.Queries(L"\\\\half\\bad") == 1,
+                  "expected the share out of reach asked once, got " << slow.Queries(L"\\\\half\\bad"));
+    int threads = testing::ProcessThreadCount();
+    for (const unsigned long long until = testing::NowMs() + 5000;
+         threads > threadsBefore + 1 && testing::NowMs() < until; threads = testing::ProcessThreadCount()) {
+        Sleep(10);
+    }
+    CHECK_MESSAGE(threads == threadsBefore + 1,
+                  "expected one thread for the dead server, got " << threads - threadsBefore);
+}
+
 TEST_CASE(
     "a fixed drive that sleeps 5 s or never answers holds the command 2 s at most and keeps its entries") {
     // The real deadline: the bound is about it.
@@ -232,21 +259,4 @@ TEST_CASE(
                           << alone << " ms), got " << took << " ms");
         CHECK_MESSAGE(slow.Queries(L"F:") == 1, "expected the drive asked once, got " << slow.Queries(L"F:"));
     }
-}
-
-TEST_CASE("a local disk that keeps answering is waited for until it has answered every entry") {
-    // 40 queries of 30 ms each: more than twice the deadline, which counts only
-    // the time since the disk's last answer.
-    ListFixture f;
-    ListsBefore before;
-    std::vector<std::wstring> survivors;
-    for (int i = 1; i <= 40; ++i) {
-        before.files.push_back((i % 4 ? L"F:\\dir" : L"F:\\gone") + std::to_wstring(i));
-        if (i % 4) survivors.push_back(before.files.back());
-    }
-    testing::Store(f, before);
-    SlowPlaces slow({{L"F:", 30, DRIVE_FIXED}});
-    const unsigned long long took = TimedPass(std::chrono::milliseconds(500));
-    CheckList(f, kRecentFileListKey, survivors);
-    CHECK_MESSAGE(took >= 40 * 30, "expected the command to wait for all 40 answers, got " << took << " ms");
 }

@@ -88,7 +88,7 @@ TEST_CASE("places that answer at once, soon, late or never: in time judged, too 
     const unsigned long long took = TimedPass();
     CheckList(f, kRecentFileListKey, expected.files);
     CheckList(f, kRecentFolderListKey, expected.folders);
-    // One deadline for both lists, counted from when the asking starts.
+    // One deadline for both lists, counted from the call.
     CHECK_MESSAGE(took >= kDeadlineMs - 50,
                   "expected the command to wait for the deadline, " << kDeadlineMs << " ms, got " << took);
     CHECK_MESSAGE(took <= kDeadlineMs + kSlackMs,

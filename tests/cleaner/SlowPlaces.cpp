@@ -3,10 +3,13 @@
 #include "CodePageText.h"
 #include "PathForms.h"
 #include "PlacesInFlight.h"
+#include "QuerySlots.h"
 #include "RecentListCleaner.h"
 #include "RecentListKeys.h"
 
 #include <doctest.h>
+
+#include <algorithm>
 
 namespace testing {
 
@@ -16,11 +19,14 @@ struct SlowPlaces::State {
     mutable SRWLOCK lock = SRWLOCK_INIT;
     std::map<std::wstring, int> queries;                              // by place root
     std::map<std::wstring, std::vector<unsigned long long>> answers;  // by place root: when each answered
+    std::map<DWORD, int> driveTypeThreads;                            // GetDriveTypeW calls by thread
     void* realAttributes = nullptr;
     void* realDriveType = nullptr;
 
-    const SlowPlace* PlaceOf(const std::wstring& path) const {
-        // The server of a UNC root read here, not through the cleaner's own reading of it.
+    const SlowPlace* PlaceOf(std::wstring path) const {
+        // The server of a UNC root read here, not through the cleaner's own
+        // reading of it: "/" is a separator as the platform takes it.
+        std::replace(path.begin(), path.end(), L'/', L'\\');
         const std::wstring root = ReachabilityRoot(path);
         const std::wstring server = root.size() > 2 ? root.substr(0, root.find_first_of(L"\\/", 2)) : root;
         for (const SlowPlace& place : places) {
@@ -37,7 +43,7 @@ namespace {
 SlowPlaces::State* g_state = nullptr;
 
 bool IsGone(const std::wstring& path) {
-    const std::size_t name = path.find_last_of(L'\\');
+    const std::size_t name = path.find_last_of(L"\\/");
     return path.compare(name == std::wstring::npos ? 0 : name + 1, 4, L"gone") == 0;
 }
 
@@ -46,9 +52,12 @@ DWORD WINAPI SlowGetFileAttributesW(LPCWSTR path) {
     const SlowPlace* place = state.PlaceOf(path);
     if (!place) return reinterpret_cast<decltype(&GetFileAttributesW)>(state.realAttributes)(path);
     AcquireSRWLockExclusive(&state.lock);
-    const bool first = state.queries[place->root]++ == 0;
+    const int earlier = state.queries[place->root]++;
     ReleaseSRWLockExclusive(&state.lock);
-    if (first || !place->onlyFirstQueryWaits) WaitForSingleObject(state.released, place->answerAfter);
+    if (place->answersBeforeSilence >= 0 && earlier >= place->answersBeforeSilence)
+        WaitForSingleObject(state.released, INFINITE);
+    else if (earlier == 0 || !place->onlyFirstQueryWaits)
+        WaitForSingleObject(state.released, place->answerAfter);
     AcquireSRWLockExclusive(&state.lock);
     state.answers[place->root].push_back(NowMs());
     ReleaseSRWLockExclusive(&state.lock);
@@ -66,7 +75,13 @@ DWORD WINAPI SlowGetFileAttributesW(LPCWSTR path) {
 UINT WINAPI SlowGetDriveTypeW(LPCWSTR root) {
     SlowPlaces::State& state = *g_state;
     const SlowPlace* place = root ? state.PlaceOf(root) : nullptr;
-    if (place && place->root.size() == 2) return place->driveType;
+    if (place && place->root.size() == 2) {
+        AcquireSRWLockExclusive(&state.lock);
+        ++state.driveTypeThreads[GetCurrentThreadId()];
+        ReleaseSRWLockExclusive(&state.lock);
+        if (place->driveTypeAfter) WaitForSingleObject(state.released, place->driveTypeAfter);
+        return place->driveType;
+    }
     return reinterpret_cast<decltype(&GetDriveTypeW)>(state.realDriveType)(root);
 }
 
@@ -122,6 +137,14 @@ int SlowPlaces::AnsweredBy(const std::wstring& root, unsigned long long tick) co
     if (const auto found = _state->answers.find(root); found != _state->answers.end()) {
         for (const unsigned long long at : found->second) count += at <= tick ? 1 : 0;
     }
+    ReleaseSRWLockShared(&_state->lock);
+    return count;
+}
+
+int SlowPlaces::DriveTypesAskedOn(DWORD threadId) const {
+    AcquireSRWLockShared(&_state->lock);
+    const auto found = _state->driveTypeThreads.find(threadId);
+    const int count = found == _state->driveTypeThreads.end() ? 0 : found->second;
     ReleaseSRWLockShared(&_state->lock);
     return count;
 }

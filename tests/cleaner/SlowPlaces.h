@@ -27,6 +27,10 @@ struct SlowPlace {
     DWORD error = 0;
     /// Only the first query waits (a disk spinning up); the rest answer at once.
     bool onlyFirstQueryWaits = false;
+    /// For a drive letter, how long GetDriveTypeW takes (a letter mapped to a server that is gone).
+    DWORD driveTypeAfter = 0;
+    /// Not negative: the place answers that many queries, then none until released.
+    int answersBeforeSilence = -1;
 };
 
 /// Points the test program's imports of GetFileAttributesW and GetDriveTypeW
@@ -51,6 +55,8 @@ public:
     int Queries(const std::wstring& root) const;
     /// How many of them had answered by `tick` (GetTickCount64).
     int AnsweredBy(const std::wstring& root, unsigned long long tick) const;
+    /// How many GetDriveTypeW calls for the slow places came on thread `threadId`.
+    int DriveTypesAskedOn(DWORD threadId) const;
     /// Waits until the cleaner has no place in flight and no query thread
     /// left (past its last query); false after `timeout` ms.
     static bool WaitUntilNoneInFlight(DWORD timeout);

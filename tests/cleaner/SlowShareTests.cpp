@@ -5,12 +5,14 @@
 
 #include "CleanerFixture.h"
 #include "PlaceQueries.h"
+#include "QuerySlots.h"
 #include "RecentListKeys.h"
 #include "SlowPlaces.h"
 
 #include <doctest.h>
 
 #include <chrono>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -118,4 +120,113 @@ TEST_CASE("a slow share that answers is judged in full over a few passes, apart 
         CheckList(f, kRecentFileListKey, Survivors(entries));
         MESSAGE(c.name << ": " << passes << " passes, " << took << " ms as stated");
     }
+}
+
+namespace {
+
+/// Answers of `roots` that came between `from` and `to` (GetTickCount64).
+int AnsweredBetween(const SlowPlaces& slow, const std::vector<std::wstring>& roots, unsigned long long from,
+                    unsigned long long to) {
+    int answers = 0;
+    for (const std::wstring& root : roots) answers += slow.AnsweredBy(root, to) - slow.AnsweredBy(root, from);
+    return answers;
+}
+
+}  // namespace
+
+TEST_CASE("a share at 1.5 s a query: no query sent that cannot come back in time, all judged over passes") {
+    // As above, both times halved: 750 ms a query against a 1 s deadline.
+    constexpr DWORD kQueryMs = 1500 / kScale;
+    constexpr int kPassesNeeded = 10;
+    ListFixture f;
+    const std::vector<std::wstring> entries = Entries(DeadAt::End);
+    const std::wstring share = L"\\\\slower\\share";
+    std::vector<std::wstring> onShare;
+    onShare.reserve(entries.size());
+    for (const std::wstring& entry : entries) onShare.push_back(share + entry.substr(std::wcslen(kShare)));
+    testing::Store(f, {onShare, {}});
+    SlowPlaces slow({{share, kQueryMs}});
+    int passes = 0;
+    int late = 0;
+    while (DeadLeft(f) > 0 && passes < kPassesNeeded) {
+        const unsigned long long start = testing::NowMs();
+        testing::TimedPass(kDeadline);
+        const unsigned long long end = testing::NowMs();
+        ++passes;
+        // Passes apart: what the last pass still had out has come back by now.
+        REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
+        late += AnsweredBetween(slow, {share}, end, testing::NowMs());
+        CAPTURE(passes);
+        CHECK_MESSAGE(AnsweredBetween(slow, {share}, start, end) >= 1, "expected answers in every pass");
+    }
+    CHECK_MESSAGE(DeadLeft(f) == 0, "expected every dead entry gone within "
+                                        << kPassesNeeded << " passes, got " << DeadLeft(f));
+    CheckList(f, kRecentFileListKey, Survivors(onShare));
+    CHECK_MESSAGE(late == 0, "expected no answer after its pass had returned, got " << late);
+    MESSAGE("1.5 s share: clean after " << passes << " passes, " << slow.Queries(share) << " queries, "
+                                        << late << " answered too late");
+}
+
+TEST_CASE("200 servers at 1.5 s a query, passes 1 s apart: every pass gets answers on its slots") {
+    constexpr DWORD kQueryMs = 1500 / kScale;
+    constexpr int kServers = 200;
+    constexpr int kPasses = 4;
+    ListFixture f;
+    std::vector<testing::SlowPlace> places;
+    std::vector<std::wstring> roots, entries;
+    for (int i = 1; i <= kServers; ++i) {
+        roots.push_back(L"\\\\busy" + std::to_wstring(i) + L"\\share");
+        places.push_back({roots.back(), kQueryMs});
+        entries.push_back(roots.back() + L"\\dir");
+    }
+    testing::Store(f, {entries, {}});
+    SlowPlaces slow(places);
+    for (int pass = 1; pass <= kPasses; ++pass) {
+        CAPTURE(pass);
+        const unsigned long long start = testing::NowMs();
+        testing::TimedPass(kDeadline);
+        const int answers = AnsweredBetween(slow, roots, start, testing::NowMs());
+        // Each slot gets through one server a pass; a few may be late to start.
+        CHECK_MESSAGE(answers >= kElsewhereThreads / 2,
+                      "expected about " << kElsewhereThreads << " answers in the pass, got " << answers);
+        MESSAGE("pass " << pass << ": " << answers << " answers");
+        Sleep(1000 / kScale);
+    }
+    CheckList(f, kRecentFileListKey, entries);
+}
+
+TEST_CASE("two servers that answer once and then go silent leave slots for a fast server in the next pass") {
+    ListFixture f;
+    std::vector<std::wstring> entries;
+    for (const wchar_t* server : {L"\\\\quiet1", L"\\\\quiet2"}) {
+        for (int i = 1; i <= 10; ++i) entries.push_back(server + (L"\\share\\dir" + std::to_wstring(i)));
+    }
+    const std::wstring fast = L"\\\\fast\\share";
+    std::vector<std::wstring> fastEntries;
+    for (int i = 1; i <= 20; ++i)
+        fastEntries.push_back(fast + (i % 4 ? L"\\dir" : L"\\gone") + std::to_wstring(i));
+    entries.insert(entries.end(), fastEntries.begin(), fastEntries.end());
+    testing::Store(f, {entries, {}});
+    SlowPlaces slow({{L"\\\\quiet1", 0, DRIVE_REMOTE, 0, false, 0, 1},
+                     {L"\\\\quiet2", 0, DRIVE_REMOTE, 0, false, 0, 1},
+                     {fast, 0}});
+    testing::TimedPass(kDeadline);
+    // The fast server's threads end; the silent ones' stay.
+    Sleep(200);
+    const long held = QuerySlots::OfModule().Taken(SlotPool::Elsewhere);
+    CHECK_MESSAGE(held <= kElsewhereThreads - kSlotsKeptFree, "expected the silent servers to leave "
+                                                                  << kSlotsKeptFree << " slots, got " << held
+                                                                  << " held");
+    testing::Store(f, {entries, {}});
+    const int askedBefore = slow.Queries(fast);
+    testing::TimedPass(kDeadline);
+    CHECK_MESSAGE(slow.Queries(fast) - askedBefore == 20, "expected the fast server judged in full, got "
+                                                              << slow.Queries(fast) - askedBefore
+                                                              << " of 20 queries");
+    std::vector<std::wstring> expected(entries.begin(), entries.begin() + 20);
+    for (const std::wstring& entry : fastEntries) {
+        if (entry.find(L"\\gone") == std::wstring::npos) expected.push_back(entry);
+    }
+    CheckList(f, kRecentFileListKey, expected);
+    MESSAGE("two silent servers hold " << held << " threads");
 }

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,15 @@ QueryValueFn g_realQueryValue;
 AttributesFn g_realAttributes;
 MallocFn g_realMalloc;
 WaitFn g_realWait;
+using TickCountFn = decltype(&GetTickCount64);
+TickCountFn g_realTickCount;
+// How far the module's clock runs ahead of the real one, when the command
+// was called (real clock), and how long its waits for places have taken.
+volatile LONG64 g_clockAhead;
+ULONGLONG g_calledAt;
+unsigned long long g_waitedMs;
+// The module's deadline for its answers, from the editor's call.
+constexpr ULONGLONG kModuleDeadlineMs = 2000;
 
 bool OnCommandThread() {
     return GetCurrentThreadId() == g_commandThread;
@@ -207,12 +217,31 @@ DWORD WINAPI GetAttributes(LPCWSTR path) {
     return g_realAttributes(path);
 }
 
-// The module's wait for its places, shortened to the plan's cap.
+// The module's clock: the real one, put ahead whenever its waits for places
+// have taken the plan's cap.
+ULONGLONG WINAPI ModuleTickCount() {
+    return g_realTickCount() + static_cast<ULONGLONG>(InterlockedCompareExchange64(&g_clockAhead, 0, 0));
+}
+
+// The module's wait for its places, shortened to the plan's cap: once its
+// waits have taken that long, its clock jumps to just past its deadline, so it
+// stops waiting and asking as it would at the deadline, only sooner, and
+// writes back as it would then.
 DWORD WINAPI CappedWait(HANDLE handle, DWORD milliseconds) {
     // A wait that only looks (no time given) is not the wait for the places.
     if (g_armed && g_plan.writeAtWait && milliseconds > 0 && OnCommandThread()) WriteLists();
-    const auto cap = static_cast<DWORD>(g_plan.answerWaitCap);
-    return g_realWait(handle, cap > 0 && milliseconds > cap ? cap : milliseconds);
+    const auto cap = static_cast<unsigned long long>(g_plan.answerWaitCap);
+    if (cap == 0 || milliseconds == 0 || !OnCommandThread()) return g_realWait(handle, milliseconds);
+    const unsigned long long left = cap > g_waitedMs ? cap - g_waitedMs : 0;
+    const ULONGLONG start = g_realTickCount();
+    const DWORD result =
+        g_realWait(handle, static_cast<DWORD>(std::min<unsigned long long>(milliseconds, left)));
+    g_waitedMs += g_realTickCount() - start;
+    const ULONGLONG pastDeadline = g_calledAt + kModuleDeadlineMs + 1;
+    const ULONGLONG now = g_realTickCount();
+    if (result == WAIT_TIMEOUT && g_waitedMs >= cap && now < pastDeadline)
+        InterlockedExchange64(&g_clockAhead, static_cast<LONG64>(pastDeadline - now));
+    return result;
 }
 
 // Fresh blocks are filled with a non-zero pattern, past their end too, as a
@@ -294,11 +323,13 @@ unsigned RunChild(int argc, char** argv) {
         !Replace(module, "ADVAPI32.dll", "RegQueryValueExW", &QueryValue, g_realQueryValue) ||
         !Replace(module, "KERNEL32.dll", "GetFileAttributesW", &GetAttributes, g_realAttributes) ||
         !Replace(module, "msvcrt.dll", "malloc", &Allocate, g_realMalloc) ||
-        !Replace(module, "KERNEL32.dll", "WaitForSingleObject", &CappedWait, g_realWait)) {
+        !Replace(module, "KERNEL32.dll", "WaitForSingleObject", &CappedWait, g_realWait) ||
+        !Replace(module, "KERNEL32.dll", "GetTickCount64", &ModuleTickCount, g_realTickCount)) {
         return kNoImport;
     }
 
     g_armed = true;
+    g_calledAt = g_realTickCount();
     onCommand(nullptr);
     AcquireSRWLockExclusive(&g_countsLock);
     g_armed = false;
