@@ -437,16 +437,9 @@ PassFigures PassesToClean(const Bench& bench, const RecentLists& lists, int thre
     return figures;
 }
 
-SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& paths, HMODULE module) {
-    const ModuleImport attributes(module, "GetFileAttributesW",
-                                  reinterpret_cast<void*>(&SlowPlaceAttributes));
-    g_places.realAttributes = reinterpret_cast<decltype(&GetFileAttributesW)>(attributes.Original());
-    const ModuleImport driveType(module, "GetDriveTypeW", reinterpret_cast<void*>(&SlowPlaceDriveType));
-    g_places.realDriveType = reinterpret_cast<decltype(&GetDriveTypeW)>(driveType.Original());
-    const int threadsBefore = testing::ProcessThreadCount();
-    SlowPlaceFigures figures{};
-
-    // Finding a path's place: as many places as entries against one place.
+/// Finding a path's place: as many places as entries against one place.
+void MeasurePlaceFinding(const Bench& bench, const GeneratedPaths& paths, int threadsBefore,
+                         SlowPlaceFigures& figures) {
     std::vector<std::string> distinct, onePlace;
     for (int i = 1; i <= kDistinctPlaces; ++i) {
         distinct.push_back("\\\\far" + std::to_string(i) + "\\share\\x");
@@ -463,8 +456,11 @@ SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& pat
     }
     figures.distinctMillis = Median(distinctMillis);
     figures.onePlaceMillis = Median(onePlaceMillis);
+}
 
-    // The slow share, passes apart: each starts once the last one's threads have ended.
+/// The slow share, passes apart: each starts once the last one's threads have ended.
+void MeasureSlowShare(const Bench& bench, const GeneratedPaths& paths, int threadsBefore,
+                      SlowPlaceFigures& figures) {
     std::vector<std::string> share, live;
     for (int i = 1, dead = 0; i <= kSlowShareEntries; ++i) {
         const bool isDead = i % (kSlowShareEntries / kSlowShareDead) == 0;
@@ -484,20 +480,11 @@ SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& pat
         if (DifferenceFromSurvivors(bench.Root(), FileListOf(paths, share, live)).empty())
             figures.passesToJudgeAll = pass;
     }
+}
 
-    // A share at 1.5 s a query, and a fixed disk slow on every query.
-    figures.slowerShare =
-        PassesToClean(bench, SlowList(paths, "\\\\slower\\share\\", kSlowerShareEntries, 0, kSlowerShareDead),
-                      threadsBefore);
-    for (int disk = 0; disk < 2; ++disk) {
-        const SlowDiskCase& c = kSlowDisks[disk];
-        g_places.slowDiskMs = static_cast<DWORD>(c.queryMs);
-        figures.slowDisks[disk] = PassesToClean(
-            bench, SlowList(paths, "G:\\disk" + std::to_string(disk) + "\\", c.entries, c.deadEvery, 0),
-            threadsBefore);
-    }
-
-    // The drive asleep: the local lists alone, and with its entries in front.
+/// The drive asleep: the local lists alone, and with its entries in front.
+void MeasureAsleepDrive(const Bench& bench, const GeneratedPaths& paths, int threadsBefore,
+                        SlowPlaceFigures& figures) {
     const RecentLists local(paths, kProfiledSize, 50);
     RecentLists asleep = local;
     for (GeneratedList* list : {&asleep.files, &asleep.folders}) {
@@ -516,6 +503,33 @@ SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& pat
     }
     figures.asleepLocalMillis = Median(localMillis);
     figures.asleepMillis = Median(asleepMillis);
+}
+
+SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& paths, HMODULE module) {
+    const ModuleImport attributes(module, "GetFileAttributesW",
+                                  reinterpret_cast<void*>(&SlowPlaceAttributes));
+    g_places.realAttributes = reinterpret_cast<decltype(&GetFileAttributesW)>(attributes.Original());
+    const ModuleImport driveType(module, "GetDriveTypeW", reinterpret_cast<void*>(&SlowPlaceDriveType));
+    g_places.realDriveType = reinterpret_cast<decltype(&GetDriveTypeW)>(driveType.Original());
+    const int threadsBefore = testing::ProcessThreadCount();
+    SlowPlaceFigures figures{};
+
+    MeasurePlaceFinding(bench, paths, threadsBefore, figures);
+    MeasureSlowShare(bench, paths, threadsBefore, figures);
+
+    // A share at 1.5 s a query, and a fixed disk slow on every query.
+    figures.slowerShare =
+        PassesToClean(bench, SlowList(paths, "\\\\slower\\share\\", kSlowerShareEntries, 0, kSlowerShareDead),
+                      threadsBefore);
+    for (int disk = 0; disk < 2; ++disk) {
+        const SlowDiskCase& c = kSlowDisks[disk];
+        g_places.slowDiskMs = static_cast<DWORD>(c.queryMs);
+        figures.slowDisks[disk] = PassesToClean(
+            bench, SlowList(paths, "G:\\disk" + std::to_string(disk) + "\\", c.entries, c.deadEvery, 0),
+            threadsBefore);
+    }
+
+    MeasureAsleepDrive(bench, paths, threadsBefore, figures);
     return figures;
 }
 
