@@ -248,6 +248,17 @@ void CheckExit(const ChildOutcome& outcome, unsigned expected, const std::string
         context << ": expected the host to end with exit code " << expected << ", got " << Describe(outcome));
 }
 
+bool PositionsAre(const ValueMap& before, const ValueMap& after, const ListExpectation& files,
+                  const ListExpectation& folders) {
+    for (const auto& [key, expectation] :
+         {std::pair{kFileListKey, &files}, std::pair{kFolderListKey, &folders}}) {
+        if (expectation->positions &&
+            ListPart(after, key, ListLength(before, key)) != *expectation->positions)
+            return false;
+    }
+    return true;
+}
+
 void CheckLists(const ValueMap& before, const ValueMap& after, const ListExpectation& files,
                 const ListExpectation& folders, const std::string& context) {
     const int fileLength = ListLength(before, kFileListKey);

@@ -75,6 +75,11 @@ ValueMap WithList(const ValueMap& snapshot, const char* key, const std::vector<s
 void CheckLists(const ValueMap& before, const ValueMap& after, const ListExpectation& files,
                 const ListExpectation& folders, const std::string& context);
 
+/// Whether the positions of both lists are as expected (see CheckLists),
+/// without counting or reporting anything.
+bool PositionsAre(const ValueMap& before, const ValueMap& after, const ListExpectation& files,
+                  const ListExpectation& folders);
+
 /// Printable text of UTF-8 text or other bytes: zeros shown as \0, bytes
 /// outside ASCII as \xNN, long data cut short.
 std::string Printable(const std::string& bytes);

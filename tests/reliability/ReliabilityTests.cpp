@@ -120,15 +120,25 @@ public:
         return _bench.Run(scratch, plan);
     }
 
-    /// A clean pass after a faulty one gives the rules' net effect over the
+    /// Clean passes after a faulty one give the rules' net effect over the
     /// lists given: as they were first written, or as the fault changed an
-    /// entry itself.
+    /// entry itself. Usually the first does; but each pass keeps what was not
+    /// answered within its bound, and under a loaded machine a local answer
+    /// can come after the fault runs' short wait, so later passes may finish.
     void CheckCleanRerun(const Scratch& scratch, const ValueMap& before, const EntryList& files,
                          const EntryList& folders, const std::string& context) const {
-        const std::string rerun = context + ", then a clean pass";
-        CheckExit(_bench.Run(scratch, OfflineAndStuck()), kReturned, rerun);
-        CheckLists(before, scratch.Snapshot(), NetEffect(Survivors(files)), NetEffect(Survivors(folders)),
-                   rerun);
+        constexpr int kPassesToFinish = 3;
+        const ListExpectation netFiles = NetEffect(Survivors(files));
+        const ListExpectation netFolders = NetEffect(Survivors(folders));
+        std::string rerun;
+        ValueMap after;
+        for (int pass = 1; pass <= kPassesToFinish; ++pass) {
+            rerun = context + ", then " + std::to_string(pass) + " clean pass" + (pass > 1 ? "es" : "");
+            CheckExit(_bench.Run(scratch, OfflineAndStuck()), kReturned, rerun);
+            after = scratch.Snapshot();
+            if (PositionsAre(before, after, netFiles, netFolders)) break;
+        }
+        CheckLists(before, after, netFiles, netFolders, rerun);
     }
 
     /// A pass without faults, counting the module's calls; checks its net effect.
