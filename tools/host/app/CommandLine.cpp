@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "text/Catalogue.h"
 #include "text/HostError.h"
 #include "app/NearestWord.h"
 #include "text/ShownText.h"
@@ -63,9 +64,6 @@ Command CommandNamed(std::wstring_view lower) {
             return typed.command;
     return Command::None;
 }
-
-constexpr char kUsageLine[] =
-    "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n";
 
 /// `word` in lower case (ASCII letters only: the words matched are ASCII).
 std::wstring Lower(std::wstring_view word) {
@@ -264,63 +262,12 @@ private:
 
 }  // namespace
 
-std::string UsageText() {
-    return std::string(kUsageLine) +
-           "\n"
-           "Runs the recent-list cleaner of a plug-in module the way the editor does,\n"
-           "with a preview before and a backup to undo it. Close the editor before run\n"
-           "and restore: an editor that writes its lists back when it exits would undo\n"
-           "the change.\n"
-           "\n"
-           "commands:\n"
-           "  info            the module's name, version and width, then its texts,\n"
-           "                  bitmaps and status answer\n"
-           "  list            both recent lists, each entry marked with what the\n"
-           "                  command would do to it; changes nothing\n"
-           "  run             saves a backup of both lists, runs the command, and shows\n"
-           "                  what it removed and where each survivor went; a run that\n"
-           "                  removes nothing keeps no backup\n"
-           "  restore [FILE]  puts both lists back as a backup saved them (default: the\n"
-           "                  newest backup made by run), after showing what changes;\n"
-           "                  all or nothing\n"
-           "\n"
-           "options:\n"
-           "  --plugin PATH   the module to load (default: Lumvane.dll beside this\n"
-           "                  program); for info, list and run\n"
-           "  --backups DIR   the folder of backups, for run and restore (default:\n"
-           "                  %LOCALAPPDATA%\\Lumvane\\backups)\n"
-           "  --keep N        keep the newest N backups of each kind, for run and restore\n"
-           "                  (default: 20)\n"
-           "  --force         restore even though the lists changed since the backup's\n"
-           "                  command left them; what changed is discarded (and saved)\n"
-           "  --help          this text (also -h, -?, /?, /h, /help, help); wherever a\n"
-           "                  help word stands, even as an option's value, nothing is done\n"
-           "  --version       the versions of this program and of the module (also -v,\n"
-           "                  /v); takes --plugin PATH\n"
-           "\n"
-           "Every option may be written with a slash, as Windows programs take them:\n"
-           "/plugin PATH, /backups DIR, /keep N, /force, /version. Case does not matter\n"
-           "in commands and options. Each option may be given once; a command refuses an\n"
-           "option it does not use. A FILE written as a slash and one word (/old) is read\n"
-           "as an option: write \\old or .\\old for such a file.\n"
-           "\n"
-           "exit codes: 0 done; 1 the module, the registry or a backup failed, and\n"
-           "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
-           "since the backup's command left them or that cannot be told (nothing was\n"
-           "changed); 4 the lists were changed, then a step failed: the message names\n"
-           "the backup of the lists as they were and the line that undoes the change,\n"
-           "or says why there is none; 5 list found the lists changed while it ran, by\n"
-           "another program or by the module past its preview copy (this tool changed\n"
-           "nothing)\n"
-           "\n"
-           "Output: UTF-16 to a console window. To a file or pipe: the console's output\n"
-           "code page (chcp; 65001 is UTF-8), with what that page cannot spell escaped\n"
-           "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.\n";
+std::string UsageText(Language language) {
+    return Said(Message::Usage, language);
 }
 
-std::string ShortUsageText() {
-    return std::string(kUsageLine) +
-           "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n";
+std::string ShortUsageText(Language language) {
+    return Said(Message::ShortUsage, language);
 }
 
 Options ParseCommandLine(const std::vector<std::wstring>& arguments) {

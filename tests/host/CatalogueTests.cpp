@@ -1,0 +1,96 @@
+// The catalogue of the tool's texts, and the language it is spoken in.
+
+#include "text/Catalogue.h"
+#include "text/DisplayLanguage.h"
+
+#include <windows.h>
+
+#include <doctest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+TEST_CASE("every text of the catalogue is in both languages, with the same placeholders") {
+    std::vector<Message> seen;
+    for (const CatalogueEntry& entry : Catalogue()) {
+        CAPTURE(entry.english);
+        CHECK_FALSE(entry.english.empty());
+        CHECK_FALSE(entry.japanese.empty());
+        // English is ASCII, so a pipe in any code page holds it.
+        CHECK(IsAscii(entry.english));
+        // The same names filled in, whatever order each sentence puts them in.
+        CHECK(Sorted(Placeholders(entry.english)) == Sorted(Placeholders(entry.japanese)));
+        for (const std::string& name : Placeholders(entry.english)) CHECK_FALSE(name.empty());
+        CHECK(std::find(seen.begin(), seen.end(), entry.id) == seen.end());
+        seen.push_back(entry.id);
+    }
+}
+
+TEST_CASE("a text is filled in without its placeholders, and an unfilled one is refused") {
+    CHECK(Said(Message::ToolSaid, Language::English, {{"message", "cannot read {path}"}}) ==
+          "lumvane-host: cannot read {path}\n");
+    CHECK(Said(Message::ToolSaid, Language::Japanese, {{"message", "x"}}) == "lumvane-host: x\n");
+    CHECK_THROWS_AS(Said(Message::ToolSaid, Language::English), std::logic_error);
+    CHECK(Placeholders("{count} of {total} in {path}") == std::vector<std::string>{"count", "total", "path"});
+}
+
+TEST_CASE("the language is Windows' display language: Japanese for Japanese, English for every other") {
+    struct Case {
+        LANGID display;
+        Language expected;
+    };
+    const Case cases[] = {
+        {MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), Language::Japanese},
+        {MAKELANGID(LANG_JAPANESE, SUBLANG_NEUTRAL), Language::Japanese},
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), Language::English},
+        {MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), Language::English},
+        {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL), Language::English},
+        {MAKELANGID(LANG_KOREAN, SUBLANG_KOREAN), Language::English},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.display);
+        CHECK(LanguageOfDisplay(c.display) == c.expected);
+    }
+}
+
+TEST_CASE("--lang names a language without regard to case; anything else is none") {
+    CHECK(LanguageNamed(L"ja") == Language::Japanese);
+    CHECK(LanguageNamed(L"JA") == Language::Japanese);
+    CHECK(LanguageNamed(L"en") == Language::English);
+    CHECK(LanguageNamed(L"En") == Language::English);
+    CHECK_FALSE(LanguageNamed(L"jp").has_value());
+    CHECK_FALSE(LanguageNamed(L"").has_value());
+    CHECK_FALSE(LanguageNamed(L"english").has_value());
+}
+
+TEST_CASE("Japanese only where the output can spell it; English elsewhere, never escapes") {
+    struct Case {
+        UINT codePage;  ///< 0: a console, or no console (UTF-8)
+        Language expected;
+    };
+    const Case cases[] = {
+        {0, Language::Japanese},    {CP_UTF8, Language::Japanese}, {932, Language::Japanese},
+        {1252, Language::English},  {437, Language::English},      {1251, Language::English},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.codePage);
+        CHECK(SpokenLanguage(Language::Japanese, c.codePage) == c.expected);
+        // English is spoken wherever it is chosen.
+        CHECK(SpokenLanguage(Language::English, c.codePage) == Language::English);
+    }
+}

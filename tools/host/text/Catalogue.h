@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The languages the tool speaks.
+enum class Language { English, Japanese };
+
+/// The tool's texts, each written once in every language.
+enum class Message {
+    Usage,
+    ShortUsage,
+    HowToRun,
+    PressEnter,
+    EditorRunning,
+    ToolSaid,
+};
+
+/// One text in both languages. Placeholders ("{path}", "{count}") stand for
+/// what is filled in, never translated: paths, counts, names, exit codes.
+struct CatalogueEntry {
+    Message id;
+    std::string_view english;
+    std::string_view japanese;
+};
+
+/// Every entry of the catalogue.
+std::span<const CatalogueEntry> Catalogue();
+
+/// What one placeholder is filled with (UTF-8).
+struct Fill {
+    std::string_view name;
+    std::string value;
+};
+
+/// The text `id` in `language` (UTF-8), its placeholders filled from
+/// `fills`. A placeholder with no fill is a fault of the caller: it throws
+/// std::logic_error rather than print the braces.
+std::string Said(Message id, Language language, std::initializer_list<Fill> fills = {});
+
+/// The placeholders of `text` by name, in the order they appear.
+std::vector<std::string> Placeholders(std::string_view text);
