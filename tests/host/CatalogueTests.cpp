@@ -1,6 +1,8 @@
 // The catalogue of the tool's texts, and the language it is spoken in.
 
+#include "app/CommandLine.h"
 #include "text/Catalogue.h"
+#include "text/HostError.h"
 #include "text/DisplayLanguage.h"
 
 #include <windows.h>
@@ -84,13 +86,56 @@ TEST_CASE("Japanese only where the output can spell it; English elsewhere, never
         Language expected;
     };
     const Case cases[] = {
-        {0, Language::Japanese},    {CP_UTF8, Language::Japanese}, {932, Language::Japanese},
-        {1252, Language::English},  {437, Language::English},      {1251, Language::English},
+        {0, Language::Japanese},   {CP_UTF8, Language::Japanese}, {932, Language::Japanese},
+        {1252, Language::English}, {437, Language::English},      {1251, Language::English},
     };
     for (const Case& c : cases) {
         CAPTURE(c.codePage);
         CHECK(SpokenLanguage(Language::Japanese, c.codePage) == c.expected);
         // English is spoken wherever it is chosen.
         CHECK(SpokenLanguage(Language::English, c.codePage) == Language::English);
+    }
+}
+
+TEST_CASE("a usage error is said in either language, what was typed filled in as typed") {
+    struct Case {
+        std::vector<std::wstring> arguments;
+        std::string english;
+        std::string japanese;
+    };
+    const Case cases[] = {
+        {{}, "no command given", "コマンドが指定されていません"},
+        {{L"lsit"},
+         "unknown command \"lsit\" (did you mean \"list\"?)",
+         "不明なコマンドです: \"lsit\" (\"list\" のことですか?)"},
+        {{L"--plugn", L"info"},
+         "unknown option --plugn (did you mean \"--plugin\"?)",
+         "不明なオプションです: --plugn (\"--plugin\" のことですか?)"},
+        {{L"--force", L"run"},
+         "--force is not used by run (it is for restore only)",
+         "--force は run では使えません (restore だけで使います)"},
+        {{L"list", L"--keep", L"3"},
+         "--keep is not used by list (it is for run and restore)",
+         "--keep は list では使えません (run と restore で使います)"},
+        {{L"run", L"--keep", L"0"},
+         "--keep needs a number of backups from 1 to 100000",
+         "--keep には 1 から 100000 までのバックアップの数を指定してください"},
+        {{L"info", L"extra"},
+         "unexpected argument \"extra\" after info",
+         "info の後に不要な引数があります: \"extra\""},
+        {{L"/backups", L"/Backups", L"x", L"run"},
+         "/backups needs a path",
+         "/backups にはパスを指定してください"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.english);
+        try {
+            (void)ParseCommandLine(c.arguments);
+            FAIL("the command line was taken");
+        } catch (const UsageError& error) {
+            CHECK(std::string(error.what()) == c.english);
+            CHECK(Said(error.Told(), Language::English) == c.english);
+            CHECK(Said(error.Told(), Language::Japanese) == c.japanese);
+        }
     }
 }

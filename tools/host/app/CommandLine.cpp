@@ -44,17 +44,11 @@ bool Uses(const OptionUse& use, Command command) {
     return std::find(use.commands.begin(), use.commands.end(), command) != use.commands.end();
 }
 
-/// The commands that use an option, as a refusal names them: "info, list
-/// and run", "restore only".
-std::string UsedBy(const OptionUse& use) {
-    std::vector<std::string_view> words;
-    for (Command command : use.commands)
-        if (command != Command::None) words.push_back(WordOf(command));
-    if (words.size() == 1) return std::string(words[0]) + " only";
-    std::string text;
-    for (std::size_t at = 0; at < words.size(); ++at)
-        text += std::string(at == 0 ? "" : at + 1 == words.size() ? " and " : ", ") + std::string(words[at]);
-    return text;
+/// The refusal of an option by a command, naming the commands that use it.
+Message NotUsedBut(const OptionUse& use) {
+    if (use.commands[1] == Command::None) return Message::NotUsedButByRestore;
+    return use.commands[2] == Command::None ? Message::NotUsedButByRunRestore
+                                            : Message::NotUsedButByInfoListRun;
 }
 
 /// The command typed as `lower`; Command::None for any other word.
@@ -78,22 +72,27 @@ bool IsOneOf(std::wstring_view lower, const std::array<std::wstring_view, N>& wo
     return std::find(words.begin(), words.end(), lower) != words.end();
 }
 
-std::string DidYouMean(std::wstring_view word, const std::vector<std::wstring_view>& candidates) {
+/// An unknown word, with the nearest of `candidates` offered as a "did you mean".
+Phrase Unknown(std::wstring_view word, const std::vector<std::wstring_view>& candidates, Message alone,
+               Message withNearest, std::string_view filled) {
     const std::optional<std::wstring_view> nearest = NearestWord(Lower(word), candidates);
-    return nearest ? " (did you mean \"" + WideToUtf8(*nearest) + "\"?)" : std::string();
+    if (!nearest) return Phrase{alone, {{filled, ShownText(word)}}};
+    return Phrase{withNearest, {{filled, ShownText(word)}, {"nearest", WideToUtf8(*nearest)}}};
 }
 
 template <std::size_t N>
-std::string DidYouMean(std::wstring_view word, const std::array<std::wstring_view, N>& candidates) {
-    return DidYouMean(word, std::vector<std::wstring_view>(candidates.begin(), candidates.end()));
+Phrase UnknownOption(std::wstring_view word, const std::array<std::wstring_view, N>& candidates) {
+    return Unknown(word, std::vector<std::wstring_view>(candidates.begin(), candidates.end()),
+                   Message::UnknownOption, Message::UnknownOptionNear, "option");
 }
 
-/// The "did you mean" of a word that is no command: the nearest command's word.
-std::string DidYouMeanCommand(std::wstring_view word) {
+/// A word that is no command, with the nearest command's word offered.
+Phrase UnknownCommand(std::wstring_view word) {
     std::vector<std::wstring> words;
     words.reserve(kCommandWords.size());
     for (const CommandWord& typed : kCommandWords) words.emplace_back(typed.word.begin(), typed.word.end());
-    return DidYouMean(word, std::vector<std::wstring_view>(words.begin(), words.end()));
+    return Unknown(word, std::vector<std::wstring_view>(words.begin(), words.end()), Message::UnknownCommand,
+                   Message::UnknownCommandNear, "word");
 }
 
 /// The option `lower` names, in its "--" spelling, whether written "--name"
@@ -122,11 +121,6 @@ bool LooksLikeSlashOption(std::wstring_view lower) {
 bool IsToolWord(std::wstring_view argument) {
     const std::wstring lower = Lower(argument);
     return IsOneOf(lower, kHelpWords) || IsOneOf(lower, kVersionWords) || OptionNamed(lower).has_value();
-}
-
-/// What --keep is told when its count is missing or out of range.
-std::string KeepRangeProblem() {
-    return "--keep needs a number of backups from 1 to " + std::to_string(kMostBackupsKept);
 }
 
 /// A count of backups to keep: 1 to kMostBackupsKept, plain digits.
@@ -163,11 +157,12 @@ public:
             return version;
         }
         if (_problem) throw UsageError(*_problem);
-        if (_options.command == Command::None) throw UsageError("no command given");
+        if (_options.command == Command::None) throw UsageError(Phrase{Message::NoCommand, {}});
         for (const OptionUse& use : kOptionUses) {
             if (!Given(use.option) || Uses(use, _options.command)) continue;
-            throw UsageError(WideToUtf8(use.option) + " is not used by " +
-                             std::string(WordOf(_options.command)) + " (it is for " + UsedBy(use) + ")");
+            throw UsageError(Phrase{
+                NotUsedBut(use),
+                {{"option", WideToUtf8(use.option)}, {"command", std::string(WordOf(_options.command))}}});
         }
         return _options;
     }
@@ -189,37 +184,36 @@ private:
             return;
         }
         if (argument.starts_with(L"-")) {
-            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kDashWords));
+            Problem(UnknownOption(argument, kDashWords));
             return;
         }
         if (LooksLikeSlashOption(lower)) {
-            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kSlashWords));
+            Problem(UnknownOption(argument, kSlashWords));
             return;
         }
         if (!_commandTaken) {
             // A word that is no command still takes the command's place, so the next is not read as one.
             _commandTaken = true;
             _options.command = CommandNamed(lower);
-            if (_options.command == Command::None)
-                Problem("unknown command \"" + ShownText(argument) + "\"" + DidYouMeanCommand(argument));
+            if (_options.command == Command::None) Problem(UnknownCommand(argument));
             return;
         }
         if (_options.command == Command::Restore && !_fileGiven) {
             _fileGiven = true;
             // An empty name is a slip (an unset variable), not a wish for the newest backup.
-            if (argument.empty())
-                Problem("restore was given an empty file name (leave FILE out for the newest backup)");
+            if (argument.empty()) Problem(Phrase{Message::EmptyRestoreFile, {}});
             _options.file = argument;
             return;
         }
         if (_options.command != Command::None)
-            Problem("unexpected argument \"" + ShownText(argument) + "\" after " +
-                    std::string(WordOf(_options.command)));
+            Problem(Phrase{
+                Message::UnexpectedArgument,
+                {{"argument", ShownText(argument)}, {"command", std::string(WordOf(_options.command))}}});
     }
 
     void TakeOption(const std::wstring& option, const std::wstring& spelling) {
         // Which of two would win is no rule anyone should have to remember.
-        if (Given(option)) Problem(WideToUtf8(option) + " is given twice");
+        if (Given(option)) Problem(Phrase{Message::GivenTwice, {{"option", WideToUtf8(option)}}});
         _given.push_back(option);
         if (option == L"--force") {
             _options.force = true;
@@ -227,7 +221,7 @@ private:
         }
         if (option == L"--keep") {
             if (_next >= _arguments.size() || !ParseKeep(_arguments[_next], _options.keep)) {
-                Problem(KeepRangeProblem());
+                Problem(Phrase{Message::KeepRange, {{"most", std::to_string(kMostBackupsKept)}}});
                 return;
             }
             ++_next;
@@ -235,7 +229,7 @@ private:
         }
         // A word of the tool's own is left to be read as what it is: "--backups --help" asks for help.
         if (_next >= _arguments.size() || _arguments[_next].empty() || IsToolWord(_arguments[_next])) {
-            Problem(ShownText(spelling) + " needs a path");
+            Problem(Phrase{Message::NeedsPath, {{"option", ShownText(spelling)}}});
             return;
         }
         (option == L"--plugin" ? _options.plugin : _options.backups) = _arguments[_next++];
@@ -245,15 +239,15 @@ private:
         return std::find(_given.begin(), _given.end(), option) != _given.end();
     }
 
-    void Problem(std::string text) {
-        if (!_problem) _problem = std::move(text);
+    void Problem(Phrase phrase) {
+        if (!_problem) _problem = std::move(phrase);
     }
 
     const std::vector<std::wstring>& _arguments;
     std::size_t _next = 0;
     Options _options;
     std::vector<std::wstring> _given;
-    std::optional<std::string> _problem;
+    std::optional<Phrase> _problem;
     bool _helpAsked = false;
     bool _versionAsked = false;
     bool _commandTaken = false;

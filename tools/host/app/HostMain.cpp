@@ -42,7 +42,8 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfIts
         return RestoreCommand(options);
     } catch (const UsageError& error) {
         // The error last, below a short usage, so that it is what stays on the screen.
-        Err() << ShortUsageText(language) << Said(Message::ToolSaid, language, {{"message", error.what()}});
+        Err() << ShortUsageText(language)
+              << Said(Message::ToolSaid, language, {{"message", Said(error.Told(), language)}});
         return kExitUsage;
     } catch (const HostFailure& error) {
         // What it left of the lists, and so its exit code, is carried by the failure.

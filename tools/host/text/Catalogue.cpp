@@ -7,7 +7,7 @@ namespace {
 
 // Each text once, English beside Japanese. The Japanese is the polite form
 // Windows' own tools use, with the terms of its Japanese interface.
-constexpr std::array<CatalogueEntry, 6> kCatalogue = {{
+constexpr std::array<CatalogueEntry, 19> kCatalogue = {{
     {Message::Usage,
      "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
      "\n"
@@ -140,6 +140,27 @@ constexpr std::array<CatalogueEntry, 6> kCatalogue = {{
      "書き戻し、この変更が元に戻る可能性があります。EmEditor を閉じてから、一覧を確認して"
      "ください (lumvane-host list)。\n"},
     {Message::ToolSaid, "lumvane-host: {message}\n", "lumvane-host: {message}\n"},
+    {Message::NoCommand, "no command given", "コマンドが指定されていません"},
+    {Message::NotUsedButByInfoListRun, "{option} is not used by {command} (it is for info, list and run)",
+     "{option} は {command} では使えません (info、list、run で使います)"},
+    {Message::NotUsedButByRunRestore, "{option} is not used by {command} (it is for run and restore)",
+     "{option} は {command} では使えません (run と restore で使います)"},
+    {Message::NotUsedButByRestore, "{option} is not used by {command} (it is for restore only)",
+     "{option} は {command} では使えません (restore だけで使います)"},
+    {Message::UnknownOption, "unknown option {option}", "不明なオプションです: {option}"},
+    {Message::UnknownOptionNear, "unknown option {option} (did you mean \"{nearest}\"?)",
+     "不明なオプションです: {option} (\"{nearest}\" のことですか?)"},
+    {Message::UnknownCommand, "unknown command \"{word}\"", "不明なコマンドです: \"{word}\""},
+    {Message::UnknownCommandNear, "unknown command \"{word}\" (did you mean \"{nearest}\"?)",
+     "不明なコマンドです: \"{word}\" (\"{nearest}\" のことですか?)"},
+    {Message::EmptyRestoreFile, "restore was given an empty file name (leave FILE out for the newest backup)",
+     "restore に空のファイル名が指定されました (最新のバックアップを使うには FILE を省略してください)"},
+    {Message::UnexpectedArgument, "unexpected argument \"{argument}\" after {command}",
+     "{command} の後に不要な引数があります: \"{argument}\""},
+    {Message::GivenTwice, "{option} is given twice", "{option} が 2 回指定されています"},
+    {Message::KeepRange, "--keep needs a number of backups from 1 to {most}",
+     "--keep には 1 から {most} までのバックアップの数を指定してください"},
+    {Message::NeedsPath, "{option} needs a path", "{option} にはパスを指定してください"},
 }};
 
 }  // namespace
@@ -159,6 +180,14 @@ std::vector<std::string> Placeholders(std::string_view text) {
 }
 
 std::string Said(Message id, Language language, std::initializer_list<Fill> fills) {
+    return Said(id, language, std::vector<Fill>(fills));
+}
+
+std::string Said(const Phrase& phrase, Language language) {
+    return Said(phrase.id, language, phrase.fills);
+}
+
+std::string Said(Message id, Language language, const std::vector<Fill>& fills) {
     const CatalogueEntry* found = nullptr;
     for (const CatalogueEntry& entry : kCatalogue)
         if (entry.id == id) found = &entry;

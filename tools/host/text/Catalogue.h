@@ -16,6 +16,19 @@ enum class Message {
     PressEnter,
     EditorRunning,
     ToolSaid,
+    NoCommand,
+    NotUsedButByInfoListRun,
+    NotUsedButByRunRestore,
+    NotUsedButByRestore,
+    UnknownOption,
+    UnknownOptionNear,
+    UnknownCommand,
+    UnknownCommandNear,
+    EmptyRestoreFile,
+    UnexpectedArgument,
+    GivenTwice,
+    KeepRange,
+    NeedsPath,
 };
 
 /// One text in both languages. Placeholders ("{path}", "{count}") stand for
@@ -39,6 +52,15 @@ struct Fill {
 /// `fills`. A placeholder with no fill is a fault of the caller: it throws
 /// std::logic_error rather than print the braces.
 std::string Said(Message id, Language language, std::initializer_list<Fill> fills = {});
+std::string Said(Message id, Language language, const std::vector<Fill>& fills);
+
+/// A text chosen where something happened and said where the language is
+/// known: a text of the catalogue and what fills it.
+struct Phrase {
+    Message id;
+    std::vector<Fill> fills;
+};
+std::string Said(const Phrase& phrase, Language language);
 
 /// The placeholders of `text` by name, in the order they appear.
 std::vector<std::string> Placeholders(std::string_view text);

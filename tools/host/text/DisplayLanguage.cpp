@@ -12,8 +12,9 @@ Language LanguageOfDisplay(LANGID displayLanguage) noexcept {
 
 std::optional<Language> LanguageNamed(std::wstring_view name) noexcept {
     std::wstring lower(name.size(), L'\0');
-    std::transform(name.begin(), name.end(), lower.begin(),
-                   [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; });
+    std::transform(name.begin(), name.end(), lower.begin(), [](wchar_t c) {
+        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    });
     if (lower == L"ja") return Language::Japanese;
     if (lower == L"en") return Language::English;
     return std::nullopt;
