@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "text/Catalogue.h"
+#include "text/Columns.h"
 #include "text/HostError.h"
 #include "text/DisplayLanguage.h"
 
@@ -138,4 +139,31 @@ TEST_CASE("a usage error is said in either language, what was typed filled in as
             CHECK(Said(error.Told(), Language::Japanese) == c.japanese);
         }
     }
+}
+
+TEST_CASE("columns count a full-width character as two, so Japanese rows keep their columns") {
+    struct Case {
+        const char* text;
+        std::size_t columns;
+    };
+    const Case cases[] = {
+        {"File1", 5},
+        {"\xE6\x9C\x80\xE8\xBF\x91\xE4\xBD\xBF\xE3\x81\xA3\xE3\x81\x9F\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4"
+         "\xE3\x83\xAB",
+         18},                                             // 最近使ったファイル
+        {"\xEF\xBD\xB1", 1},                              // half-width katakana
+        {"\xEF\xBC\xA1", 2},                              // full-width A
+        {"C:\\\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF", 9},  // C:\データ
+        {"\xC3\xA9", 1},                                  // é
+        {"\xF0\x9F\x98\x80", 2},                          // an emoji, a surrogate pair
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.text);
+        CHECK(ColumnsOf(c.text) == c.columns);
+        // Padded to a column, every row ends there, whatever its characters.
+        CHECK(ColumnsOf(PaddedTo(c.text, 24)) == 24);
+    }
+    // A text as wide as the column, or wider, still gets a space before the next.
+    CHECK(PaddedTo("\xE5\x90\x8D\xE5\x89\x8D", 4) == "\xE5\x90\x8D\xE5\x89\x8D ");
+    CHECK(PaddedTo("Name", 3) == "Name ");
 }

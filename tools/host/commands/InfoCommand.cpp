@@ -3,6 +3,7 @@
 #include "HostMessages.h"
 #include "module/ModuleWidth.h"
 #include "module/PluginModule.h"
+#include "text/Columns.h"
 #include "text/ShownText.h"
 #include "text/TextConversion.h"
 #include "text/Utf8Console.h"
@@ -70,9 +71,7 @@ std::string VersionBlockText(const std::wstring& path, const wchar_t* key) {
 }
 
 void Line(const char* label, const std::string& value) {
-    std::string padded = label;
-    padded.resize(20, ' ');
-    Out() << padded << value << "\n";
+    Out() << PaddedTo(label, 20) << value << "\n";
 }
 
 /// A text the module hands out as the editor asks for it, in the ANSI code

@@ -4,6 +4,7 @@
 #include "module/ModuleWidth.h"
 #include "text/PathText.h"
 #include "module/PluginModule.h"
+#include "text/Columns.h"
 #include "text/ShownText.h"
 #include "text/Utf8Console.h"
 #include "module/VersionBlock.h"
@@ -24,10 +25,8 @@ std::string WidthOf(const std::wstring& path) {
 /// headers, never by loading it: a module of the other width has a version too.
 std::string VersionLine(const char* label, const std::wstring& path) {
     const std::optional<std::wstring> version = VersionString(path, L"FileVersion");
-    std::string line = label;
-    line.resize(14, ' ');
-    return line + (version ? ShownText(*version) : std::string("(no version block)")) + " (" + WidthOf(path) +
-           ")  " + ShownText(path) + "\n";
+    return PaddedTo(label, 14) + (version ? ShownText(*version) : std::string("(no version block)")) + " (" +
+           WidthOf(path) + ")  " + ShownText(path) + "\n";
 }
 
 }  // namespace
