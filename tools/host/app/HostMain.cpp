@@ -20,7 +20,8 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfIts
             Out() << HowToRunText(language);
             return kExitUsage;
         }
-        const Options options = ParseCommandLine(arguments);
+        Options options = ParseCommandLine(arguments);
+        options.language = language;
         switch (options.command) {
         case Command::Help:
             Out() << UsageText(language);
