@@ -7,7 +7,7 @@ namespace {
 
 // Each text once, English beside Japanese. The Japanese is the polite form
 // Windows' own tools use, with the terms of its Japanese interface.
-constexpr std::array<CatalogueEntry, 45> kCatalogue = {{
+constexpr std::array<CatalogueEntry, 51> kCatalogue = {{
     {Message::Usage,
      "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
      "\n"
@@ -198,6 +198,13 @@ constexpr std::array<CatalogueEntry, 45> kCatalogue = {{
     {Message::InfoBitmapLarge, "Bitmap, large", "ビットマップ (大)"},
     {Message::InfoQueryStatus, "{enabled}, checked flag {checked}", "{enabled}、チェック フラグ {checked}"},
     {Message::InfoLeftUnchanged, "left unchanged", "変更なし"},
+    {Message::VersionWidth32, "32-bit", "32 ビット"},
+    {Message::VersionWidth64, "64-bit", "64 ビット"},
+    {Message::VersionWidthUntold, "width not told by the file's headers",
+     "ビット数はファイルのヘッダーから判断できません"},
+    {Message::VersionNone, "(no version block)", "(バージョン情報なし)"},
+    {Message::VersionLine, "{version} ({width})  {path}\n", "{version} ({width})  {path}\n"},
+    {Message::VersionModule, "module", "モジュール"},
 }};
 
 }  // namespace

@@ -55,6 +55,12 @@ enum class Message {
     InfoBitmapLarge,
     InfoQueryStatus,
     InfoLeftUnchanged,
+    VersionWidth32,
+    VersionWidth64,
+    VersionWidthUntold,
+    VersionNone,
+    VersionLine,
+    VersionModule,
 };
 
 /// One text in both languages. Placeholders ("{path}", "{count}") stand for
