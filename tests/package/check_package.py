@@ -122,8 +122,8 @@ def main() -> int:
                               "アンインストール", "削除しないもの", "LICENSE",
                               "「lumvane-host run」と「lumvane-host restore」の前に、エディターを終了してください",
                               "履歴を書き戻す", "何も表示しません", "「最近使ったファイル」と「最近使ったフォルダー」",
-                              "エディターのプラグインの中に", "アンインストールしてもよろしいですか？",
-                              "種類の違うプラグインは読み込まれず", "lumvane-host --plugin", width_refusal,
+                              "エディターのプラグインの一覧に追加されます", "アンインストールしてもよろしいですか？",
+                              "32 ビット版／64 ビット版の違うプラグインは読み込まれず", "lumvane-host --plugin", width_refusal,
                               "でコマンドプロンプトを開くには", "cmd と入力", "疑問符"],
         }
         for note, needed in facts.items():
@@ -155,9 +155,9 @@ def main() -> int:
             problems.append(f"{folder}/LICENSE: expected the MIT licence with CRLF line ends")
 
     # The notes quote the tool's refusal of a module of the other width: it must say that still.
-    width_source = (source / "tools/host/ModuleWidth.cpp").read_text(encoding="utf-8")
+    width_source = (source / "tools/host/module/ModuleWidth.cpp").read_text(encoding="utf-8")
     if '"a 64-bit module"' not in width_source or '", and this lumvane-host is "' not in width_source:
-        problems.append("tools/host/ModuleWidth.cpp: expected the refusal the notes quote"
+        problems.append("tools/host/module/ModuleWidth.cpp: expected the refusal the notes quote"
                         " (\"is a 64-bit module, and this lumvane-host is\")")
 
     readme = (source / "README.md").read_text(encoding="utf-8")

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "text/Catalogue.h"
 #include "text/HostError.h"
 #include "app/NearestWord.h"
 #include "text/ShownText.h"
@@ -43,17 +44,11 @@ bool Uses(const OptionUse& use, Command command) {
     return std::find(use.commands.begin(), use.commands.end(), command) != use.commands.end();
 }
 
-/// The commands that use an option, as a refusal names them: "info, list
-/// and run", "restore only".
-std::string UsedBy(const OptionUse& use) {
-    std::vector<std::string_view> words;
-    for (Command command : use.commands)
-        if (command != Command::None) words.push_back(WordOf(command));
-    if (words.size() == 1) return std::string(words[0]) + " only";
-    std::string text;
-    for (std::size_t at = 0; at < words.size(); ++at)
-        text += std::string(at == 0 ? "" : at + 1 == words.size() ? " and " : ", ") + std::string(words[at]);
-    return text;
+/// The refusal of an option by a command, naming the commands that use it.
+Message NotUsedBut(const OptionUse& use) {
+    if (use.commands[1] == Command::None) return Message::NotUsedButByRestore;
+    return use.commands[2] == Command::None ? Message::NotUsedButByRunRestore
+                                            : Message::NotUsedButByInfoListRun;
 }
 
 /// The command typed as `lower`; Command::None for any other word.
@@ -63,9 +58,6 @@ Command CommandNamed(std::wstring_view lower) {
             return typed.command;
     return Command::None;
 }
-
-constexpr char kUsageLine[] =
-    "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n";
 
 /// `word` in lower case (ASCII letters only: the words matched are ASCII).
 std::wstring Lower(std::wstring_view word) {
@@ -80,22 +72,27 @@ bool IsOneOf(std::wstring_view lower, const std::array<std::wstring_view, N>& wo
     return std::find(words.begin(), words.end(), lower) != words.end();
 }
 
-std::string DidYouMean(std::wstring_view word, const std::vector<std::wstring_view>& candidates) {
+/// An unknown word, with the nearest of `candidates` offered as a "did you mean".
+Phrase Unknown(std::wstring_view word, const std::vector<std::wstring_view>& candidates, Message alone,
+               Message withNearest, std::string_view filled) {
     const std::optional<std::wstring_view> nearest = NearestWord(Lower(word), candidates);
-    return nearest ? " (did you mean \"" + WideToUtf8(*nearest) + "\"?)" : std::string();
+    if (!nearest) return Phrase{alone, {{filled, ShownText(word)}}};
+    return Phrase{withNearest, {{filled, ShownText(word)}, {"nearest", WideToUtf8(*nearest)}}};
 }
 
 template <std::size_t N>
-std::string DidYouMean(std::wstring_view word, const std::array<std::wstring_view, N>& candidates) {
-    return DidYouMean(word, std::vector<std::wstring_view>(candidates.begin(), candidates.end()));
+Phrase UnknownOption(std::wstring_view word, const std::array<std::wstring_view, N>& candidates) {
+    return Unknown(word, std::vector<std::wstring_view>(candidates.begin(), candidates.end()),
+                   Message::UnknownOption, Message::UnknownOptionNear, "option");
 }
 
-/// The "did you mean" of a word that is no command: the nearest command's word.
-std::string DidYouMeanCommand(std::wstring_view word) {
+/// A word that is no command, with the nearest command's word offered.
+Phrase UnknownCommand(std::wstring_view word) {
     std::vector<std::wstring> words;
     words.reserve(kCommandWords.size());
     for (const CommandWord& typed : kCommandWords) words.emplace_back(typed.word.begin(), typed.word.end());
-    return DidYouMean(word, std::vector<std::wstring_view>(words.begin(), words.end()));
+    return Unknown(word, std::vector<std::wstring_view>(words.begin(), words.end()), Message::UnknownCommand,
+                   Message::UnknownCommandNear, "word");
 }
 
 /// The option `lower` names, in its "--" spelling, whether written "--name"
@@ -124,11 +121,6 @@ bool LooksLikeSlashOption(std::wstring_view lower) {
 bool IsToolWord(std::wstring_view argument) {
     const std::wstring lower = Lower(argument);
     return IsOneOf(lower, kHelpWords) || IsOneOf(lower, kVersionWords) || OptionNamed(lower).has_value();
-}
-
-/// What --keep is told when its count is missing or out of range.
-std::string KeepRangeProblem() {
-    return "--keep needs a number of backups from 1 to " + std::to_string(kMostBackupsKept);
 }
 
 /// A count of backups to keep: 1 to kMostBackupsKept, plain digits.
@@ -165,11 +157,12 @@ public:
             return version;
         }
         if (_problem) throw UsageError(*_problem);
-        if (_options.command == Command::None) throw UsageError("no command given");
+        if (_options.command == Command::None) throw UsageError(Phrase{Message::NoCommand, {}});
         for (const OptionUse& use : kOptionUses) {
             if (!Given(use.option) || Uses(use, _options.command)) continue;
-            throw UsageError(WideToUtf8(use.option) + " is not used by " +
-                             std::string(WordOf(_options.command)) + " (it is for " + UsedBy(use) + ")");
+            throw UsageError(Phrase{
+                NotUsedBut(use),
+                {{"option", WideToUtf8(use.option)}, {"command", std::string(WordOf(_options.command))}}});
         }
         return _options;
     }
@@ -191,37 +184,36 @@ private:
             return;
         }
         if (argument.starts_with(L"-")) {
-            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kDashWords));
+            Problem(UnknownOption(argument, kDashWords));
             return;
         }
         if (LooksLikeSlashOption(lower)) {
-            Problem("unknown option " + ShownText(argument) + DidYouMean(argument, kSlashWords));
+            Problem(UnknownOption(argument, kSlashWords));
             return;
         }
         if (!_commandTaken) {
             // A word that is no command still takes the command's place, so the next is not read as one.
             _commandTaken = true;
             _options.command = CommandNamed(lower);
-            if (_options.command == Command::None)
-                Problem("unknown command \"" + ShownText(argument) + "\"" + DidYouMeanCommand(argument));
+            if (_options.command == Command::None) Problem(UnknownCommand(argument));
             return;
         }
         if (_options.command == Command::Restore && !_fileGiven) {
             _fileGiven = true;
             // An empty name is a slip (an unset variable), not a wish for the newest backup.
-            if (argument.empty())
-                Problem("restore was given an empty file name (leave FILE out for the newest backup)");
+            if (argument.empty()) Problem(Phrase{Message::EmptyRestoreFile, {}});
             _options.file = argument;
             return;
         }
         if (_options.command != Command::None)
-            Problem("unexpected argument \"" + ShownText(argument) + "\" after " +
-                    std::string(WordOf(_options.command)));
+            Problem(Phrase{
+                Message::UnexpectedArgument,
+                {{"argument", ShownText(argument)}, {"command", std::string(WordOf(_options.command))}}});
     }
 
     void TakeOption(const std::wstring& option, const std::wstring& spelling) {
         // Which of two would win is no rule anyone should have to remember.
-        if (Given(option)) Problem(WideToUtf8(option) + " is given twice");
+        if (Given(option)) Problem(Phrase{Message::GivenTwice, {{"option", WideToUtf8(option)}}});
         _given.push_back(option);
         if (option == L"--force") {
             _options.force = true;
@@ -229,7 +221,7 @@ private:
         }
         if (option == L"--keep") {
             if (_next >= _arguments.size() || !ParseKeep(_arguments[_next], _options.keep)) {
-                Problem(KeepRangeProblem());
+                Problem(Phrase{Message::KeepRange, {{"most", std::to_string(kMostBackupsKept)}}});
                 return;
             }
             ++_next;
@@ -237,7 +229,7 @@ private:
         }
         // A word of the tool's own is left to be read as what it is: "--backups --help" asks for help.
         if (_next >= _arguments.size() || _arguments[_next].empty() || IsToolWord(_arguments[_next])) {
-            Problem(ShownText(spelling) + " needs a path");
+            Problem(Phrase{Message::NeedsPath, {{"option", ShownText(spelling)}}});
             return;
         }
         (option == L"--plugin" ? _options.plugin : _options.backups) = _arguments[_next++];
@@ -247,15 +239,15 @@ private:
         return std::find(_given.begin(), _given.end(), option) != _given.end();
     }
 
-    void Problem(std::string text) {
-        if (!_problem) _problem = std::move(text);
+    void Problem(Phrase phrase) {
+        if (!_problem) _problem = std::move(phrase);
     }
 
     const std::vector<std::wstring>& _arguments;
     std::size_t _next = 0;
     Options _options;
     std::vector<std::wstring> _given;
-    std::optional<std::string> _problem;
+    std::optional<Phrase> _problem;
     bool _helpAsked = false;
     bool _versionAsked = false;
     bool _commandTaken = false;
@@ -264,63 +256,12 @@ private:
 
 }  // namespace
 
-std::string UsageText() {
-    return std::string(kUsageLine) +
-           "\n"
-           "Runs the recent-list cleaner of a plug-in module the way the editor does,\n"
-           "with a preview before and a backup to undo it. Close the editor before run\n"
-           "and restore: an editor that writes its lists back when it exits would undo\n"
-           "the change.\n"
-           "\n"
-           "commands:\n"
-           "  info            the module's name, version and width, then its texts,\n"
-           "                  bitmaps and status answer\n"
-           "  list            both recent lists, each entry marked with what the\n"
-           "                  command would do to it; changes nothing\n"
-           "  run             saves a backup of both lists, runs the command, and shows\n"
-           "                  what it removed and where each survivor went; a run that\n"
-           "                  removes nothing keeps no backup\n"
-           "  restore [FILE]  puts both lists back as a backup saved them (default: the\n"
-           "                  newest backup made by run), after showing what changes;\n"
-           "                  all or nothing\n"
-           "\n"
-           "options:\n"
-           "  --plugin PATH   the module to load (default: Lumvane.dll beside this\n"
-           "                  program); for info, list and run\n"
-           "  --backups DIR   the folder of backups, for run and restore (default:\n"
-           "                  %LOCALAPPDATA%\\Lumvane\\backups)\n"
-           "  --keep N        keep the newest N backups of each kind, for run and restore\n"
-           "                  (default: 20)\n"
-           "  --force         restore even though the lists changed since the backup's\n"
-           "                  command left them; what changed is discarded (and saved)\n"
-           "  --help          this text (also -h, -?, /?, /h, /help, help); wherever a\n"
-           "                  help word stands, even as an option's value, nothing is done\n"
-           "  --version       the versions of this program and of the module (also -v,\n"
-           "                  /v); takes --plugin PATH\n"
-           "\n"
-           "Every option may be written with a slash, as Windows programs take them:\n"
-           "/plugin PATH, /backups DIR, /keep N, /force, /version. Case does not matter\n"
-           "in commands and options. Each option may be given once; a command refuses an\n"
-           "option it does not use. A FILE written as a slash and one word (/old) is read\n"
-           "as an option: write \\old or .\\old for such a file.\n"
-           "\n"
-           "exit codes: 0 done; 1 the module, the registry or a backup failed, and\n"
-           "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
-           "since the backup's command left them or that cannot be told (nothing was\n"
-           "changed); 4 the lists were changed, then a step failed: the message names\n"
-           "the backup of the lists as they were and the line that undoes the change,\n"
-           "or says why there is none; 5 list found the lists changed while it ran, by\n"
-           "another program or by the module past its preview copy (this tool changed\n"
-           "nothing)\n"
-           "\n"
-           "Output: UTF-16 to a console window. To a file or pipe: the console's output\n"
-           "code page (chcp; 65001 is UTF-8), with what that page cannot spell escaped\n"
-           "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.\n";
+std::string UsageText(Language language) {
+    return Said(Message::Usage, language);
 }
 
-std::string ShortUsageText() {
-    return std::string(kUsageLine) +
-           "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n";
+std::string ShortUsageText(Language language) {
+    return Said(Message::ShortUsage, language);
 }
 
 Options ParseCommandLine(const std::vector<std::wstring>& arguments) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Options.h"
+#include "text/Catalogue.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ Options ParseCommandLine(const std::vector<std::wstring>& arguments);
 std::vector<std::wstring> ProgramArguments();
 
 /// The --help text (UTF-8).
-std::string UsageText();
+std::string UsageText(Language language);
 /// The two lines shown above a usage error (UTF-8), so the error itself stays
 /// last on the screen.
-std::string ShortUsageText();
+std::string ShortUsageText(Language language);

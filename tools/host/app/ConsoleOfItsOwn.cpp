@@ -16,8 +16,8 @@ bool HasConsoleOfItsOwn() {
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
 }
 
-void WaitForEnter() {
-    Out() << "\nPress Enter to close this window.\n";
+void WaitForEnter(Language language) {
+    Out() << Said(Message::PressEnter, language);
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     char c = 0;
     DWORD read = 0;
@@ -25,12 +25,6 @@ void WaitForEnter() {
     }
 }
 
-const char* HowToRunText() {
-    return "lumvane-host is a command-line program: it does nothing when opened by itself.\n"
-           "Open a Command Prompt in its folder (in Explorer, type cmd into the folder's\n"
-           "address bar and press Enter) and type, for example:\n"
-           "\n"
-           "  lumvane-host info      the plug-in's name, version and width\n"
-           "  lumvane-host list      what the command would remove; changes nothing\n"
-           "  lumvane-host --help    every command and option\n";
+std::string HowToRunText(Language language) {
+    return Said(Message::HowToRun, language);
 }

@@ -33,7 +33,6 @@ bool EditorIsRunning() {
     return false;
 }
 
-const char* EditorRunningWarning() {
-    return "lumvane-host: warning: EmEditor is running; it may write its recent lists back when it "
-           "exits, undoing this. Close it, then check the lists (lumvane-host list).\n";
+std::string EditorRunningWarning(Language language) {
+    return Said(Message::EditorRunning, language);
 }

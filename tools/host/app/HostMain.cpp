@@ -4,6 +4,7 @@
 #include "commands/Commands.h"
 #include "app/ConsoleOfItsOwn.h"
 #include "app/EditorProcess.h"
+#include "text/Catalogue.h"
 #include "text/HostError.h"
 #include "text/Utf8Console.h"
 
@@ -13,16 +14,17 @@
 
 namespace {
 
-int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfItsOwn) {
+int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfItsOwn, Language language) {
     try {
         if (arguments.empty() && consoleOfItsOwn) {
-            Out() << HowToRunText();
+            Out() << HowToRunText(language);
             return kExitUsage;
         }
-        const Options options = ParseCommandLine(arguments);
+        Options options = ParseCommandLine(arguments);
+        options.language = language;
         switch (options.command) {
         case Command::Help:
-            Out() << UsageText();
+            Out() << UsageText(language);
             return kExitDone;
         case Command::Version:
             return VersionCommand(options);
@@ -36,19 +38,20 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfIts
             break;
         }
         // A warning, not a refusal: the lists are the user's to change.
-        if (EditorIsRunning()) Err() << EditorRunningWarning();
+        if (EditorIsRunning()) Err() << EditorRunningWarning(language);
         if (options.command == Command::Run) return RunCommand(options);
         return RestoreCommand(options);
     } catch (const UsageError& error) {
         // The error last, below a short usage, so that it is what stays on the screen.
-        Err() << ShortUsageText() << "lumvane-host: " << error.what() << "\n";
+        Err() << ShortUsageText(language)
+              << Said(Message::ToolSaid, language, {{"message", Said(error.Told(), language)}});
         return kExitUsage;
     } catch (const HostFailure& error) {
         // What it left of the lists, and so its exit code, is carried by the failure.
-        Err() << "lumvane-host: " << FailureText(error) << "\n";
+        Err() << Said(Message::ToolSaid, language, {{"message", FailureText(error)}});
         return error.ExitCode();
     } catch (const std::exception& error) {
-        Err() << "lumvane-host: " << error.what() << "\n";
+        Err() << Said(Message::ToolSaid, language, {{"message", error.what()}});
         return kExitFailed;
     }
 }
@@ -59,13 +62,16 @@ int HostMain() {
     const bool consoleOfItsOwn = HasConsoleOfItsOwn();
     std::vector<std::wstring> arguments;
     int exitCode = kExitFailed;
+    // English until every text the tool prints is in the catalogue: a tool
+    // half in Japanese would read worse than one wholly in English.
+    const Language language = Language::English;
     try {
         arguments = ProgramArguments();
-        exitCode = RunCommandLine(arguments, consoleOfItsOwn);
+        exitCode = RunCommandLine(arguments, consoleOfItsOwn, language);
     } catch (const std::exception& error) {
-        Err() << "lumvane-host: " << error.what() << "\n";
+        Err() << Said(Message::ToolSaid, language, {{"message", error.what()}});
     }
     // Started from Explorer, the window would close before anything could be read.
-    if (consoleOfItsOwn) WaitForEnter();
+    if (consoleOfItsOwn) WaitForEnter(language);
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include "HostMessages.h"
 #include "module/ModuleWidth.h"
 #include "module/PluginModule.h"
+#include "text/Columns.h"
 #include "text/ShownText.h"
 #include "text/TextConversion.h"
 #include "text/Utf8Console.h"
@@ -15,33 +16,37 @@
 namespace {
 
 /// The string resource `id` of the module exactly as stored (UTF-16), as UTF-8.
-std::string ResourceText(HMODULE module, UINT id) {
+std::string ResourceText(HMODULE module, UINT id, Language language) {
     const wchar_t* text = nullptr;
     const int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
-    if (length <= 0 || !text) return "(no string " + std::to_string(id) + " in the module)";
+    if (length <= 0 || !text) return Said(Message::InfoNoString, language, {{"id", std::to_string(id)}});
     return WideToUtf8(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
 
 /// A text the module hands out through PlugInProc: ask the size, then fetch.
-std::string AskedText(const PluginModule& module, UINT code) {
+std::string AskedText(const PluginModule& module, UINT code, Language language) {
     const LRESULT size = module.PlugInProc(nullptr, code, 0, 0);
-    if (size <= 0 || size > 0x10000) return "(no text: the module answered " + std::to_string(size) + ")";
+    if (size <= 0 || size > 0x10000)
+        return Said(Message::InfoNoText, language, {{"size", std::to_string(size)}});
     std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
     module.PlugInProc(nullptr, code, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer.data()));
     return ShownText(AnsiToWide(buffer.data()));
 }
 
-std::string BitmapText(HMODULE module, UINT id) {
-    std::string text = std::to_string(id);
+std::string BitmapText(HMODULE module, UINT id, Language language) {
+    const std::string text = std::to_string(id);
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data || SizeofResource(module, found) < sizeof(BITMAPINFOHEADER))
-        return text + ": (no such bitmap in the module)";
+        return Said(Message::InfoNoBitmap, language, {{"id", text}});
     const auto* header = static_cast<const BITMAPINFOHEADER*>(data);
     const LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-    return text + ": " + std::to_string(header->biWidth) + " x " + std::to_string(height) + ", " +
-           std::to_string(header->biBitCount) + " bits per pixel";
+    return Said(Message::InfoBitmap, language,
+                {{"id", text},
+                 {"width", std::to_string(header->biWidth)},
+                 {"height", std::to_string(height)},
+                 {"bits", std::to_string(header->biBitCount)}});
 }
 
 /// A text of the module's, as one row.
@@ -56,36 +61,31 @@ std::string BoolText(BOOL value) {
 }
 
 /// The width of the module's file, and the editor of that width it is for.
-std::string WidthText(const std::wstring& path) {
+std::string WidthText(const std::wstring& path, Language language) {
     const std::optional<WORD> machine = ReadMachineType(path);
-    if (machine == IMAGE_FILE_MACHINE_I386) return "32-bit, for the 32-bit editor (the release's x86 folder)";
-    if (machine == IMAGE_FILE_MACHINE_AMD64)
-        return "64-bit, for the 64-bit editor (the release's x64 folder)";
-    return "(not told by the file's headers)";
+    if (machine == IMAGE_FILE_MACHINE_I386) return Said(Message::Width32, language);
+    if (machine == IMAGE_FILE_MACHINE_AMD64) return Said(Message::Width64, language);
+    return Said(Message::WidthUntold, language);
 }
 
-std::string VersionBlockText(const std::wstring& path, const wchar_t* key) {
+std::string VersionBlockText(const std::wstring& path, const wchar_t* key, Language language) {
     const std::optional<std::wstring> value = VersionString(path, key);
-    return value ? ShownText(*value) : std::string("(not in the module's version block)");
+    return value ? ShownText(*value) : Said(Message::NotInVersionBlock, language);
 }
 
-void Line(const char* label, const std::string& value) {
-    std::string padded = label;
-    padded.resize(20, ' ');
-    Out() << padded << value << "\n";
+void Line(const std::string& label, const std::string& value) {
+    Out() << PaddedTo(label, 20) << value << "\n";
 }
 
 /// A text the module hands out as the editor asks for it, in the ANSI code
 /// page, which gives "?" for each character it lacks: the row says so when
 /// a "?" may be one, since the text cannot be seen as stored there.
-void AskedLine(const char* label, const PluginModule& module, UINT code) {
-    const std::string text = AskedText(module, code);
-    Line(label, text);
+void AskedLine(Message label, const PluginModule& module, UINT code, Language language) {
+    const std::string text = AskedText(module, code, language);
+    Line(Said(label, language), text);
     const UINT codePage = GetACP();
     if (codePage == CP_UTF8 || text.find('?') == std::string::npos) return;
-    Line("",
-         "(a \"?\" may be a character the ANSI code page, " + std::to_string(codePage) +
-             ", cannot spell: the module hands out this text in that code page, and the editor shows it so)");
+    Line("", Said(Message::AnsiQuestionMarks, language, {{"codepage", std::to_string(codePage)}}));
 }
 
 }  // namespace
@@ -93,34 +93,42 @@ void AskedLine(const char* label, const PluginModule& module, UINT code) {
 int InfoCommand(const Options& options) {
     const PluginModule module(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const HMODULE handle = module.Handle();
+    const Language language = options.language;
+    const auto said = [language](Message id) { return Said(id, language); };
 
     // What a user asks first: what it is, which version, and for which editor.
-    AskedLine("Name", module, kAskName);
-    AskedLine("Version", module, kAskVersion);
-    Line("Width", WidthText(module.Path()));
-    Line("Description", VersionBlockText(module.Path(), L"FileDescription"));
-    Line("Module", ShownText(module.Path()));
+    AskedLine(Message::InfoName, module, kAskName, language);
+    AskedLine(Message::InfoVersion, module, kAskVersion, language);
+    Line(said(Message::InfoWidth), WidthText(module.Path(), language));
+    Line(said(Message::InfoDescription), VersionBlockText(module.Path(), L"FileDescription", language));
+    Line(said(Message::InfoModule), ShownText(module.Path()));
 
-    Out() << "\nWhat the exports answer:\n";
+    Out() << said(Message::InfoExportsAnswer);
     const UINT menuId = module.GetMenuTextID();
-    Line("Menu text", Escaped(ResourceText(handle, menuId)) + "  (string " + std::to_string(menuId) + ")");
+    Line(said(Message::InfoMenuText),
+         Said(Message::InfoMenuValue, language,
+              {{"text", Escaped(ResourceText(handle, menuId, language))}, {"id", std::to_string(menuId)}}));
     const UINT statusId = module.GetStatusMessageID();
-    const std::string status = ResourceText(handle, statusId);
+    const std::string status = ResourceText(handle, statusId, language);
     const std::size_t lineFeed = status.find('\n');
-    Line("Status message", "(string " + std::to_string(statusId) + ")");
-    Line("  part 1", Escaped(status.substr(0, lineFeed)));
-    if (lineFeed != std::string::npos) Line("  part 2", Escaped(status.substr(lineFeed + 1)));
-    Line("Bitmap", BitmapText(handle, module.GetBitmapID()));
-    Line("Bitmap, small",
-         BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, 0, 0))));
-    Line("Bitmap, large",
-         BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, kLargeBitmap, 0))));
+    Line(said(Message::InfoStatusMessage),
+         Said(Message::InfoStringId, language, {{"id", std::to_string(statusId)}}));
+    Line(said(Message::InfoPart1), Escaped(status.substr(0, lineFeed)));
+    if (lineFeed != std::string::npos) Line(said(Message::InfoPart2), Escaped(status.substr(lineFeed + 1)));
+    Line(said(Message::InfoBitmapLabel), BitmapText(handle, module.GetBitmapID(), language));
+    Line(said(Message::InfoBitmapSmall),
+         BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, 0, 0)), language));
+    Line(said(Message::InfoBitmapLarge),
+         BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, kLargeBitmap, 0)),
+                    language));
 
     // A value no BOOL answer uses, to tell "set" from "left alone".
     constexpr BOOL kUntouched = 0x5A5A5A5A;
     BOOL checked = kUntouched;
     const BOOL enabled = module.QueryStatus(nullptr, &checked);
-    Line("QueryStatus", BoolText(enabled) + ", checked flag " +
-                            (checked == kUntouched ? std::string("left unchanged") : BoolText(checked)));
+    Line("QueryStatus",
+         Said(Message::InfoQueryStatus, language,
+              {{"enabled", BoolText(enabled)},
+               {"checked", checked == kUntouched ? said(Message::InfoLeftUnchanged) : BoolText(checked)}}));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "RecentListKeys.h"
 #include "lists/CurrentUserRoot.h"
 #include "backups/RegFile.h"
+#include "text/Columns.h"
 #include "text/ShownText.h"
 #include "text/TextConversion.h"
 #include "text/Utf8Console.h"
@@ -17,14 +18,14 @@ namespace {
 
 constexpr std::size_t kVerdictWidth = 26;
 
+// Widths in columns: a full-width name or heading takes two a character.
 std::string Padded(std::string text, std::size_t width) {
-    text.resize(std::max(width, text.size() + 1), ' ');
-    return text;
+    return PaddedTo(std::move(text), width);
 }
 
 std::size_t NameWidth(const std::vector<JudgedEntry>& entries) {
     std::size_t width = 6;  // "File99"
-    for (const JudgedEntry& entry : entries) width = std::max(width, ShownText(entry.name).size());
+    for (const JudgedEntry& entry : entries) width = std::max(width, ColumnsOf(ShownText(entry.name)));
     return width + 2;
 }
 
@@ -199,7 +200,7 @@ int PrintValueDifferences(const KeySnapshot& from, const KeySnapshot& to, const 
     }
     std::stable_sort(names.begin(), names.end(), ValueNameLess);
     std::size_t nameWidth = 8;
-    for (const std::wstring& name : names) nameWidth = std::max(nameWidth, ShownName(name).size() + 2);
+    for (const std::wstring& name : names) nameWidth = std::max(nameWidth, ColumnsOf(ShownName(name)) + 2);
     int changes = 0;
     for (const std::wstring& name : names) {
         const zvk::ZNamedValue* before = from.present ? from.Find(name) : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Catalogue.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -34,9 +36,10 @@ inline constexpr int kMostBackupsKept = 100000;
 /// What the command line asks for. Paths are UTF-16, as the program receives them.
 struct Options {
     Command command = Command::None;
-    std::wstring plugin;             ///< --plugin PATH; empty: Lumvane.dll beside the program
-    std::wstring backups;            ///< --backups DIR; empty: the per-user default folder
-    std::wstring file;               ///< restore's FILE; empty: the newest backup
-    bool force = false;              ///< --force: restore over lists that changed since
-    int keep = kDefaultBackupsKept;  ///< --keep N: backups of each kind kept
+    std::wstring plugin;                    ///< --plugin PATH; empty: Lumvane.dll beside the program
+    std::wstring backups;                   ///< --backups DIR; empty: the per-user default folder
+    std::wstring file;                      ///< restore's FILE; empty: the newest backup
+    bool force = false;                     ///< --force: restore over lists that changed since
+    int keep = kDefaultBackupsKept;         ///< --keep N: backups of each kind kept
+    Language language = Language::English;  ///< what its texts are said in
 };

@@ -4,6 +4,7 @@
 #include "module/ModuleWidth.h"
 #include "text/PathText.h"
 #include "module/PluginModule.h"
+#include "text/Columns.h"
 #include "text/ShownText.h"
 #include "text/Utf8Console.h"
 #include "module/VersionBlock.h"
@@ -13,33 +14,34 @@
 
 namespace {
 
-std::string WidthOf(const std::wstring& path) {
+std::string WidthOf(const std::wstring& path, Language language) {
     const std::optional<WORD> machine = ReadMachineType(path);
-    if (machine == IMAGE_FILE_MACHINE_I386) return "32-bit";
-    if (machine == IMAGE_FILE_MACHINE_AMD64) return "64-bit";
-    return "width not told by the file's headers";
+    if (machine == IMAGE_FILE_MACHINE_I386) return Said(Message::VersionWidth32, language);
+    if (machine == IMAGE_FILE_MACHINE_AMD64) return Said(Message::VersionWidth64, language);
+    return Said(Message::VersionWidthUntold, language);
 }
 
 /// "1.00 (32-bit)  C:\...\file", read from the file's version block and
 /// headers, never by loading it: a module of the other width has a version too.
-std::string VersionLine(const char* label, const std::wstring& path) {
+std::string VersionLine(const std::string& label, const std::wstring& path, Language language) {
     const std::optional<std::wstring> version = VersionString(path, L"FileVersion");
-    std::string line = label;
-    line.resize(14, ' ');
-    return line + (version ? ShownText(*version) : std::string("(no version block)")) + " (" + WidthOf(path) +
-           ")  " + ShownText(path) + "\n";
+    return PaddedTo(label, 14) +
+           Said(Message::VersionLine, language,
+                {{"version", version ? ShownText(*version) : Said(Message::VersionNone, language)},
+                 {"width", WidthOf(path, language)},
+                 {"path", ShownText(path)}});
 }
 
 }  // namespace
 
 int VersionCommand(const Options& options) {
-    Out() << VersionLine("lumvane-host", ProgramPath());
+    Out() << VersionLine("lumvane-host", ProgramPath(), options.language);
     const std::wstring module = FullPathOf(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     if (GetFileAttributesW(module.c_str()) == INVALID_FILE_ATTRIBUTES)
         throw HostFailure(
             "there is no plug-in module " + ShownText(module) +
             " to tell the version of: put Lumvane.dll beside lumvane-host.exe, or give its path "
             "with --plugin PATH");
-    Out() << VersionLine("module", module);
+    Out() << VersionLine(Said(Message::VersionModule, options.language), module, options.language);
     return kExitDone;
 }

@@ -33,3 +33,8 @@ std::string InCodePage(std::wstring_view text, UINT codePage) {
     }
     return out;
 }
+
+bool CodePageSpells(std::wstring_view text, UINT codePage) {
+    std::string bytes;
+    return Spells(text, codePage, bytes);
+}

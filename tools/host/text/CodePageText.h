@@ -10,3 +10,5 @@
 /// escaped as the tool escapes controls ("<e9>", "<U+30E1>"): what a file or
 /// pipe from a console gets, so that the console's own tools read it.
 std::string InCodePage(std::wstring_view text, UINT codePage);
+/// Whether `codePage` spells `text` exactly (no best fit, no default character).
+bool CodePageSpells(std::wstring_view text, UINT codePage);

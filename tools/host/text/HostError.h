@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/Catalogue.h"
 #include "text/Outcome.h"
 
 #include <stdexcept>
@@ -61,7 +62,13 @@ public:
 };
 
 /// A command line the tool does not understand: exit code 2, with the usage.
+/// what() is the English; the phrase is said in the tool's language.
 class UsageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(Phrase phrase)
+        : std::runtime_error(Said(phrase, Language::English)), _phrase(std::move(phrase)) {}
+    const Phrase& Told() const noexcept { return _phrase; }
+
+private:
+    Phrase _phrase;
 };
