@@ -1,5 +1,7 @@
 #include "AnswerHistory.h"
 
+#include "SlimLocks.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,28 +14,6 @@ const std::pair<std::size_t, unsigned>* Find(const AnswerHistory::Times& sorted,
         std::lower_bound(sorted.begin(), sorted.end(), std::pair<std::size_t, unsigned>{hash, 0});
     return found != sorted.end() && found->first == hash ? &*found : nullptr;
 }
-
-class SharedLock {
-public:
-    explicit SharedLock(SRWLOCK& lock) noexcept : _lock(lock) { AcquireSRWLockShared(&_lock); }
-    ~SharedLock() { ReleaseSRWLockShared(&_lock); }
-    SharedLock(const SharedLock&) = delete;
-    SharedLock& operator=(const SharedLock&) = delete;
-
-private:
-    SRWLOCK& _lock;
-};
-
-class ExclusiveLock {
-public:
-    explicit ExclusiveLock(SRWLOCK& lock) noexcept : _lock(lock) { AcquireSRWLockExclusive(&_lock); }
-    ~ExclusiveLock() { ReleaseSRWLockExclusive(&_lock); }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
-
-private:
-    SRWLOCK& _lock;
-};
 
 }  // namespace
 

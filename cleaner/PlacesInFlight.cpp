@@ -1,6 +1,7 @@
 #include "PlacesInFlight.h"
 
 #include "PathForms.h"
+#include "SlimLocks.h"
 
 #include <type_traits>
 
@@ -10,17 +11,6 @@ namespace {
 constinit PlacesInFlight placesInFlight;
 static_assert(std::is_trivially_destructible_v<PlacesInFlight>,
               "nothing may run for it at process exit or unload");
-
-class ExclusiveLock {
-public:
-    explicit ExclusiveLock(SRWLOCK& lock) noexcept : _lock(lock) { AcquireSRWLockExclusive(&_lock); }
-    ~ExclusiveLock() { ReleaseSRWLockExclusive(&_lock); }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
-
-private:
-    SRWLOCK& _lock;
-};
 
 }  // namespace
 

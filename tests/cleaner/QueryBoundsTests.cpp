@@ -163,6 +163,31 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
     g_many.threadsRefused = 0;
 }
 
+namespace {
+
+/// The dead server and the share out of reach, each asked once: their first
+/// answer (none, or a network error) stands for all their paths.
+void CheckDeadAndOutOfReachAskedOnce(const SlowPlaces& slow) {
+    CHECK_MESSAGE(slow.Queries(L"\\\\dead") == 1,
+                  "expected the dead server asked once, got " << slow.Queries(L"\\\\dead"));
+    CHECK_MESSAGE(slow.Queries(L"\\\\half\\bad") == 1,
+                  "expected the share out of reach asked once, got " << slow.Queries(L"\\\\half\\bad"));
+}
+
+/// Once the other places' threads have ended (5 s at most), the one blocked
+/// on the dead server is all that is left.
+void CheckOnlyTheDeadServersThreadLeft(int threadsBefore) {
+    int threads = testing::ProcessThreadCount();
+    for (const unsigned long long until = testing::NowMs() + 5000;
+         threads > threadsBefore + 1 && testing::NowMs() < until; threads = testing::ProcessThreadCount()) {
+        Sleep(10);
+    }
+    CHECK_MESSAGE(threads == threadsBefore + 1,
+                  "expected one thread for the dead server, got " << threads - threadsBefore);
+}
+
+}  // namespace
+
 TEST_CASE(
     "a server that never answers holds one thread whatever its shares; a share out of reach only its own") {
     ListFixture f;
@@ -180,20 +205,11 @@ TEST_CASE(
         f, kRecentFileListKey,
         {L"\\\\dead\\a\\x.txt", L"\\\\dead\\b\\gone.txt", L"\\\\DEAD\\c\\dir", L"\\\\?\\UNC\\dead\\d\\y",
          L"\\\\half\\bad\\gone1", L"\\\\half\\bad\\gone3", L"\\\\half\\good\\dir"});
-    CHECK_MESSAGE(slow.Queries(L"\\\\dead") == 1,
-                  "expected the dead server asked once, got " << slow.Queries(L"\\\\dead"));
-    CHECK_MESSAGE(slow.Queries(L"\\\\half\\bad") == 1,
-                  "expected the share out of reach asked once, got " << slow.Queries(L"\\\\half\\bad"));
+    CheckDeadAndOutOfReachAskedOnce(slow);
     CHECK_MESSAGE(slow.Queries(L"\\\\half\\good") == 2,
                   "expected the other share's paths asked, got " << slow.Queries(L"\\\\half\\good"));
     // The threads for \\half have ended; the one for \\dead is all that is left.
-    int threads = testing::ProcessThreadCount();
-    for (const unsigned long long until = testing::NowMs() + 5000;
-         threads > threadsBefore + 1 && testing::NowMs() < until; threads = testing::ProcessThreadCount()) {
-        Sleep(10);
-    }
-    CHECK_MESSAGE(threads == threadsBefore + 1,
-                  "expected one thread for the dead server, got " << threads - threadsBefore);
+    CheckOnlyTheDeadServersThreadLeft(threadsBefore);
 }
 
 namespace {
@@ -221,17 +237,8 @@ TEST_CASE("a server is one place however its name is spelt: slashes, backslashes
     std::vector<std::wstring> kept(before.files.begin(), before.files.end() - 1);
     CheckList(f, kRecentFileListKey, kept);
     CheckList(f, kRecentFolderListKey, before.folders);
-    CHECK_MESSAGE(slow.Queries(L"\\\\dead") == 1,
-                  "expected the dead server asked once, got " << slow.Queries(L"\\\\dead"));
-    CHECK_MESSAGE(slow.Queries(L"\\\\half\\bad") == 1,
-                  "expected the share out of reach asked once, got " << slow.Queries(L"\\\\half\\bad"));
-    int threads = testing::ProcessThreadCount();
-    for (const unsigned long long until = testing::NowMs() + 5000;
-         threads > threadsBefore + 1 && testing::NowMs() < until; threads = testing::ProcessThreadCount()) {
-        Sleep(10);
-    }
-    CHECK_MESSAGE(threads == threadsBefore + 1,
-                  "expected one thread for the dead server, got " << threads - threadsBefore);
+    CheckDeadAndOutOfReachAskedOnce(slow);
+    CheckOnlyTheDeadServersThreadLeft(threadsBefore);
 }
 
 TEST_CASE(
