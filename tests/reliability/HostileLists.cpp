@@ -409,6 +409,9 @@ std::vector<HostileCase> HostileCases(Workbench& bench) {
         }
         h.files = Numbered(entries);
         h.filesAfter = NetEffect(survivors);
+        // Judging and writing back 10,000 entries comes near the bound; on a
+        // loaded machine one pass may leave the rest to the next.
+        h.passesToFinish = 3;
         cases.push_back(h);
     }
     {

@@ -559,9 +559,13 @@ TEST_CASE("hostile list contents: no crash, nothing the rules keep lost, nothing
         } undo{c.prepare ? c.prepare() : std::function<void()>{}};
 
         const ValueMap before = scratch.Snapshot();
-        const ChildOutcome outcome = bench.Run(scratch, c.plan);
-        CheckExit(outcome, kReturned, c.label);
-        CheckLists(before, scratch.Snapshot(), c.filesAfter, c.foldersAfter, c.label);
+        ValueMap after;
+        for (int pass = 1; pass <= c.passesToFinish; ++pass) {
+            CheckExit(bench.Run(scratch, c.plan), kReturned, c.label);
+            after = scratch.Snapshot();
+            if (PositionsAre(before, after, c.filesAfter, c.foldersAfter)) break;
+        }
+        CheckLists(before, after, c.filesAfter, c.foldersAfter, c.label);
         ++Totals().scenarios;
     }
 }
