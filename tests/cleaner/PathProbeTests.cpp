@@ -6,6 +6,7 @@
 
 #include <doctest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -204,7 +205,9 @@ TEST_CASE("only a platform answer of 'not there' drops an entry; an unreachable 
         {
             testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "KERNEL32.dll", "GetFileAttributesW",
                                              reinterpret_cast<void*>(&FakeGetFileAttributesW));
-            CleanRecentLists();
+            // The queries are counted, not the wait: a deadline far off, so that
+            // on a loaded machine no query is left unstarted for want of time.
+            CleanRecentLists(std::chrono::seconds(20));
         }
         const auto after = f.GetWideList(list);
         CHECK_MESSAGE(after == Numbered(survivors), "expected\n"
