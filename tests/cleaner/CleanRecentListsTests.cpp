@@ -139,12 +139,12 @@ TEST_CASE("cleaning drops dead entries and renumbers the survivors in order") {
         f.SetList(kRecentFileListKey, c.fileList);
         f.SetList(kRecentFolderListKey, c.folderList);
 
-        CleanRecentLists();
+        testing::CleanJudgingEverything();
         CheckList("file list", c.expectedFileList, f.GetList(kRecentFileListKey));
         CheckList("folder list", c.expectedFolderList, f.GetList(kRecentFolderListKey));
 
         // A second run finds nothing more to do.
-        CleanRecentLists();
+        testing::CleanJudgingEverything();
         CheckList("file list after a second run", c.expectedFileList, f.GetList(kRecentFileListKey));
         CheckList("folder list after a second run", c.expectedFolderList, f.GetList(kRecentFolderListKey));
     }
@@ -159,7 +159,7 @@ TEST_CASE("subkeys and sibling keys are left alone") {
                          Numbered({f.Entry("gone.txt")}));
     const ValueMap before = testing::ReadTree(HKEY_CURRENT_USER, "Software");
 
-    CleanRecentLists();
+    testing::CleanJudgingEverything();
 
     ValueMap expected = before;
     // ReadTree's names are relative to "Software".
@@ -180,7 +180,7 @@ TEST_CASE("a long list of repeats keeps each surviving path once, at its first p
                                        : f.Entry("d1\\..\\b.txt"));
     }
     f.SetList(kRecentFileListKey, Numbered(entries));
-    CleanRecentLists();
+    testing::CleanJudgingEverything();
     CheckList("file list", Numbered({f.Entry("a.txt"), f.Entry("d1\\..\\b.txt")}),
               f.GetList(kRecentFileListKey));
 }
@@ -203,7 +203,7 @@ std::vector<std::wstring> ValuesWrittenByOneRun() {
     testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegSetValueExW",
                                      reinterpret_cast<void*>(&RecordingSetValue));
     g_realSetValue = reinterpret_cast<decltype(&RegSetValueExW)>(patch.Original());
-    CleanRecentLists();
+    testing::CleanJudgingEverything();
     return written;
 }
 
@@ -297,14 +297,14 @@ TEST_CASE("a value that cannot be read leaves its list exactly as it was") {
             testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "ADVAPI32.dll", "RegQueryValueExW",
                                              reinterpret_cast<void*>(&FailingQuery));
             g_realQuery = reinterpret_cast<decltype(&RegQueryValueExW)>(patch.Original());
-            CleanRecentLists();
+            testing::CleanJudgingEverything();
         }
         const bool inFileList = failing <= 5;
         CheckList("file list", inFileList ? files : cleanFiles, f.GetList(kRecentFileListKey));
         CheckList("folder list", inFileList ? cleanFolders : folders, f.GetList(kRecentFolderListKey));
 
         // Once the value reads again, a pass finishes the job.
-        CleanRecentLists();
+        testing::CleanJudgingEverything();
         CheckList("file list after a rerun", cleanFiles, f.GetList(kRecentFileListKey));
         CheckList("folder list after a rerun", cleanFolders, f.GetList(kRecentFolderListKey));
     }

@@ -1,10 +1,17 @@
 #include "CleanerFixture.h"
 
+#include "RecentListCleaner.h"
+
 #include <doctest.h>
 
+#include <chrono>
 #include <sstream>
 
 namespace testing {
+
+void CleanJudgingEverything() {
+    CleanRecentLists(std::chrono::seconds(20));
+}
 
 ListFixture::ListFixture() {
     for (const char* file : {"a.txt", "b.txt", "c.txt", kJapaneseName}) _folder.MakeFile(file);

@@ -9,6 +9,11 @@
 
 namespace testing {
 
+/// A pass whose outcome is checked, not its wait: a deadline far off, so that
+/// on a loaded machine no answer or write-back is left to a later pass. The
+/// editor's own bound has tests of its own.
+void CleanJudgingEverything();
+
 /// HKEY_CURRENT_USER redirected to a scratch key, and a temporary folder with
 /// a.txt, b.txt, c.txt, a code page 932 name (0x95 0x5C: its trail byte is
 /// '\'), and the folders d1 and d2. Names starting with "gone" do not exist.

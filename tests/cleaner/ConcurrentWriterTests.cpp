@@ -192,7 +192,7 @@ TEST_CASE(
         {
             SlowPlaces slow({{kSlowShare, 150}});
             WriterAtSlowQuery writer(steps);
-            CleanRecentLists();
+            testing::CleanJudgingEverything();
             CHECK_MESSAGE(WriterAtSlowQuery::Acted(), "expected the slow share asked, got no query");
         }
         if (row.files) {
@@ -238,7 +238,7 @@ TEST_CASE("a list whose watch for other writers cannot be set is not changed; th
                                               "RegNotifyChangeKeyValue",
                                               reinterpret_cast<void*>(&FailingNotify));
             g_realNotify = notify.Original();
-            CleanRecentLists();
+            testing::CleanJudgingEverything();
         }
         CheckList(f, kRecentFileListKey, Numbered(Values(failing == 1 ? files : std::vector{a})),
                   failing == 1 ? "the file list unchanged" : "the file list cleaned");

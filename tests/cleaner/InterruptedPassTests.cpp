@@ -66,7 +66,7 @@ bool RunPatched(int stopAfter, Fault fault) {
     g_realSetValue = setValue.Original();
     g_realDeleteValue = deleteValue.Original();
     try {
-        CleanRecentLists();
+        testing::CleanJudgingEverything();
     } catch (const Interrupted&) {
         return true;
     }
@@ -113,7 +113,7 @@ TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
     };
     // A later, undisturbed pass finishes the job exactly.
     const auto checkCleanRerun = [&] {
-        CleanRecentLists();
+        testing::CleanJudgingEverything();
         CHECK(f.GetList(kRecentFileListKey) == Numbered(fileSurvivors));
         CHECK(f.GetList(kRecentFolderListKey) == Numbered(folderSurvivors));
     };

@@ -205,9 +205,7 @@ TEST_CASE("only a platform answer of 'not there' drops an entry; an unreachable 
         {
             testing::ScopedImportPatch patch(GetModuleHandleA(nullptr), "KERNEL32.dll", "GetFileAttributesW",
                                              reinterpret_cast<void*>(&FakeGetFileAttributesW));
-            // The queries are counted, not the wait: a deadline far off, so that
-            // on a loaded machine no query is left unstarted for want of time.
-            CleanRecentLists(std::chrono::seconds(20));
+            testing::CleanJudgingEverything();
         }
         const auto after = f.GetWideList(list);
         CHECK_MESSAGE(after == Numbered(survivors), "expected\n"

@@ -1,3 +1,4 @@
+#include "CleanerFixture.h"
 #include "CodePageText.h"
 #include "RecentListCleaner.h"
 #include "ScratchRegistry.h"
@@ -118,7 +119,7 @@ TEST_CASE("names outside the code page are judged, compared and written as store
         for (const std::wstring& name : c.survivors) expected.push_back(f.Entry(name));
         testing::WriteStoredValues(HKEY_CURRENT_USER, c.list, Numbered(before));
 
-        CleanRecentLists();
+        testing::CleanJudgingEverything();
         const std::optional<ValueMap> after = Stored(c.list);
         CHECK_MESSAGE(after == Numbered(expected), "expected\n"
                                                        << Describe(f, Numbered(expected)) << "got\n"
@@ -135,7 +136,7 @@ TEST_CASE("an entry on an unreachable share keeps its exact name") {
     const ZRegistryValue offline = Utf16Value(L"\\\\nonexistent\\share\\\u0141ukasz.txt");
     testing::WriteStoredValues(HKEY_CURRENT_USER, kRecentFileListKey,
                                Numbered({f.Entry(L"gone.txt"), offline}));
-    CleanRecentLists();
+    testing::CleanJudgingEverything();
     const std::optional<ValueMap> after = Stored(kRecentFileListKey);
     CHECK_MESSAGE(after == Numbered({offline}), "expected\n"
                                                     << Describe(f, Numbered({offline})) << "got\n"
