@@ -1,216 +1,28 @@
 #include "text/Catalogue.h"
 
+#include "text/CatalogueTables.h"
+
 #include <array>
 #include <stdexcept>
 
 namespace {
 
-// Each text once, English beside Japanese. The Japanese is the polite form
-// Windows' own tools use, with the terms of its Japanese interface.
-constexpr std::array<CatalogueEntry, 51> kCatalogue = {{
-    {Message::Usage,
-     "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
-     "\n"
-     "Runs the recent-list cleaner of a plug-in module the way the editor does,\n"
-     "with a preview before and a backup to undo it. Close the editor before run\n"
-     "and restore: an editor that writes its lists back when it exits would undo\n"
-     "the change.\n"
-     "\n"
-     "commands:\n"
-     "  info            the module's name, version and width, then its texts,\n"
-     "                  bitmaps and status answer\n"
-     "  list            both recent lists, each entry marked with what the\n"
-     "                  command would do to it; changes nothing\n"
-     "  run             saves a backup of both lists, runs the command, and shows\n"
-     "                  what it removed and where each survivor went; a run that\n"
-     "                  removes nothing keeps no backup\n"
-     "  restore [FILE]  puts both lists back as a backup saved them (default: the\n"
-     "                  newest backup made by run), after showing what changes;\n"
-     "                  all or nothing\n"
-     "\n"
-     "options:\n"
-     "  --plugin PATH   the module to load (default: Lumvane.dll beside this\n"
-     "                  program); for info, list and run\n"
-     "  --backups DIR   the folder of backups, for run and restore (default:\n"
-     "                  %LOCALAPPDATA%\\Lumvane\\backups)\n"
-     "  --keep N        keep the newest N backups of each kind, for run and restore\n"
-     "                  (default: 20)\n"
-     "  --force         restore even though the lists changed since the backup's\n"
-     "                  command left them; what changed is discarded (and saved)\n"
-     "  --help          this text (also -h, -?, /?, /h, /help, help); wherever a\n"
-     "                  help word stands, even as an option's value, nothing is done\n"
-     "  --version       the versions of this program and of the module (also -v,\n"
-     "                  /v); takes --plugin PATH\n"
-     "\n"
-     "Every option may be written with a slash, as Windows programs take them:\n"
-     "/plugin PATH, /backups DIR, /keep N, /force, /version. Case does not matter\n"
-     "in commands and options. Each option may be given once; a command refuses an\n"
-     "option it does not use. A FILE written as a slash and one word (/old) is read\n"
-     "as an option: write \\old or .\\old for such a file.\n"
-     "\n"
-     "exit codes: 0 done; 1 the module, the registry or a backup failed, and\n"
-     "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
-     "since the backup's command left them or that cannot be told (nothing was\n"
-     "changed); 4 the lists were changed, then a step failed: the message names\n"
-     "the backup of the lists as they were and the line that undoes the change,\n"
-     "or says why there is none; 5 list found the lists changed while it ran, by\n"
-     "another program or by the module past its preview copy (this tool changed\n"
-     "nothing)\n"
-     "\n"
-     "Output: UTF-16 to a console window. To a file or pipe: the console's output\n"
-     "code page (chcp; 65001 is UTF-8), with what that page cannot spell escaped\n"
-     "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.\n",
-     "使い方: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
-     "\n"
-     "プラグイン モジュールの最近使ったファイル／フォルダーの整理を、エディターと同じ方法で\n"
-     "実行します。実行前にプレビューを表示し、元に戻すためのバックアップを保存します。\n"
-     "run と restore の前にエディターを閉じてください。終了時に一覧を書き戻すエディターは、\n"
-     "変更を元に戻してしまいます。\n"
-     "\n"
-     "コマンド:\n"
-     "  info            モジュールの名前、バージョン、ビット数と、テキスト、ビットマップ、\n"
-     "                  状態の応答を表示します\n"
-     "  list            両方の一覧を、各項目にコマンドが行う処理を付けて表示します。\n"
-     "                  何も変更しません\n"
-     "  run             両方の一覧のバックアップを保存してからコマンドを実行し、削除した\n"
-     "                  項目と残った項目の移動先を表示します。何も削除しなかった場合、\n"
-     "                  バックアップは残しません\n"
-     "  restore [FILE]  両方の一覧をバックアップの保存時の状態に戻します (既定: run が\n"
-     "                  作成した最新のバックアップ)。変更内容を表示してから、すべてを\n"
-     "                  戻すか、何も変更しません\n"
-     "\n"
-     "オプション:\n"
-     "  --plugin PATH   読み込むモジュール (既定: このプログラムと同じフォルダーの\n"
-     "                  Lumvane.dll)。info、list、run で使います\n"
-     "  --backups DIR   バックアップのフォルダー。run と restore で使います (既定:\n"
-     "                  %LOCALAPPDATA%\\Lumvane\\backups)\n"
-     "  --keep N        種類ごとに最新の N 個のバックアップを残します。run と restore で\n"
-     "                  使います (既定: 20)\n"
-     "  --force         バックアップのコマンドの後に一覧が変更されていても元に戻します。\n"
-     "                  その変更は破棄されます (破棄される内容は保存されます)\n"
-     "  --help          このテキスト (-h、-?、/?、/h、/help、help でも表示します)。\n"
-     "                  ヘルプの語がどこにあっても (オプションの値の位置でも) 何も実行しません\n"
-     "  --version       このプログラムとモジュールのバージョン (-v、/v でも表示します)。\n"
-     "                  --plugin PATH を指定できます\n"
-     "\n"
-     "すべてのオプションは、Windows のプログラムと同じくスラッシュでも書けます:\n"
-     "/plugin PATH、/backups DIR、/keep N、/force、/version。コマンドとオプションの\n"
-     "大文字と小文字は区別しません。各オプションは 1 回だけ指定できます。コマンドが使わない\n"
-     "オプションを指定するとエラーになります。スラッシュと 1 語だけの FILE (/old) は\n"
-     "オプションとして読まれます。そのようなファイルは \\old または .\\old と書いてください。\n"
-     "\n"
-     "終了コード: 0 完了。1 モジュール、レジストリ、またはバックアップでエラーが発生し、\n"
-     "何も変更されていません。2 使い方の誤り。3 バックアップのコマンドの後に一覧が変更された\n"
-     "か、それを判断できないため、元に戻す処理を中止しました (何も変更されていません)。\n"
-     "4 一覧を変更した後で処理に失敗しました。メッセージに変更前の一覧のバックアップと\n"
-     "元に戻すためのコマンドが表示されます (ない場合はその理由が表示されます)。5 list の\n"
-     "実行中に、他のプログラム、またはプレビュー用のコピーの外に書き込んだモジュールによって\n"
-     "一覧が変更されました (このツールは何も変更していません)\n"
-     "\n"
-     "出力: コンソール ウィンドウには UTF-16 で出力します。ファイルやパイプには\n"
-     "コンソールの出力コード ページ (chcp。65001 は UTF-8) で出力し、そのコード ページで\n"
-     "表せない文字は (<e9>、<U+30E1>) と表示します。\n"
-     "コンソールがない場合は、バイト オーダー マークなしの UTF-8 で出力します。\n"},
-    {Message::ShortUsage,
-     "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
-     "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n",
-     "使い方: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
-     "コマンド: info、list、run、restore [FILE]。詳しくは \"lumvane-host --help\" を実行してください\n"},
-    {Message::HowToRun,
-     "lumvane-host is a command-line program: it does nothing when opened by itself.\n"
-     "Open a Command Prompt in its folder (in Explorer, type cmd into the folder's\n"
-     "address bar and press Enter) and type, for example:\n"
-     "\n"
-     "  lumvane-host info      the plug-in's name, version and width\n"
-     "  lumvane-host list      what the command would remove; changes nothing\n"
-     "  lumvane-host --help    every command and option\n",
-     "lumvane-host はコマンド ライン プログラムです。単独で開いても何もしません。\n"
-     "このフォルダーでコマンド プロンプトを開き (エクスプローラーでフォルダーの\n"
-     "アドレス バーに cmd と入力して Enter キーを押します)、たとえば次のように入力してください:\n"
-     "\n"
-     "  lumvane-host info      プラグインの名前、バージョン、ビット数\n"
-     "  lumvane-host list      コマンドが削除する項目 (何も変更しません)\n"
-     "  lumvane-host --help    すべてのコマンドとオプション\n"},
-    {Message::PressEnter, "\nPress Enter to close this window.\n",
-     "\nEnter キーを押すと、このウィンドウを閉じます。\n"},
-    {Message::EditorRunning,
-     "lumvane-host: warning: EmEditor is running; it may write its recent lists back when it "
-     "exits, undoing this. Close it, then check the lists (lumvane-host list).\n",
-     "lumvane-host: 警告: EmEditor が実行中です。終了時に最近使ったファイル／フォルダーの一覧を"
-     "書き戻し、この変更が元に戻る可能性があります。EmEditor を閉じてから、一覧を確認して"
-     "ください (lumvane-host list)。\n"},
-    {Message::ToolSaid, "lumvane-host: {message}\n", "lumvane-host: {message}\n"},
-    {Message::NoCommand, "no command given", "コマンドが指定されていません"},
-    {Message::NotUsedButByInfoListRun, "{option} is not used by {command} (it is for info, list and run)",
-     "{option} は {command} では使えません (info、list、run で使います)"},
-    {Message::NotUsedButByRunRestore, "{option} is not used by {command} (it is for run and restore)",
-     "{option} は {command} では使えません (run と restore で使います)"},
-    {Message::NotUsedButByRestore, "{option} is not used by {command} (it is for restore only)",
-     "{option} は {command} では使えません (restore だけで使います)"},
-    {Message::UnknownOption, "unknown option {option}", "不明なオプションです: {option}"},
-    {Message::UnknownOptionNear, "unknown option {option} (did you mean \"{nearest}\"?)",
-     "不明なオプションです: {option} (\"{nearest}\" のことですか?)"},
-    {Message::UnknownCommand, "unknown command \"{word}\"", "不明なコマンドです: \"{word}\""},
-    {Message::UnknownCommandNear, "unknown command \"{word}\" (did you mean \"{nearest}\"?)",
-     "不明なコマンドです: \"{word}\" (\"{nearest}\" のことですか?)"},
-    {Message::EmptyRestoreFile, "restore was given an empty file name (leave FILE out for the newest backup)",
-     "restore に空のファイル名が指定されました (最新のバックアップを使うには FILE を省略してください)"},
-    {Message::UnexpectedArgument, "unexpected argument \"{argument}\" after {command}",
-     "{command} の後に不要な引数があります: \"{argument}\""},
-    {Message::GivenTwice, "{option} is given twice", "{option} が 2 回指定されています"},
-    {Message::KeepRange, "--keep needs a number of backups from 1 to {most}",
-     "--keep には 1 から {most} までのバックアップの数を指定してください"},
-    {Message::NeedsPath, "{option} needs a path", "{option} にはパスを指定してください"},
-    {Message::InfoNoString, "(no string {id} in the module)", "(モジュールに文字列 {id} がありません)"},
-    {Message::InfoNoText, "(no text: the module answered {size})",
-     "(テキストなし: モジュールの応答は {size})"},
-    {Message::InfoNoBitmap, "{id}: (no such bitmap in the module)",
-     "{id}: (モジュールにこのビットマップはありません)"},
-    {Message::InfoBitmap, "{id}: {width} x {height}, {bits} bits per pixel",
-     "{id}: {width} x {height}、{bits} ビット/ピクセル"},
-    {Message::Width32, "32-bit, for the 32-bit editor (the release's x86 folder)",
-     "32 ビット、32 ビット版のエディター用 (リリースの x86 フォルダー)"},
-    {Message::Width64, "64-bit, for the 64-bit editor (the release's x64 folder)",
-     "64 ビット、64 ビット版のエディター用 (リリースの x64 フォルダー)"},
-    {Message::WidthUntold, "(not told by the file's headers)", "(ファイルのヘッダーからは判断できません)"},
-    {Message::NotInVersionBlock, "(not in the module's version block)",
-     "(モジュールのバージョン情報にありません)"},
-    {Message::AnsiQuestionMarks,
-     "(a \"?\" may be a character the ANSI code page, {codepage}, cannot spell: the module hands out this "
-     "text in that code page, and the editor shows it so)",
-     "(\"?\" は ANSI コード ページ {codepage} "
-     "で表せない文字の可能性があります。モジュールはこのテキストをそのコード "
-     "ページで渡し、エディターもそのように表示します)"},
-    {Message::InfoName, "Name", "名前"},
-    {Message::InfoVersion, "Version", "バージョン"},
-    {Message::InfoWidth, "Width", "ビット数"},
-    {Message::InfoDescription, "Description", "説明"},
-    {Message::InfoModule, "Module", "モジュール"},
-    {Message::InfoExportsAnswer, "\nWhat the exports answer:\n", "\nエクスポート関数の応答:\n"},
-    {Message::InfoMenuText, "Menu text", "メニューのテキスト"},
-    {Message::InfoMenuValue, "{text}  (string {id})", "{text}  (文字列 {id})"},
-    {Message::InfoStatusMessage, "Status message", "ステータス メッセージ"},
-    {Message::InfoStringId, "(string {id})", "(文字列 {id})"},
-    {Message::InfoPart1, "  part 1", "  部分 1"},
-    {Message::InfoPart2, "  part 2", "  部分 2"},
-    {Message::InfoBitmapLabel, "Bitmap", "ビットマップ"},
-    {Message::InfoBitmapSmall, "Bitmap, small", "ビットマップ (小)"},
-    {Message::InfoBitmapLarge, "Bitmap, large", "ビットマップ (大)"},
-    {Message::InfoQueryStatus, "{enabled}, checked flag {checked}", "{enabled}、チェック フラグ {checked}"},
-    {Message::InfoLeftUnchanged, "left unchanged", "変更なし"},
-    {Message::VersionWidth32, "32-bit", "32 ビット"},
-    {Message::VersionWidth64, "64-bit", "64 ビット"},
-    {Message::VersionWidthUntold, "width not told by the file's headers",
-     "ビット数はファイルのヘッダーから判断できません"},
-    {Message::VersionNone, "(no version block)", "(バージョン情報なし)"},
-    {Message::VersionLine, "{version} ({width})  {path}\n", "{version} ({width})  {path}\n"},
-    {Message::VersionModule, "module", "モジュール"},
-}};
+using Table = std::span<const CatalogueEntry> (*)();
+constexpr std::array<Table, 2> kTables = {CommandLineTexts, InfoTexts};
+
+const CatalogueEntry* Find(Message id) {
+    for (const Table table : kTables)
+        for (const CatalogueEntry& entry : table())
+            if (entry.id == id) return &entry;
+    return nullptr;
+}
 
 }  // namespace
 
-std::span<const CatalogueEntry> Catalogue() {
-    return kCatalogue;
+std::vector<CatalogueEntry> Catalogue() {
+    std::vector<CatalogueEntry> entries;
+    for (const Table table : kTables) entries.insert(entries.end(), table().begin(), table().end());
+    return entries;
 }
 
 std::vector<std::string> Placeholders(std::string_view text) {
@@ -232,9 +44,7 @@ std::string Said(const Phrase& phrase, Language language) {
 }
 
 std::string Said(Message id, Language language, const std::vector<Fill>& fills) {
-    const CatalogueEntry* found = nullptr;
-    for (const CatalogueEntry& entry : kCatalogue)
-        if (entry.id == id) found = &entry;
+    const CatalogueEntry* found = Find(id);
     if (!found) throw std::logic_error("a text missing from the catalogue");
     const std::string_view text = language == Language::Japanese ? found->japanese : found->english;
     std::string out;

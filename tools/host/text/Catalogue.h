@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@ enum class Language { English, Japanese };
 
 /// The tool's texts, each written once in every language.
 enum class Message {
+    // text/CatalogueCommandLine.cpp
     Usage,
     ShortUsage,
     HowToRun,
@@ -29,6 +29,8 @@ enum class Message {
     GivenTwice,
     KeepRange,
     NeedsPath,
+
+    // text/CatalogueInfo.cpp
     InfoNoString,
     InfoNoText,
     InfoNoBitmap,
@@ -71,8 +73,8 @@ struct CatalogueEntry {
     std::string_view japanese;
 };
 
-/// Every entry of the catalogue.
-std::span<const CatalogueEntry> Catalogue();
+/// Every entry of the catalogue, all its tables.
+std::vector<CatalogueEntry> Catalogue();
 
 /// What one placeholder is filled with (UTF-8).
 struct Fill {
