@@ -1,8 +1,8 @@
 #include "lists/RegistrySnapshot.h"
 
 #include "text/HostError.h"
-#include "lists/KeyChangeWatch.h"
 #include "LifetimeBound.h"
+#include "ListChangeWatch.h"
 #include "PathForms.h"
 #include "RecentListKeys.h"
 #include "lists/CurrentUserRoot.h"
@@ -130,17 +130,17 @@ KeySnapshot ReadKey(const ListsRoot& root, const wchar_t* path) {
         if (opened == ERROR_FILE_NOT_FOUND) return {};
         if (opened != ERROR_SUCCESS) FailReading(root, path, opened);
 
-        const KeyChangeWatch watch(key.Handle());
+        const ListChangeWatch watch(key);
         KeySnapshot snapshot;
         snapshot.present = true;
         const LSTATUS status = key.ReadValues(snapshot.values);
         if (status != ERROR_SUCCESS) FailReading(root, path, status);
         SortValues(snapshot);
-        if (HasRepeatedName(snapshot) || watch.Changed()) {
+        if (HasRepeatedName(snapshot) || (watch.Armed() && !watch.Unchanged())) {
             previous.reset();
             continue;
         }
-        if (watch.Watching() || (previous && *previous == snapshot)) return snapshot;
+        if (watch.Armed() || (previous && *previous == snapshot)) return snapshot;
         previous = std::move(snapshot);
     }
     throw HostFailure("another program is writing to " + ShownText(root.name) + "\\" + ShownText(path) +
