@@ -15,6 +15,7 @@
 #include "text/TextConversion.h"
 #include "text/Utf8Console.h"
 
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -106,7 +107,8 @@ constexpr char kBeforeTheRestore[] = " before the restore";
     try {
         undo = store.WriteNew(kRestoreBackupKind, keeping);
         WriteRecord(undo, found);
-    } catch (const HostFailure& error) {
+    } catch (const std::exception& error) {
+        // Out of memory too: the lists are changed, so this ends as exit 4, never 1.
         if (!undo.empty()) RemoveBackup(undo);
         // The file of the lists as they were would also remove what the other program wrote: no undo line
         // names it.
@@ -212,7 +214,8 @@ int RestoreCommand(const Options& options) {
     try {
         previous = store.WriteNew(kRestoreBackupKind, now);
         WriteRecord(previous, target);
-    } catch (const HostFailure&) {
+    } catch (const std::exception&) {
+        // No half-made before-restore file is left to be taken as the newest.
         if (!previous.empty()) RemoveBackup(previous);
         throw;
     }
