@@ -40,7 +40,10 @@ std::string Said(Message id, Language language, std::initializer_list<Fill> fill
 }
 
 std::string Said(const Phrase& phrase, Language language) {
-    return Said(phrase.id, language, phrase.fills);
+    if (phrase.phrases.empty()) return Said(phrase.id, language, phrase.fills);
+    std::vector<Fill> fills = phrase.fills;
+    for (const NamedPhrase& part : phrase.phrases) fills.push_back({part.name, Said(part.phrase, language)});
+    return Said(phrase.id, language, fills);
 }
 
 std::string Said(Message id, Language language, const std::vector<Fill>& fills) {

@@ -88,11 +88,22 @@ struct Fill {
 std::string Said(Message id, Language language, std::initializer_list<Fill> fills = {});
 std::string Said(Message id, Language language, const std::vector<Fill>& fills);
 
+struct NamedPhrase;
+
 /// A text chosen where something happened and said where the language is
-/// known: a text of the catalogue and what fills it.
+/// known: a text of the catalogue and what fills it. A failure that names
+/// the failure it follows fills a placeholder with that one's phrase, said
+/// in the same language.
 struct Phrase {
     Message id;
     std::vector<Fill> fills;
+    std::vector<NamedPhrase> phrases = {};
+};
+
+/// A placeholder filled with a phrase.
+struct NamedPhrase {
+    std::string_view name;
+    Phrase phrase;
 };
 std::string Said(const Phrase& phrase, Language language);
 
