@@ -109,7 +109,7 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
             } catch (const ChangedThenFailed& error) {
                 FAIL_CHECK("expected everything put back, got " << error.what());
             } catch (const HostFailure& error) {
-                message = FailureText(error);
+                message = FailureText(error, Language::English);
             }
         }
         CHECK_MESSAGE(message.starts_with("restoring the recent folder list failed: cannot write \"Fail\""),

@@ -91,8 +91,7 @@ std::wstring FormatData(const zvk::ZNamedValue& value) {
 
 std::wstring FormatValue(const zvk::ZNamedValue& value) {
     if (HasLineBreakOrZero(value.name)) {
-        throw HostFailure("the value name \"" + ShownText(value.name) +
-                          "\" holds a line break or a zero, which a .reg file cannot hold");
+        throw HostFailure(Phrase{Message::ValueNameUnwritable, {{"name", ShownText(value.name)}}});
     }
     const std::wstring name = value.name.empty() ? L"@" : L"\"" + Escaped(value.name) + L"\"";
     return name + L"=" + FormatData(value);
@@ -313,8 +312,7 @@ std::wstring FormatBackupText(const ListsSnapshot& lists, const std::optional<Ba
     out += std::wstring(kMarker) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     if (stamp) {
         if (stamp->number == 0 || stamp->number > kLargestBackupNumber || !IsStampTime(stamp->madeUtc)) {
-            throw HostFailure("the stamp number " + std::to_string(stamp->number) +
-                              " is not one a backup can carry");
+            throw HostFailure(Phrase{Message::BadStampNumber, {{"number", std::to_string(stamp->number)}}});
         }
         out += StampLine(*stamp) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     }
