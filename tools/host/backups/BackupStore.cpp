@@ -133,6 +133,8 @@ std::optional<Phrase> WhyNotReadBack(const std::wstring& path, const ListsSnapsh
         const ParsedBackup parsed = ParseBackup(ReadWholeFile(path, kMaxBackupFileSize));
         if (parsed.lists != lists) return Phrase{Message::ReadsBackOtherLists, {}};
         if (parsed.stamp != stamp) return Phrase{Message::StampReadsBackOther, {}};
+    } catch (const BackupFormatError& error) {
+        return error.Told();
     } catch (const std::exception& error) {
         return PhraseOf(error);
     }

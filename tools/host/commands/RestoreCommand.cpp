@@ -28,7 +28,7 @@ ListsSnapshot ReadBackup(const std::wstring& file, Message notIntact) {
     try {
         return ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
     } catch (const BackupFormatError& error) {
-        throw HostFailure(Phrase{notIntact, {{"path", ShownText(file)}}, {{"reason", PhraseOf(error)}}});
+        throw HostFailure(Phrase{notIntact, {{"path", ShownText(file)}}, {{"reason", error.Told()}}});
     }
 }
 
