@@ -36,7 +36,7 @@ public:
     std::wstring PathOf(const std::wstring& name) const { return _path + L"\\" + name; }
     /// A file named `name` holding `bytes`.
     std::wstring Holding(const std::wstring& name, const std::string& bytes) {
-        const std::wstring path = PathOf(name);
+        std::wstring path = PathOf(name);
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         REQUIRE(file != INVALID_HANDLE_VALUE);
         DWORD written = 0;
@@ -97,14 +97,11 @@ TEST_CASE("a failure's last line is Japanese when the tool speaks Japanese, with
     // The system's own text for a module not found; Windows' LoadLibrary gives ERROR_MOD_NOT_FOUND.
     const std::string notFound = SystemErrorText(ERROR_MOD_NOT_FOUND);
     const Case cases[] = {
-        {"restore, with no backup in the folder",
-         RestoreCommand,
-         Asking(Command::Restore, {}, noFolder),
+        {"restore, with no backup in the folder", RestoreCommand, Asking(Command::Restore, {}, noFolder),
          "no backup in " + ShownText(noFolder) + " (\"lumvane-host run\" makes one); nothing was changed",
          ShownText(noFolder) + " にバックアップがありません (\"lumvane-host run\" で作成されます)。"
                                "何も変更されていません"},
-        {"restore of a file that is not a backup, the reason said in the same language",
-         RestoreCommand,
+        {"restore of a file that is not a backup, the reason said in the same language", RestoreCommand,
          Asking(Command::Restore, {}, noFolder, damaged),
          ShownText(damaged) +
              " is not an intact Lumvane backup: not UTF-16 text with a byte-order mark, as a backup is "
@@ -112,23 +109,20 @@ TEST_CASE("a failure's last line is Japanese when the tool speaks Japanese, with
          ShownText(damaged) +
              " は完全な Lumvane のバックアップではありません: バックアップの書式であるバイト オーダー マーク"
              "付きの UTF-16 テキストではありません。何も変更されていません"},
-        {"info, with no module there",
-         InfoCommand,
-         Asking(Command::Info, noModule),
+        {"info, with no module there", InfoCommand, Asking(Command::Info, noModule),
          "cannot load the plug-in module " + ShownText(noModule) + ": " + notFound +
              ". There is no such file: put Lumvane.dll (of this lumvane-host's width) beside "
              "lumvane-host.exe, or give its path with --plugin PATH; nothing was changed",
          "プラグイン モジュール " + ShownText(noModule) + " を読み込めません: " + notFound +
              "。そのファイルはありません。この lumvane-host と同じビット数の Lumvane.dll を lumvane-host.exe "
              "と同じフォルダーに置くか、--plugin PATH でパスを指定してください。何も変更されていません"},
-        {"info, with a module that is no module",
-         InfoCommand,
-         Asking(Command::Info, textModule),
+        {"info, with a module that is no module", InfoCommand, Asking(Command::Info, textModule),
          "cannot load the plug-in module " + ShownText(textModule) +
              ": it is not a DLL this program can load (not a Windows module, one for another processor, or a "
              "damaged one) (error 193); nothing was changed",
          "プラグイン モジュール " + ShownText(textModule) +
-             " を読み込めません: このプログラムが読み込める DLL ではありません (Windows のモジュールではないか、"
+             " を読み込めません: このプログラムが読み込める DLL ではありません (Windows "
+             "のモジュールではないか、"
              "別のプロセッサ用か、壊れています) (エラー 193)。何も変更されていません"},
     };
     for (const Case& c : cases) {
@@ -156,16 +150,14 @@ TEST_CASE("the undo line after a change is said in either language, its path and
         std::string japanese;
     };
     const Case cases[] = {
-        {"a backup that needs --force",
-         UndoFile{backup, true},
-         Message::ToUndo,
-         ". The lists as they were are in " + shown + "; to undo:\n  lumvane-host restore --force \"" + shown +
-             "\"\n",
-         "。変更前の一覧は " + shown + " にあります。元に戻すには、次のコマンドを実行してください。\n"
-                                       "  lumvane-host restore --force \"" +
+        {"a backup that needs --force", UndoFile{backup, true}, Message::ToUndo,
+         ". The lists as they were are in " + shown + "; to undo:\n  lumvane-host restore --force \"" +
+             shown + "\"\n",
+         "。変更前の一覧は " + shown +
+             " にあります。元に戻すには、次のコマンドを実行してください。\n"
+             "  lumvane-host restore --force \"" +
              shown + "\"\n"},
-        {"a backup restored as it is, with its own way of putting the lists back",
-         UndoFile{backup, false},
+        {"a backup restored as it is, with its own way of putting the lists back", UndoFile{backup, false},
          Message::ToPutBackDiscarding,
          ". The lists as they were are in " + shown + "; to put them back, discarding those changes:\n" +
              "  lumvane-host restore \"" + shown + "\"\n",
@@ -173,13 +165,12 @@ TEST_CASE("the undo line after a change is said in either language, its path and
              " にあります。それらの変更を破棄して一覧を元に戻すには、次のコマンドを実行してください。\n"
              "  lumvane-host restore \"" +
              shown + "\"\n"},
-        {"a backup no longer there: no command, and why",
-         UndoFile{gone, true},
-         Message::ToUndo,
+        {"a backup no longer there: no command, and why", UndoFile{gone, true}, Message::ToUndo,
          ". The lists as they were are in " + ShownText(gone) + "; to undo:\n  (none: the backup " +
              ShownText(gone) + " is no longer there, removed by another program or by hand)\n",
-         "。変更前の一覧は " + ShownText(gone) + " にあります。元に戻すには、次のコマンドを実行してください。\n"
-                                                 "  (なし: バックアップ " +
+         "。変更前の一覧は " + ShownText(gone) +
+             " にあります。元に戻すには、次のコマンドを実行してください。\n"
+             "  (なし: バックアップ " +
              ShownText(gone) + " はもうありません。別のプログラムによって、または手動で削除されました)\n"},
     };
     for (const Case& c : cases) {
@@ -199,5 +190,6 @@ TEST_CASE("the undo line after a change is said in either language, its path and
         CHECK(failure.Left() == ListsLeft::Changed);
     }
     // The line a report ends with is the same command in Japanese.
-    CHECK(UndoLine(UndoFile{backup, true}, Language::Japanese) == "  lumvane-host restore --force \"" + shown + "\"\n");
+    CHECK(UndoLine(UndoFile{backup, true}, Language::Japanese) ==
+          "  lumvane-host restore --force \"" + shown + "\"\n");
 }

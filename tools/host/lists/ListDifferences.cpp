@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 Phrase NamedDifferences(const ListsSnapshot& expected, const ListsSnapshot& found,
@@ -38,9 +39,10 @@ Phrase NamedDifferences(const ListsSnapshot& expected, const ListsSnapshot& foun
             if (!now.Find(value.name)) add(words.missing, &value.name);
         }
     }
-    const Phrase text = Series(named, Message::SeriesSemicolon);
+    Phrase text = Series(named, Message::SeriesSemicolon);
     if (count <= kNamed) return text;
-    return Phrase{Message::AndMore, {{"count", std::to_string(count - kNamed)}}, {{"before", text}}};
+    return Phrase{
+        Message::AndMore, {{"count", std::to_string(count - kNamed)}}, {{"before", std::move(text)}}};
 }
 
 ListsSnapshot WithChangesSince(const ListsSnapshot& base, const ListsSnapshot& expected,

@@ -250,6 +250,7 @@ void ReplaceLists(const ListsRoot& root, const ListsSnapshot& current, const Lis
             throw ChangedThenFailed(Phrase{Message::NotReadBackAsBefore, {}, {{"stopped", stopped}}});
         if (!stayed.empty()) {
             std::vector<Phrase> keys;
+            keys.reserve(stayed.size());
             for (const std::wstring& key : stayed)
                 keys.push_back(Phrase{Message::AsGiven, {{"text", KeyShown(root, key.c_str())}}});
             throw ChangedThenFailed(

@@ -42,7 +42,8 @@ std::string Said(Message id, Language language, std::initializer_list<Fill> fill
 std::string Said(const Phrase& phrase, Language language) {
     if (phrase.phrases.empty()) return Said(phrase.id, language, phrase.fills);
     std::vector<Fill> fills = phrase.fills;
-    for (const NamedPhrase& part : phrase.phrases) fills.push_back({part.name, Said(part.phrase, language)});
+    for (const NamedPhrase& part : phrase.phrases)
+        fills.push_back({part.Name(), Said(part.Told(), language)});
     return Said(phrase.id, language, fills);
 }
 

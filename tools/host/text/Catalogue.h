@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// The languages the tool speaks.
@@ -219,23 +221,32 @@ struct Fill {
 std::string Said(Message id, Language language, std::initializer_list<Fill> fills = {});
 std::string Said(Message id, Language language, const std::vector<Fill>& fills);
 
-struct NamedPhrase;
+struct Phrase;
+
+/// A placeholder filled with a phrase, said in the same language. The phrase
+/// is shared, never changed: copies of a failure's text cost no copy of it.
+class NamedPhrase {
+public:
+    NamedPhrase(std::string_view name, Phrase phrase);
+    std::string_view Name() const noexcept { return _name; }
+    const Phrase& Told() const noexcept { return *_phrase; }
+
+private:
+    std::string_view _name;
+    std::shared_ptr<const Phrase> _phrase;
+};
 
 /// A text chosen where something happened and said where the language is
 /// known: a text of the catalogue and what fills it. A failure that names
-/// the failure it follows fills a placeholder with that one's phrase, said
-/// in the same language.
+/// the failure it follows fills a placeholder with that one's phrase.
 struct Phrase {
     Message id;
     std::vector<Fill> fills;
     std::vector<NamedPhrase> phrases = {};
 };
 
-/// A placeholder filled with a phrase.
-struct NamedPhrase {
-    std::string_view name;
-    Phrase phrase;
-};
+inline NamedPhrase::NamedPhrase(std::string_view name, Phrase phrase)
+    : _name(name), _phrase(std::make_shared<const Phrase>(std::move(phrase))) {}
 std::string Said(const Phrase& phrase, Language language);
 
 /// The placeholders of `text` by name, in the order they appear.
