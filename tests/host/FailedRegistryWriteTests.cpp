@@ -100,6 +100,7 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
         const ListsSnapshot wanted = Lists({Text(L"File1", L"C:\\saved.txt")}, {Text(L"Fail", L"C:\\x")});
 
         std::string message;
+        std::string japanese;
         {
             const testing::ScopedImportPatch patch(GetModuleHandleW(nullptr), "ADVAPI32.dll",
                                                    "RegSetValueExW",
@@ -109,12 +110,20 @@ TEST_CASE("a restore that fails on its second key leaves the registry as it was,
             } catch (const ChangedThenFailed& error) {
                 FAIL_CHECK("expected everything put back, got " << error.what());
             } catch (const HostFailure& error) {
-                message = FailureText(error);
+                message = FailureText(error, Language::English);
+                japanese = FailureText(error, Language::Japanese);
             }
         }
         CHECK_MESSAGE(message.starts_with("restoring the recent folder list failed: cannot write \"Fail\""),
                       "got " << message);
         CHECK_MESSAGE(message.ends_with("nothing was changed"), "got " << message);
+        // The same in Japanese, each part of it: the list, the value and key, the ending.
+        const std::string key = "HKEY_CURRENT_USER\\" + Utf8(kRecentFolderListKeyW);
+        CHECK_MESSAGE(japanese.starts_with("最近使ったフォルダーの一覧を元に戻せませんでした: " + key +
+                                           " の \"Fail\" を書き込めません: "),
+                      "got " << japanese);
+        CHECK_MESSAGE(japanese.ends_with("。変更した内容は元に戻したため、何も変更されていません"),
+                      "got " << japanese);
         CHECK_MESSAGE(ReadRealLists() == now, "expected both lists as they were");
         CHECK_MESSAGE(KeyExists(maker.c_str()) == c.parentsPresent,
                       "expected " << Utf8(maker) << " as it was");

@@ -199,7 +199,7 @@ TEST_CASE(
                 message = error.what();
                 changed = true;
             } catch (const HostFailure& error) {
-                message = FailureText(error);
+                message = FailureText(error, Language::English);
             }
         }
         REQUIRE_MESSAGE(g_intruded, "expected the other program to have written");

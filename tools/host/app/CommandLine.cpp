@@ -271,7 +271,9 @@ Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
 std::vector<std::wstring> ProgramArguments() {
     int count = 0;
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!words) throw HostFailure("cannot read the command line: " + SystemErrorText(GetLastError()));
+    if (!words)
+        throw HostFailure(
+            Phrase{Message::CannotReadCommandLine, {{"error", SystemErrorText(GetLastError())}}});
     std::vector<std::wstring> arguments(words + (count > 0 ? 1 : 0), words + count);
     LocalFree(words);
     return arguments;

@@ -48,7 +48,7 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfIts
         return kExitUsage;
     } catch (const HostFailure& error) {
         // What it left of the lists, and so its exit code, is carried by the failure.
-        Err() << Said(Message::ToolSaid, language, {{"message", FailureText(error)}});
+        Err() << Said(Message::ToolSaid, language, {{"message", FailureText(error, language)}});
         return error.ExitCode();
     } catch (const std::exception& error) {
         Err() << Said(Message::ToolSaid, language, {{"message", error.what()}});

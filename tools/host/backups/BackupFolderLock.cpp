@@ -77,17 +77,18 @@ std::wstring BackupFolderLock::NameFor(const std::wstring& folder) {
 BackupFolderLock::BackupFolderLock(const std::wstring& folder)
     : _mutex(CreateMutexW(nullptr, FALSE, NameFor(folder).c_str())) {
     if (!_mutex) {
-        throw HostFailure("cannot take the lock on the backup folder " + ShownText(folder) + ": " +
-                          SystemErrorText(GetLastError()));
+        throw HostFailure(
+            Phrase{Message::LockFailed,
+                   {{"folder", ShownText(folder)}, {"error", SystemErrorText(GetLastError())}}});
     }
     const DWORD waited =
         WaitForSingleObject(_mutex, static_cast<DWORD>(std::chrono::milliseconds(kBackupFolderWait).count()));
     // Abandoned: its holder ended without letting go; the folder is ours now.
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return;
     CloseHandle(_mutex);
-    throw HostFailure("the backup folder " + ShownText(folder) +
-                      " is busy: another lumvane-host command is writing there and did not finish within " +
-                      std::to_string(kBackupFolderWait.count()) + " seconds (try again when it has ended)");
+    throw HostFailure(
+        Phrase{Message::FolderBusy,
+               {{"folder", ShownText(folder)}, {"seconds", std::to_string(kBackupFolderWait.count())}}});
 }
 
 BackupFolderLock::~BackupFolderLock() {

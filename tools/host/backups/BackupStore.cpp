@@ -126,25 +126,27 @@ unsigned long long NextNumber(const std::wstring& folder) {
 }
 
 /// Why the file at `path` does not read back as `lists` (with `stamp`);
-/// empty when it does.
-std::string WhyNotReadBack(const std::wstring& path, const ListsSnapshot& lists,
-                           const std::optional<BackupStamp>& stamp) {
+/// nothing when it does.
+std::optional<Phrase> WhyNotReadBack(const std::wstring& path, const ListsSnapshot& lists,
+                                     const std::optional<BackupStamp>& stamp) {
     try {
         const ParsedBackup parsed = ParseBackup(ReadWholeFile(path, kMaxBackupFileSize));
-        if (parsed.lists != lists) return "it reads back as other lists than were saved";
-        if (parsed.stamp != stamp) return "its stamp reads back as another";
+        if (parsed.lists != lists) return Phrase{Message::ReadsBackOtherLists, {}};
+        if (parsed.stamp != stamp) return Phrase{Message::StampReadsBackOther, {}};
+    } catch (const BackupFormatError& error) {
+        return error.Told();
     } catch (const std::exception& error) {
-        return error.what();
+        return PhraseOf(error);
     }
-    return {};
+    return std::nullopt;
 }
 
-/// Refuses, before anything is written, a file a restore would not read back.
-void CheckReadableSize(const std::string& bytes, const char* what) {
+/// Refuses, before anything is written, a file a restore would not read
+/// back; `tooLarge` says which file (Message::BackupTooLarge, RecordTooLarge).
+void CheckReadableSize(const std::string& bytes, Message tooLarge) {
     if (bytes.size() <= kMaxBackupFileSize) return;
-    throw HostFailure("the lists are too large to save: their " + std::string(what) + " would take " +
-                      std::to_string(bytes.size()) + " bytes, more than the " +
-                      std::to_string(kMaxBackupFileSize) + " a restore reads, so it could not be restored");
+    throw HostFailure(Phrase{
+        tooLarge, {{"size", std::to_string(bytes.size())}, {"most", std::to_string(kMaxBackupFileSize)}}});
 }
 
 bool IsOurs(const std::wstring& path) {
@@ -167,9 +169,7 @@ std::wstring BackupStore::DefaultFolder() {
     const HRESULT result = SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
                                             SHGFP_TYPE_CURRENT, appData);
     if (FAILED(result)) {
-        throw HostFailure(
-            "cannot find the per-user application data folder (%LOCALAPPDATA%); name a folder "
-            "for the backups with --backups");
+        throw HostFailure(Phrase{Message::NoAppData, {}});
     }
     return JoinPath(JoinPath(appData, L"Lumvane"), L"backups");
 }
@@ -178,14 +178,14 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const ListsSnapshot&
     const BackupStamp stamp{NextNumber(_folder), UtcTimeText()};
     const std::string bytes = FormatBackupFile(lists, stamp);
     // Sized before the folder is made: a backup that cannot be restored is no backup.
-    CheckReadableSize(bytes, "backup");
+    CheckReadableSize(bytes, Message::BackupTooLarge);
     const auto created = static_cast<DWORD>(SHCreateDirectoryExW(nullptr, _folder.c_str(), nullptr));
     const DWORD attributes = GetFileAttributesW(_folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         const DWORD error =
             created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : created;
-        throw HostFailure("cannot create the backup folder " + ShownText(_folder) + ": " +
-                          SystemErrorText(error));
+        throw HostFailure(Phrase{Message::CannotCreateBackupFolder,
+                                 {{"folder", ShownText(_folder)}, {"error", SystemErrorText(error)}}});
     }
     const std::string localTime = LocalTimeStamp();
     const std::wstring stem = JoinPath(_folder, Wide(kind + "-" + localTime));
@@ -200,18 +200,18 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const ListsSnapshot&
         const DWORD error = WriteFileBytes(path, CREATE_NEW, bytes);
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
         if (error != ERROR_SUCCESS) {
-            throw HostFailure("cannot write the backup " + ShownText(path) + ": " + SystemErrorText(error));
+            throw HostFailure(Phrase{Message::CannotWriteBackup,
+                                     {{"path", ShownText(path)}, {"error", SystemErrorText(error)}}});
         }
         // No backup that restores exactly, no backup: read back by the reader a restore uses.
-        const std::string reason = WhyNotReadBack(path, lists, stamp);
-        if (!reason.empty()) {
+        if (std::optional<Phrase> reason = WhyNotReadBack(path, lists, stamp)) {
             RemoveBackup(path);
-            throw HostFailure("the backup " + ShownText(path) + " did not read back as written (" + reason +
-                              ")");
+            throw HostFailure(Phrase{
+                Message::BackupNotReadBack, {{"path", ShownText(path)}}, {{"reason", std::move(*reason)}}});
         }
         return path;
     }
-    throw HostFailure("too many backups made in the same second in " + ShownText(_folder));
+    throw HostFailure(Phrase{Message::TooManyBackups, {{"folder", ShownText(_folder)}}});
 }
 
 std::optional<std::wstring> BackupStore::Newest(const std::string& kind) const {
@@ -252,17 +252,18 @@ std::wstring RecordPathOf(const std::wstring& backup) {
 
 void WriteRecord(const std::wstring& backup, const ListsSnapshot& lists) {
     const std::string bytes = FormatBackupFile(lists);
-    CheckReadableSize(bytes, "record");
+    CheckReadableSize(bytes, Message::RecordTooLarge);
     const std::wstring path = RecordPathOf(backup);
     const DWORD error = WriteFileBytes(path, CREATE_ALWAYS, bytes);
     if (error != ERROR_SUCCESS) {
-        throw HostFailure("cannot write the record " + ShownText(path) + ": " + SystemErrorText(error));
+        throw HostFailure(Phrase{Message::CannotWriteRecord,
+                                 {{"path", ShownText(path)}, {"error", SystemErrorText(error)}}});
     }
     // A record that reads back otherwise would make a restore refuse, or judge wrongly: none is better.
-    const std::string reason = WhyNotReadBack(path, lists, std::nullopt);
-    if (!reason.empty()) {
+    if (std::optional<Phrase> reason = WhyNotReadBack(path, lists, std::nullopt)) {
         DeleteFileW(path.c_str());
-        throw HostFailure("the record " + ShownText(path) + " did not read back as written (" + reason + ")");
+        throw HostFailure(Phrase{
+            Message::RecordNotReadBack, {{"path", ShownText(path)}}, {{"reason", std::move(*reason)}}});
     }
 }
 

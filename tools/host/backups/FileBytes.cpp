@@ -71,19 +71,20 @@ std::optional<std::string> ReadFileStart(const std::wstring& path, std::size_t s
 std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        throw HostFailure(ShownText(path) + " is a folder, not a backup file");
+        throw HostFailure(Phrase{Message::IsAFolder, {{"path", ShownText(path)}}});
     }
     FileHandle file(OpenForReading(path));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        throw HostFailure("cannot open " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
+        throw HostFailure(Phrase{Message::CannotOpen,
+                                 {{"path", ShownText(path)}, {"error", SystemErrorText(GetLastError())}}});
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) {
-        throw HostFailure("cannot read " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
+        throw HostFailure(Phrase{Message::CannotRead,
+                                 {{"path", ShownText(path)}, {"error", SystemErrorText(GetLastError())}}});
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        throw HostFailure(ShownText(path) +
-                          " is not a Lumvane backup: far larger than a backup of the lists");
+        throw HostFailure(Phrase{Message::FarTooLarge, {{"path", ShownText(path)}}});
     }
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t done = 0;
@@ -91,7 +92,9 @@ std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
         DWORD read = 0;
         if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
                       nullptr)) {
-            throw HostFailure("cannot read " + ShownText(path) + ": " + SystemErrorText(GetLastError()));
+            throw HostFailure(
+                Phrase{Message::CannotRead,
+                       {{"path", ShownText(path)}, {"error", SystemErrorText(GetLastError())}}});
         }
         if (read == 0) break;
         done += read;

@@ -91,8 +91,7 @@ std::wstring FormatData(const zvk::ZNamedValue& value) {
 
 std::wstring FormatValue(const zvk::ZNamedValue& value) {
     if (HasLineBreakOrZero(value.name)) {
-        throw HostFailure("the value name \"" + ShownText(value.name) +
-                          "\" holds a line break or a zero, which a .reg file cannot hold");
+        throw HostFailure(Phrase{Message::ValueNameUnwritable, {{"name", ShownText(value.name)}}});
     }
     const std::wstring name = value.name.empty() ? L"@" : L"\"" + Escaped(value.name) + L"\"";
     return name + L"=" + FormatData(value);
@@ -157,9 +156,10 @@ std::vector<std::wstring_view> SplitLines(const std::wstring& text LUMVANE_LIFET
     while (start < text.size()) {
         const std::size_t end = text.find_first_of(L"\r\n", start);
         const int number = static_cast<int>(lines.size()) + 1;
-        if (end == std::wstring_view::npos) throw BackupFormatError(number, "the file ends inside a line");
+        if (end == std::wstring_view::npos)
+            throw BackupFormatError(number, Phrase{Message::FileEndsInLine, {}});
         if (std::wstring_view(text).compare(end, 2, kLineEnd) != 0)
-            throw BackupFormatError(number, "a line break other than CR LF");
+            throw BackupFormatError(number, Phrase{Message::OtherLineBreak, {}});
         lines.push_back(std::wstring_view(text).substr(start, end - start));
         start = end + 2;
     }
@@ -228,36 +228,38 @@ zvk::ZNamedValue ParseValue(std::wstring_view line, int number) {
     if (!rest.empty() && rest[0] == L'@') {
         rest.remove_prefix(1);
     } else if (!TakeQuoted(rest, value.name)) {
-        throw BackupFormatError(number, "not a value line (\"name\"=data)");
+        throw BackupFormatError(number, Phrase{Message::NotValueLine, {}});
     }
-    if (rest.empty() || rest[0] != L'=') throw BackupFormatError(number, "no '=' after the value's name");
+    if (rest.empty() || rest[0] != L'=') throw BackupFormatError(number, Phrase{Message::NoEquals, {}});
     rest.remove_prefix(1);
 
     std::wstring text;
     if (!rest.empty() && rest[0] == L'"') {
-        if (!TakeQuoted(rest, text) || !rest.empty()) throw BackupFormatError(number, "damaged text value");
+        if (!TakeQuoted(rest, text) || !rest.empty())
+            throw BackupFormatError(number, Phrase{Message::DamagedText, {}});
         value.type = REG_SZ;
         value.data = TextData(text);
     } else if (rest.starts_with(L"dword:")) {
         DWORD dword = 0;
         rest.remove_prefix(6);
         if (rest.size() != 8 || !ParseHexNumber(rest, dword))
-            throw BackupFormatError(number, "damaged dword value");
+            throw BackupFormatError(number, Phrase{Message::DamagedDword, {}});
         value.type = REG_DWORD;
         value.data.assign(reinterpret_cast<const char*>(&dword), 4);
     } else if (rest.starts_with(L"hex:")) {
         rest.remove_prefix(4);
         value.type = REG_BINARY;
-        if (!ParseHexBytes(rest, value.data)) throw BackupFormatError(number, "damaged hex bytes");
+        if (!ParseHexBytes(rest, value.data))
+            throw BackupFormatError(number, Phrase{Message::DamagedHex, {}});
     } else if (rest.starts_with(L"hex(")) {
         const std::size_t close = rest.find(L"):");
         if (close == std::wstring_view::npos || !ParseHexNumber(rest.substr(4, close - 4), value.type)) {
-            throw BackupFormatError(number, "damaged value type");
+            throw BackupFormatError(number, Phrase{Message::DamagedType, {}});
         }
         if (!ParseHexBytes(rest.substr(close + 2), value.data))
-            throw BackupFormatError(number, "damaged hex bytes");
+            throw BackupFormatError(number, Phrase{Message::DamagedHex, {}});
     } else {
-        throw BackupFormatError(number, "unknown kind of value data");
+        throw BackupFormatError(number, Phrase{Message::UnknownData, {}});
     }
     return value;
 }
@@ -268,29 +270,31 @@ KeySnapshot ParseKey(const std::vector<std::wstring_view>& lines, std::size_t& i
     const std::wstring absent = L"[-" + KeyName(path) + L"]";
     const int number = static_cast<int>(index) + 1;
     if (index >= lines.size())
-        throw BackupFormatError(number, "the key " + WideToUtf8(KeyName(path)) + " is missing");
+        throw BackupFormatError(number, Phrase{Message::KeyMissing, {{"key", WideToUtf8(KeyName(path))}}});
     KeySnapshot key;
     if (lines[index] == present) {
         key.present = true;
     } else if (lines[index] != absent) {
-        throw BackupFormatError(number, "expected the key " + WideToUtf8(KeyName(path)) + ", found \"" +
-                                            ShownText(lines[index]) + "\"");
+        throw BackupFormatError(
+            number, Phrase{Message::ExpectedKey,
+                           {{"key", WideToUtf8(KeyName(path))}, {"found", ShownText(lines[index])}}});
     }
     for (++index; index < lines.size() && !lines[index].empty(); ++index) {
         const int valueLine = static_cast<int>(index) + 1;
-        if (!key.present) throw BackupFormatError(valueLine, "a value under a key saved as absent");
+        if (!key.present) throw BackupFormatError(valueLine, Phrase{Message::ValueUnderAbsent, {}});
         zvk::ZNamedValue value = ParseValue(lines[index], valueLine);
         // In order, a name repeated (in any case) can only follow itself.
         if (!key.values.empty() && SameTextIgnoringCase(key.values.back().name, value.name)) {
-            throw BackupFormatError(valueLine, "the value \"" + ShownText(value.name) + "\" appears twice");
+            throw BackupFormatError(valueLine,
+                                    Phrase{Message::ValueTwice, {{"name", ShownText(value.name)}}});
         }
         if (!key.values.empty() && !ValueNameLess(key.values.back().name, value.name)) {
-            throw BackupFormatError(valueLine, "values out of order");
+            throw BackupFormatError(valueLine, Phrase{Message::OutOfOrder, {}});
         }
         key.values.push_back(std::move(value));
     }
     if (index >= lines.size())
-        throw BackupFormatError(static_cast<int>(index) + 1, "the file ends inside a key");
+        throw BackupFormatError(static_cast<int>(index) + 1, Phrase{Message::EndsInsideKey, {}});
     ++index;  // the blank line closing the section
     return key;
 }
@@ -302,10 +306,21 @@ std::wstring DescribeValueData(const zvk::ZNamedValue& value) {
     return AsPlainText(value, text) ? text : FormatData(value);
 }
 
-BackupFormatError::BackupFormatError(int line, const std::string& reason)
-    : std::runtime_error(line ? "line " + std::to_string(line) + ": " + reason : reason),
+namespace {
+
+/// "line 5: <reason>", or the reason alone for the file as a whole.
+Phrase AtLine(int line, const Phrase& reason) {
+    if (!line) return reason;
+    return Phrase{Message::AtLine, {{"line", std::to_string(line)}}, {{"reason", reason}}};
+}
+
+}  // namespace
+
+BackupFormatError::BackupFormatError(int line, const Phrase& reason)
+    : std::runtime_error(Said(AtLine(line, reason), Language::English)),
+      _told(AtLine(line, reason)),
       _line(line),
-      _reason(reason) {}
+      _reason(Said(reason, Language::English)) {}
 
 std::wstring FormatBackupText(const ListsSnapshot& lists, const std::optional<BackupStamp>& stamp) {
     std::wstring out;
@@ -313,8 +328,7 @@ std::wstring FormatBackupText(const ListsSnapshot& lists, const std::optional<Ba
     out += std::wstring(kMarker) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     if (stamp) {
         if (stamp->number == 0 || stamp->number > kLargestBackupNumber || !IsStampTime(stamp->madeUtc)) {
-            throw HostFailure("the stamp number " + std::to_string(stamp->number) +
-                              " is not one a backup can carry");
+            throw HostFailure(Phrase{Message::BadStampNumber, {{"number", std::to_string(stamp->number)}}});
         }
         out += StampLine(*stamp) + std::wstring(kLineEnd) + std::wstring(kLineEnd);
     }
@@ -371,12 +385,11 @@ ListsSnapshot ParseBackupFile(const std::string& bytes) {
 }
 
 ParsedBackup ParseBackup(const std::string& bytes) {
-    if (bytes.size() > kMaxBackupFileSize)
-        throw BackupFormatError(0, "far larger than a backup of the lists");
+    if (bytes.size() > kMaxBackupFileSize) throw BackupFormatError(0, Phrase{Message::FarLarger, {}});
     if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) {
-        throw BackupFormatError(0, "not UTF-16 text with a byte-order mark, as a backup is written");
+        throw BackupFormatError(0, Phrase{Message::NotUtf16, {}});
     }
-    if (bytes.size() % 2) throw BackupFormatError(0, "cut short in the middle of a character");
+    if (bytes.size() % 2) throw BackupFormatError(0, Phrase{Message::CutShortInCharacter, {}});
     std::wstring text((bytes.size() - 2) / 2, L'\0');
     std::memcpy(text.data(), bytes.data() + 2, bytes.size() - 2);
 
@@ -384,33 +397,33 @@ ParsedBackup ParseBackup(const std::string& bytes) {
     if (zero != std::wstring::npos) {
         const auto line =
             std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(zero), L'\n') + 1;
-        throw BackupFormatError(static_cast<int>(line), "a zero character, which no line of a backup holds");
+        throw BackupFormatError(static_cast<int>(line), Phrase{Message::ZeroCharacter, {}});
     }
 
     const std::vector<std::wstring_view> lines = SplitLines(text);
-    auto expect = [&](std::size_t index, std::wstring_view wanted, const char* what) {
-        if (index >= lines.size() || lines[index] != wanted) {
-            throw BackupFormatError(static_cast<int>(index) + 1, std::string("expected ") + what);
-        }
+    auto expect = [&](std::size_t index, std::wstring_view wanted, Message otherwise) {
+        if (index >= lines.size() || lines[index] != wanted)
+            throw BackupFormatError(static_cast<int>(index) + 1, Phrase{otherwise, {}});
     };
-    expect(0, kHeader, "the header \"Windows Registry Editor Version 5.00\"");
-    expect(1, L"", "a blank line after the header");
-    expect(2, kMarker, "the line that marks a Lumvane backup");
-    expect(3, L"", "a blank line after the marker");
+    expect(0, kHeader, Message::ExpectedHeader);
+    expect(1, L"", Message::ExpectedBlankAfterHeader);
+    expect(2, kMarker, Message::ExpectedMarker);
+    expect(3, L"", Message::ExpectedBlankAfterMarker);
     std::size_t index = 4;
     ParsedBackup parsed;
     if (index < lines.size() && lines[index].starts_with(kStampStart)) {
         parsed.stamp = ParseStampLine(lines[index]);
-        if (!parsed.stamp) throw BackupFormatError(static_cast<int>(index) + 1, "a damaged stamp line");
-        expect(index + 1, L"", "a blank line after the stamp");
+        if (!parsed.stamp)
+            throw BackupFormatError(static_cast<int>(index) + 1, Phrase{Message::DamagedStamp, {}});
+        expect(index + 1, L"", Message::ExpectedBlankAfterStamp);
         index += 2;
     }
     ListsSnapshot& lists = parsed.lists;
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
         lists[list] = ParseKey(lines, index, kRecentLists[list].key);
-    expect(index, kClosing, "the closing line of a backup; the file was cut short or changed");
+    expect(index, kClosing, Message::ExpectedClosing);
     if (index + 1 != lines.size())
-        throw BackupFormatError(static_cast<int>(index) + 2, "text after the closing line");
+        throw BackupFormatError(static_cast<int>(index) + 2, Phrase{Message::TextAfterClosing, {}});
 
     // Every line must be the one form the writer gives it (no upper-case hex,
     // no hex where text would do): what reads back must write out the same.
@@ -418,7 +431,7 @@ ParsedBackup ParseBackup(const std::string& bytes) {
     const std::vector<std::wstring_view> canonical = SplitLines(canonicalText);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i >= canonical.size() || lines[i] != canonical[i]) {
-            throw BackupFormatError(static_cast<int>(i) + 1, "not written the way this tool writes a backup");
+            throw BackupFormatError(static_cast<int>(i) + 1, Phrase{Message::NotOurForm, {}});
         }
     }
     return parsed;

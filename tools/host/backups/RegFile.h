@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/RegistrySnapshot.h"
+#include "text/Catalogue.h"
 
 #include <optional>
 #include <stdexcept>
@@ -18,14 +19,19 @@
 // exactly the two list keys in order, the closing line, each line in the one
 // form the writer gives it. A file that was cut short or edited is refused.
 
-/// Why a file is not an intact backup, and on which line (1-based; 0 for the file as a whole).
+/// Why a file is not an intact backup, and on which line (1-based; 0 for the
+/// file as a whole). what() is the English; the phrase, with the line, is
+/// said in the tool's language by whoever names the file.
 class BackupFormatError : public std::runtime_error {
 public:
-    BackupFormatError(int line, const std::string& reason);
+    BackupFormatError(int line, const Phrase& reason);
     int Line() const noexcept { return _line; }
+    /// The reason in English, without the line.
     const std::string& Reason() const noexcept { return _reason; }
+    const Phrase& Told() const noexcept { return _told; }
 
 private:
+    Phrase _told;
     int _line;
     std::string _reason;
 };

@@ -37,17 +37,16 @@ int ListCommand(const Options& options) {
     EntryAnswers answers(before);
 
     // The verdicts are what the module's own command does, run on a copy.
-    const ListsSnapshot after = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
+    const ListsSnapshot after = RunOnCopy(
+        before, [&] { module.OnCommand(nullptr); }, options.language);
     // A module that closes HKEY_CURRENT_USER (ours never does) ends the
     // redirection on Windows, and one may write past it; make sure nothing
     // reached the real lists.
     if (const ListsSnapshot meanwhile = ReadLists(CurrentUser()); meanwhile != before) {
-        throw ChangedElsewhere(
-            "the real recent lists changed while the preview ran: the module wrote past its preview copy, "
-            "or another program wrote to them (" +
-            NamedDifferences(before, meanwhile, DifferenceWords{"was added", "was changed", "was removed"}) +
-            "); list itself changed nothing and keeps no backup, so this tool cannot undo it: compare them "
-            "with a backup before relying on them");
+        const DifferenceWords words{Message::AddedInList, Message::ChangedInList, Message::RemovedInList};
+        throw ChangedElsewhere(Phrase{Message::ListChangedElsewhere,
+                                      {},
+                                      {{"differences", NamedDifferences(before, meanwhile, words)}}});
     }
 
     answers.Finish();

@@ -23,12 +23,13 @@
 
 namespace {
 
-/// The lists a backup file holds, checked whole before anything is touched.
-ListsSnapshot ReadBackup(const std::wstring& file, const char* what) {
+/// The lists a backup file holds, checked whole before anything is touched;
+/// `notIntact` says which file it is (Message::NotIntactBackup, NotIntactRecord).
+ListsSnapshot ReadBackup(const std::wstring& file, Message notIntact) {
     try {
         return ParseBackupFile(ReadWholeFile(file, kMaxBackupFileSize));
     } catch (const BackupFormatError& error) {
-        throw HostFailure(ShownText(file) + " is not an intact Lumvane " + what + ": " + error.what());
+        throw HostFailure(Phrase{notIntact, {{"path", ShownText(file)}}, {{"reason", error.Told()}}});
     }
 }
 
@@ -36,7 +37,7 @@ std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
     if (!options.file.empty()) return FullPathOf(options.file);
     const std::optional<std::wstring> newest = store.Newest(kRunBackupKind);
     if (!newest) {
-        throw HostFailure("no backup in " + ShownText(store.Folder()) + " (\"lumvane-host run\" makes one)");
+        throw HostFailure(Phrase{Message::NoBackupIn, {{"folder", ShownText(store.Folder())}}});
     }
     return *newest;
 }
@@ -59,7 +60,7 @@ SinceRecord CompareWithRecord(const std::wstring& file, const ListsSnapshot& now
         return since;
     }
     try {
-        since.left = ReadBackup(recordPath, "record");
+        since.left = ReadBackup(recordPath, Message::NotIntactRecord);
     } catch (const HostFailure& error) {
         since.kind = SinceRecord::DamagedRecord;
         since.why =
@@ -94,14 +95,20 @@ int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const Lists
     return changes;
 }
 
-constexpr char kNotAsTheyWere[] = "; the recent lists are not as they were. ";
-constexpr char kBeforeTheRestore[] = " before the restore";
+/// `what`, then that the lists are not as they were and where they are as
+/// they were before the restore.
+Phrase NotAsTheyWere(Phrase what, const std::wstring& previous) {
+    return Phrase{
+        Message::NotAsTheyWere,
+        {},
+        {{"what", std::move(what)}, {"where", TheListsWereIn(previous, Message::ListsBeforeRestoreIn)}}};
+}
 
 /// Ends a restore that left the lists changed: `said`, then the line that
 /// undoes it while keeping what another program wrote, which names a new
 /// before-restore file of `keeping`, recorded as `found` (the lists as they
 /// stand), or why there is none.
-[[noreturn]] void FailWithUndoKeeping(const BackupStore& store, const std::string& said,
+[[noreturn]] void FailWithUndoKeeping(const BackupStore& store, const Phrase& said,
                                       const ListsSnapshot& keeping, const ListsSnapshot& found) {
     std::wstring undo;
     try {
@@ -112,40 +119,35 @@ constexpr char kBeforeTheRestore[] = " before the restore";
         if (!undo.empty()) RemoveBackup(undo);
         // The file of the lists as they were would also remove what the other program wrote: no undo line
         // names it.
-        throw ChangedThenFailed(said +
-                                "; restoring it would remove what another program wrote, and a file that "
-                                "keeps that could not be written (" +
-                                error.what() + "), so there is no undo line");
+        throw ChangedThenFailed(
+            Phrase{Message::NoUndoKeeping, {}, {{"said", said}, {"failure", PhraseOf(error)}}});
     }
-    throw ChangedThenFailed(
-        said + HowToUndo(UndoFile{undo, false}, "to put them back, keeping what another program wrote"));
+    throw ChangedThenFailed(HowToUndo(said, UndoFile{undo, false}, Message::ToPutBackKeeping));
 }
 
 /// Says that the lists were changed and then `what` failed, naming the lists
 /// as they were before the restore (`before`, in `previous`) and the line
 /// that puts them back. Values another program wrote meanwhile, in neither
 /// `before` nor what the restore `wrote`, are kept by that line.
-[[noreturn]] void FailAfterChange(const BackupStore& store, const std::string& what,
-                                  const ListsSnapshot& before, const ListsSnapshot& wrote,
-                                  const std::wstring& previous) {
-    const std::string said = what + kNotAsTheyWere + TheListsWereIn(previous, kBeforeTheRestore);
+[[noreturn]] void FailAfterChange(const BackupStore& store, const Phrase& what, const ListsSnapshot& before,
+                                  const ListsSnapshot& wrote, const std::wstring& previous) {
+    const Phrase said = NotAsTheyWere(what, previous);
     const UndoFile putBack{previous, true};
     ListsSnapshot found;
     try {
         found = ReadLists(CurrentUser());
     } catch (const std::exception&) {
-        throw ChangedThenFailed(said + HowToUndo(putBack, "to put them back"));
+        throw ChangedThenFailed(HowToUndo(said, putBack, Message::ToPutBack));
     }
     const ListsSnapshot keeping = WithValuesOfNeither(before, wrote, found);
-    if (keeping == before) throw ChangedThenFailed(said + HowToUndo(putBack, "to put them back"));
+    if (keeping == before) throw ChangedThenFailed(HowToUndo(said, putBack, Message::ToPutBack));
     FailWithUndoKeeping(store, said, keeping, found);
 }
 
 /// How the lists read back differ from what the restore wrote: another
 /// program wrote to them meanwhile.
-constexpr DifferenceWords kWrittenMeanwhile = {
-    "was added by another program; it was left as it is and is in no backup",
-    "holds other data than was written", "is missing"};
+constexpr DifferenceWords kWrittenMeanwhile = {Message::AddedByOther, Message::OtherDataInList,
+                                               Message::MissingInList};
 
 /// Says that the lists read back otherwise than the restore wrote them, as
 /// another program wrote meanwhile, naming each difference, with the line
@@ -154,12 +156,10 @@ constexpr DifferenceWords kWrittenMeanwhile = {
 [[noreturn]] void FailReadBackDiffers(const BackupStore& store, const ListsSnapshot& before,
                                       const ListsSnapshot& wrote, const ListsSnapshot& found,
                                       const std::wstring& previous) {
-    FailWithUndoKeeping(store,
-                        "the lists were written but do not read back as the backup saved them, as another "
-                        "program wrote to them meanwhile: " +
-                            NamedDifferences(wrote, found, kWrittenMeanwhile) + kNotAsTheyWere +
-                            TheListsWereIn(previous, kBeforeTheRestore),
-                        WithChangesSince(before, wrote, found), found);
+    const Phrase differs{
+        Message::ReadBackDiffers, {}, {{"differences", NamedDifferences(wrote, found, kWrittenMeanwhile)}}};
+    FailWithUndoKeeping(store, NotAsTheyWere(differs, previous), WithChangesSince(before, wrote, found),
+                        found);
 }
 
 /// For a restore large enough to take a while: a line on stderr per tenth
@@ -180,7 +180,7 @@ int RestoreCommand(const Options& options) {
     const BackupStore store(options.backups);
     const BackupFolderLock lock(store.Folder());
     const std::wstring file = ChosenBackup(options, store);
-    const ListsSnapshot saved = ReadBackup(file, "backup");
+    const ListsSnapshot saved = ReadBackup(file, Message::NotIntactBackup);
     // The one read that the plan, the before-restore file and the removals all come from.
     const ListsSnapshot now = ReadLists(CurrentUser());
     const ListsSnapshot target = WhatWritingLeaves(CurrentUser(), saved);
@@ -199,7 +199,7 @@ int RestoreCommand(const Options& options) {
         PrintPlan(now, target, saved);
         Err() << "lumvane-host: " << since.why
               << "; nothing was changed. To restore anyway, discarding what changed:\n"
-              << UndoLine(UndoFile{file, true});
+              << UndoLine(UndoFile{file, true}, options.language);
         return kExitRefused;
     }
     if (since.kind != SinceRecord::Unchanged)
@@ -223,13 +223,14 @@ int RestoreCommand(const Options& options) {
         ReplaceLists(CurrentUser(), now, target,
                      ProgressEvery(target.files.values.size() + target.folders.values.size()));
     } catch (const ChangedThenFailed& error) {
-        FailAfterChange(store, error.what(), now, target, previous);
+        FailAfterChange(store, error.Told(), now, target, previous);
     } catch (const HostFailure&) {
         // Put back whole, keys included: the backup of an unchanged state is not kept.
         RemoveBackup(previous);
         throw;
     } catch (const std::exception& error) {
-        FailAfterChange(store, std::string("restoring failed: ") + error.what(), now, target, previous);
+        FailAfterChange(store, Phrase{Message::RestoringFailed, {}, {{"failure", PhraseOf(error)}}}, now,
+                        target, previous);
     }
     // From here on the lists have changed: every way out says so.
     try {
@@ -237,23 +238,17 @@ int RestoreCommand(const Options& options) {
         if (readBack != target) FailReadBackDiffers(store, now, target, readBack, previous);
         PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep, previous), options.keep);
         if (!IsFile(previous)) {
-            throw ChangedThenFailed(
-                "both lists now match the backup, but the file of the lists as they were "
-                "just before, " +
-                ShownText(previous) +
-                ", was removed meanwhile by another program, so this tool cannot undo "
-                "the restore");
+            throw ChangedThenFailed(Phrase{Message::PreviousGone, {{"path", ShownText(previous)}}});
         }
         Out() << "Both lists now match the backup (" << std::to_string(changes)
               << (changes == 1 ? " change" : " changes") << ").\n"
               << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"
-              << UndoLine(UndoFile{previous, false});
+              << UndoLine(UndoFile{previous, false}, options.language);
     } catch (const ChangedThenFailed&) {
         throw;
     } catch (const std::exception& error) {
-        FailAfterChange(store,
-                        std::string("the lists were restored, then the report failed: ") + error.what(), now,
-                        target, previous);
+        FailAfterChange(store, Phrase{Message::RestoredThenReportFailed, {}, {{"failure", PhraseOf(error)}}},
+                        now, target, previous);
     }
     return kExitDone;
 }

@@ -20,14 +20,15 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr DifferenceWords kChangedMeanwhile = {"was added", "was changed", "was removed"};
-
-constexpr char kChangedThen[] = "the recent lists were changed, then ";
+constexpr DifferenceWords kChangedMeanwhile = {Message::AddedInList, Message::ChangedInList,
+                                               Message::RemovedInList};
 
 /// The backup, still there after the command ran, or written anew when it
 /// was lost meanwhile (its folder removed); `note` says so.
@@ -40,30 +41,31 @@ std::wstring BackupStillThere(const BackupStore& store, const std::wstring& back
             "The backup " + ShownText(backup) + " was gone when the command had run; it was written again.\n";
         return again;
     } catch (const std::exception& error) {
-        throw ChangedThenFailed("the recent lists were changed, but the backup " + ShownText(backup) +
-                                " was gone when the command had run, and writing it again failed (" +
-                                error.what() + "); this tool cannot undo the change");
+        throw ChangedThenFailed(Phrase{
+            Message::BackupGoneRewriteFailed, {{"path", ShownText(backup)}}, {{"failure", PhraseOf(error)}}});
     }
 }
 
 /// The lists as the module's command leaves a copy of `before`. When the
 /// preview fails, or the real lists changed meanwhile, nothing is run: the
 /// backup is removed, or named with the line that discards those changes.
-ListsSnapshot Preview(const PluginModule& module, const ListsSnapshot& before, const std::wstring& backup) {
+ListsSnapshot Preview(const PluginModule& module, const ListsSnapshot& before, const std::wstring& backup,
+                      Language language) {
     ListsSnapshot predicted;
     try {
-        predicted = RunOnCopy(before, [&] { module.OnCommand(nullptr); });
+        predicted = RunOnCopy(
+            before, [&] { module.OnCommand(nullptr); }, language);
     } catch (const std::exception& error) {
         RemoveBackup(backup);
-        throw HostFailure("the preview failed: " + std::string(error.what()));
+        throw HostFailure(Phrase{Message::PreviewFailed, {}, {{"failure", PhraseOf(error)}}});
     }
     if (const ListsSnapshot meanwhile = ReadLists(CurrentUser()); meanwhile != before) {
         // Whoever wrote, the line below discards it: it says so, naming what it discards.
         throw ChangedThenFailed(
-            "the real recent lists changed while the preview ran (the module, or another program, wrote to "
-            "them: " +
-                NamedDifferences(before, meanwhile, kChangedMeanwhile) + "); the command was not run",
-            UndoFile{backup, true}, "to put them back, discarding those changes");
+            Phrase{Message::ChangedDuringPreview,
+                   {},
+                   {{"differences", NamedDifferences(before, meanwhile, kChangedMeanwhile)}}},
+            UndoFile{backup, true}, Message::ToPutBackDiscarding);
     }
     return predicted;
 }
@@ -72,16 +74,17 @@ ListsSnapshot Preview(const PluginModule& module, const ListsSnapshot& before, c
 /// exception it lets out ends the run with the line that undoes it from
 /// `backup`; an exception that changed nothing, with the backup removed.
 ListsSnapshot RunOnRealLists(const PluginModule& module, const ListsSnapshot& before,
-                             const std::wstring& backup) {
+                             const std::wstring& backup, Language language) {
     bool threw = false;
     {
         const ModuleFailureGuard guard(
-            [&backup](const std::string& what) {
-                return "the module's command " + what +
-                       " while it ran on the real recent lists, which may have been changed. " +
-                       WhereTheListsWere(UndoFile{backup, true});
+            [&backup](const ModuleEnd& end) {
+                Phrase said = end.crashed ? Phrase{Message::CrashedOnReal, {{"code", end.code}}}
+                                          : Phrase{Message::AbortedOnReal, {}};
+                said.phrases.push_back({"where", WhereTheListsWere(UndoFile{backup, true})});
+                return said;
             },
-            kExitChangedThenFailed);
+            kExitChangedThenFailed, language);
         try {
             module.OnCommand(nullptr);
         } catch (...) {
@@ -92,16 +95,14 @@ ListsSnapshot RunOnRealLists(const PluginModule& module, const ListsSnapshot& be
     try {
         after = ReadLists(CurrentUser());
     } catch (const std::exception& error) {
-        throw ChangedThenFailed(
-            kChangedThen + ("reading them back failed (" + std::string(error.what()) + ")"),
-            UndoFile{backup, true});
+        throw ChangedThenFailed(Phrase{Message::ChangedThenReadFailed, {}, {{"failure", PhraseOf(error)}}},
+                                UndoFile{backup, true});
     }
-    constexpr char kThrew[] = "the module's command ended with an exception it did not handle";
     if (threw && after == before) {
         RemoveBackup(backup);
-        throw HostFailure(kThrew);
+        throw HostFailure(Phrase{Message::CommandThrew, {}});
     }
-    if (threw) throw ChangedThenFailed(kChangedThen + std::string(kThrew), UndoFile{backup, true});
+    if (threw) throw ChangedThenFailed(Phrase{Message::ChangedThenThrew, {}}, UndoFile{backup, true});
     return after;
 }
 
@@ -158,9 +159,9 @@ int RunCommand(const Options& options) {
     EntryAnswers answers(before);
 
     // What list would predict now, to tell afterwards whether the real run did the same.
-    const ListsSnapshot predicted = Preview(module, before, backup);
+    const ListsSnapshot predicted = Preview(module, before, backup, options.language);
     // From here on the lists may have changed: every way out says so.
-    const ListsSnapshot after = RunOnRealLists(module, before, backup);
+    const ListsSnapshot after = RunOnRealLists(module, before, backup, options.language);
     if (after == before) {
         RemoveBackup(backup);
         Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
@@ -169,33 +170,29 @@ int RunCommand(const Options& options) {
     std::string note;
     backup = BackupStillThere(store, backup, before, note);
     // The record of what the command left is what a restore compares the lists with.
-    std::string recordFailure;
+    std::optional<Phrase> recordFailure;
     try {
         WriteRecord(backup, after);
     } catch (const std::exception& error) {
-        recordFailure = error.what();
+        recordFailure = PhraseOf(error);
     }
     int keptWithoutAnswer = 0;
     try {
         keptWithoutAnswer = PrintReport(options, store, backup, before, predicted, after, answers);
     } catch (const std::exception& error) {
-        throw ChangedThenFailed(kChangedThen + ("the report failed (" + std::string(error.what()) + ")"),
-                                UndoFile{backup, !recordFailure.empty()});
+        throw ChangedThenFailed(Phrase{Message::ChangedThenReportFailed, {}, {{"failure", PhraseOf(error)}}},
+                                UndoFile{backup, recordFailure.has_value()});
     }
     if (!IsFile(backup)) {
         Out() << "\n";
-        throw ChangedThenFailed("the recent lists were changed, but the backup " + ShownText(backup) +
-                                " was removed by another program before this report ended; this tool "
-                                "cannot undo the change");
+        throw ChangedThenFailed(Phrase{Message::BackupRemovedDuringReport, {{"path", ShownText(backup)}}});
     }
-    Out() << " To undo:\n" << UndoLine(UndoFile{backup, !recordFailure.empty()});
+    Out() << " To undo:\n" << UndoLine(UndoFile{backup, recordFailure.has_value()}, options.language);
     Out() << note;
     PrintKeptWithoutAnswer(keptWithoutAnswer);
-    if (!recordFailure.empty()) {
+    if (recordFailure) {
         throw ChangedThenFailed(
-            kChangedThen + ("the record of how the command left them could not be written (" + recordFailure +
-                            "), so a restore cannot tell whether they changed since and "
-                            "needs --force"),
+            Phrase{Message::ChangedThenNoRecord, {}, {{"failure", std::move(*recordFailure)}}},
             UndoFile{backup, true});
     }
     return kExitDone;

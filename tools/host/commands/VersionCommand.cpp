@@ -38,10 +38,7 @@ int VersionCommand(const Options& options) {
     Out() << VersionLine("lumvane-host", ProgramPath(), options.language);
     const std::wstring module = FullPathOf(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     if (GetFileAttributesW(module.c_str()) == INVALID_FILE_ATTRIBUTES)
-        throw HostFailure(
-            "there is no plug-in module " + ShownText(module) +
-            " to tell the version of: put Lumvane.dll beside lumvane-host.exe, or give its path "
-            "with --plugin PATH");
+        throw HostFailure(Phrase{Message::NoModuleForVersion, {{"path", ShownText(module)}}});
     Out() << VersionLine(Said(Message::VersionModule, options.language), module, options.language);
     return kExitDone;
 }

@@ -2,44 +2,47 @@
 
 #include "PathForms.h"
 #include "RecentListKeys.h"
+#include "text/HostError.h"
+#include "text/ListNames.h"
 #include "text/ShownText.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
-std::string NamedDifferences(const ListsSnapshot& expected, const ListsSnapshot& found,
-                             const DifferenceWords& words) {
-    constexpr int kNamed = 5;
+Phrase NamedDifferences(const ListsSnapshot& expected, const ListsSnapshot& found,
+                        const DifferenceWords& words) {
+    constexpr std::size_t kNamed = 5;
     constexpr std::size_t kLongestName = 80;
-    std::string text;
-    int count = 0;
-    const auto add = [&](const std::string& what) {
-        if (++count <= kNamed) text += (text.empty() ? "" : "; ") + what;
-    };
-    const auto quoted = [&](const std::wstring& name) {
-        return "\"" + ShownTextCut(name, kLongestName) + "\"";
-    };
+    std::vector<Phrase> named;
+    std::size_t count = 0;
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
-        const char* title = kRecentLists[list].title;
+        const auto add = [&](Message what, const std::wstring* name) {
+            if (++count > kNamed) return;
+            Phrase said{what, {}, {{"list", ListNamed(list)}}};
+            if (name) said.fills.push_back({"value", "\"" + ShownTextCut(*name, kLongestName) + "\""});
+            named.push_back(std::move(said));
+        };
         const KeySnapshot& wanted = expected[list];
         const KeySnapshot& now = found[list];
-        const std::string in = std::string(" in the ") + title + " ";
-        if (wanted.present != now.present)
-            add(std::string("the key of the ") + title + (now.present ? " is there" : " is gone"));
+        if (wanted.present != now.present) add(now.present ? Message::KeyThere : Message::KeyGone, nullptr);
         for (const zvk::ZNamedValue& value : now.values) {
             const zvk::ZNamedValue* written = wanted.present ? wanted.Find(value.name) : nullptr;
             if (!written) {
-                add(quoted(value.name) + in + words.added);
+                add(words.added, &value.name);
             } else if (!SameData(*written, value)) {
-                add(quoted(value.name) + in + words.changed);
+                add(words.changed, &value.name);
             }
         }
         for (const zvk::ZNamedValue& value : wanted.values) {
-            if (!now.Find(value.name)) add(quoted(value.name) + in + words.missing);
+            if (!now.Find(value.name)) add(words.missing, &value.name);
         }
     }
-    if (count > kNamed) text += "; and " + std::to_string(count - kNamed) + " more";
-    return text;
+    Phrase text = Series(named, Message::SeriesSemicolon);
+    if (count <= kNamed) return text;
+    return Phrase{
+        Message::AndMore, {{"count", std::to_string(count - kNamed)}}, {{"before", std::move(text)}}};
 }
 
 ListsSnapshot WithChangesSince(const ListsSnapshot& base, const ListsSnapshot& expected,

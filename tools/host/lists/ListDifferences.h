@@ -1,21 +1,21 @@
 #pragma once
 
 #include "lists/RegistrySnapshot.h"
+#include "text/Catalogue.h"
 
-#include <string>
-
-/// How a message words each kind of difference, after the value's name and list.
+/// How a message words each kind of difference, a sentence of the value's
+/// name and its list ("{value} in the {list} was added").
 struct DifferenceWords {
-    const char* added;    ///< found, not expected
-    const char* changed;  ///< both, other data
-    const char* missing;  ///< expected, not found
+    Message added;    ///< found, not expected
+    Message changed;  ///< both, other data
+    Message missing;  ///< expected, not found
 };
 
 /// How `found` differs from `expected`, value by value, the first few named
-/// ("\"File3\" in the recent file list was added; ...; and 4 more"); empty
-/// when they are equal.
-std::string NamedDifferences(const ListsSnapshot& expected, const ListsSnapshot& found,
-                             const DifferenceWords& words);
+/// ("\"File3\" in the recent file list was added; ...; and 4 more"); an
+/// empty text when they are equal.
+Phrase NamedDifferences(const ListsSnapshot& expected, const ListsSnapshot& found,
+                        const DifferenceWords& words);
 
 /// `base` with every difference of `found` from `expected` laid over it:
 /// what another program wrote after `expected` was written, kept, over the

@@ -18,8 +18,9 @@
 namespace {
 
 [[noreturn]] void FailReading(const ListsRoot& root, const wchar_t* path, LSTATUS status) {
-    throw HostFailure("cannot read " + ShownText(root.name) + "\\" + ShownText(path) + ": " +
-                      SystemErrorText(status));
+    throw HostFailure(Phrase{
+        Message::CannotRead,
+        {{"path", ShownText(root.name) + "\\" + ShownText(path)}, {"error", SystemErrorText(status)}}});
 }
 
 std::wstring_view StripEntryPrefix(std::wstring_view name LUMVANE_LIFETIMEBOUND) {
@@ -143,9 +144,9 @@ KeySnapshot ReadKey(const ListsRoot& root, const wchar_t* path) {
         if (watch.Armed() || (previous && *previous == snapshot)) return snapshot;
         previous = std::move(snapshot);
     }
-    throw HostFailure("another program is writing to " + ShownText(root.name) + "\\" + ShownText(path) +
-                      ": its values changed under each of " + std::to_string(kReadsOfOneMoment) +
-                      " reads, so no one moment's list could be read");
+    throw HostFailure(Phrase{Message::KeepsChanging,
+                             {{"key", ShownText(root.name) + "\\" + ShownText(path)},
+                              {"count", std::to_string(kReadsOfOneMoment)}}});
 }
 
 ListsSnapshot ReadLists(const ListsRoot& root) {

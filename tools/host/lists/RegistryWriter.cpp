@@ -1,6 +1,7 @@
 #include "lists/RegistryWriter.h"
 
 #include "text/HostError.h"
+#include "text/ListNames.h"
 #include "RecentListKeys.h"
 #include "text/ShownText.h"
 #include "text/SystemErrorText.h"
@@ -16,12 +17,16 @@ std::string KeyShown(const ListsRoot& root, const wchar_t* path) {
     return ShownText(root.name) + "\\" + ShownText(path);
 }
 
-[[noreturn]] void Fail(const std::string& what, const ListsRoot& root, const wchar_t* path, LSTATUS status) {
-    throw HostFailure(what + " in " + KeyShown(root, path) + ": " + SystemErrorText(status));
+/// Fails with `what` ("cannot write {value} in {key}: {error}") of the key at `path`.
+[[noreturn]] void Fail(Message what, const ListsRoot& root, const wchar_t* path, LSTATUS status,
+                       std::vector<NamedPhrase> value = {}) {
+    throw HostFailure(
+        Phrase{what, {{"key", KeyShown(root, path)}, {"error", SystemErrorText(status)}}, std::move(value)});
 }
 
-std::string Quoted(const std::wstring& name) {
-    return name.empty() ? "the default value" : "\"" + ShownText(name) + "\"";
+/// A value's name as a failure names it.
+std::vector<NamedPhrase> Quoted(const std::wstring& name) {
+    return {{"value", ValueNamed(ShownText(name))}};
 }
 
 /// Removes the values of `known` that `keep` does not hold; no other value,
@@ -32,7 +37,7 @@ void RemoveKnown(zvk::ZRegistry& key, const ListsRoot& root, const wchar_t* path
         if (keep.present && keep.Find(value.name)) continue;
         LSTATUS status = ERROR_SUCCESS;
         if (!key.DeleteValue(value.name.c_str(), &status) && status != ERROR_FILE_NOT_FOUND) {
-            Fail("cannot remove " + Quoted(value.name), root, path, status);
+            Fail(Message::CannotRemoveValue, root, path, status, Quoted(value.name));
         }
     }
 }
@@ -52,7 +57,7 @@ zvk::ZRegistry CreateKeyPath(const ListsRoot& root, const wchar_t* path, KeyLife
         const LSTATUS status = zvk::ZRegistry::CreateSubKey(
             root.key, level.c_str(), last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_QUERY_VALUE, key,
             &disposition, options);
-        if (status != ERROR_SUCCESS) Fail("cannot create the key", root, level.c_str(), status);
+        if (status != ERROR_SUCCESS) Fail(Message::CannotCreateKey, root, level.c_str(), status);
         if (created && disposition == zvk::ZKeyDisposition::Created) created->push_back(level);
         if (last) return key;
     }
@@ -96,7 +101,7 @@ void WriteOver(const ListsRoot& root, const wchar_t* path, const KeySnapshot& kn
             const LSTATUS opened =
                 zvk::ZRegistry::OpenSubKey(root.key, path, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
             if (opened == ERROR_FILE_NOT_FOUND) return;
-            if (opened != ERROR_SUCCESS) Fail("cannot open the key", root, path, opened);
+            if (opened != ERROR_SUCCESS) Fail(Message::CannotOpenKey, root, path, opened);
             RemoveKnown(key, root, path, known, wanted);
         }
         // Removing a key takes its values with it: only an empty one goes.
@@ -104,7 +109,7 @@ void WriteOver(const ListsRoot& root, const wchar_t* path, const KeySnapshot& kn
         if (!StateOf(root.key, path).Empty()) return;
         const LSTATUS status = zvk::ZRegistry::DeleteSubKey(root.key, path);
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && !HasSubkeys(root, path)) {
-            Fail("cannot remove the key", root, path, status);
+            Fail(Message::CannotRemoveKey, root, path, status);
         }
         return;
     }
@@ -113,24 +118,25 @@ void WriteOver(const ListsRoot& root, const wchar_t* path, const KeySnapshot& kn
     for (const zvk::ZNamedValue& value : wanted.values) {
         // Exactly the bytes saved, also text saved without its terminator.
         const LSTATUS status = key.WriteValue(value.name.c_str(), value);
-        if (status != ERROR_SUCCESS) Fail("cannot write " + Quoted(value.name), root, path, status);
+        if (status != ERROR_SUCCESS) Fail(Message::CannotWriteValue, root, path, status, Quoted(value.name));
         if (log && log->valueWritten) log->valueWritten();
     }
     RemoveKnown(key, root, path, known, wanted);
 }
 
 /// The first difference between two reads of one key, for a message.
-std::string FirstDifference(const KeySnapshot& was, const KeySnapshot& now) {
-    if (was.present != now.present) return now.present ? "the key was created" : "the key was removed";
+Phrase FirstDifference(const KeySnapshot& was, const KeySnapshot& now) {
+    if (was.present != now.present)
+        return Phrase{now.present ? Message::KeyCreated : Message::KeyRemoved, {}};
     for (const zvk::ZNamedValue& value : now.values) {
         const zvk::ZNamedValue* before = was.Find(value.name);
-        if (!before) return Quoted(value.name) + " was added";
-        if (!SameData(*before, value)) return Quoted(value.name) + " was changed";
+        if (!before) return Phrase{Message::ValueAdded, {}, Quoted(value.name)};
+        if (!SameData(*before, value)) return Phrase{Message::ValueChanged, {}, Quoted(value.name)};
     }
     for (const zvk::ZNamedValue& value : was.values) {
-        if (!now.Find(value.name)) return Quoted(value.name) + " was removed";
+        if (!now.Find(value.name)) return Phrase{Message::ValueRemoved, {}, Quoted(value.name)};
     }
-    return "its values were renamed";
+    return Phrase{Message::ValuesRenamed, {}};
 }
 
 /// One list key as a restore sees it: as read and saved, as wanted, and
@@ -147,8 +153,8 @@ struct KeyReplacement {
 void Replace(const ListsRoot& root, KeyReplacement& key, WriteLog& log) {
     const KeySnapshot now = ReadKey(root, key.path);
     if (now != key.known) {
-        throw HostFailure("it changed since this restore read it (another program wrote to it: " +
-                          FirstDifference(key.known, now) + ")");
+        throw HostFailure(
+            Phrase{Message::ChangedSinceRead, {}, {{"difference", FirstDifference(key.known, now)}}});
     }
     key.touched = true;
     WriteOver(root, key.path, key.known, key.wanted, KeyLifetime::Persistent, &log);
@@ -221,37 +227,36 @@ void ReplaceLists(const ListsRoot& root, const ListsSnapshot& current, const Lis
     std::vector<KeyReplacement> replacements;
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
         replacements.push_back(KeyReplacement{kRecentLists[list].key, current[list], wanted[list]});
-    const char* step = kRecentLists[0].title;
+    std::size_t step = 0;
     WriteLog log{{}, valueWritten};
     try {
-        for (std::size_t list = 0; list < replacements.size(); ++list) {
-            step = kRecentLists[list].title;
-            Replace(root, replacements[list], log);
-        }
+        for (; step < replacements.size(); ++step) Replace(root, replacements[step], log);
     } catch (const std::exception& failure) {
         // A failed write, a list changed meanwhile or memory running out
         // alike: put back what was changed. A key not yet written is not
         // this restore's to judge.
-        const std::string stopped = std::string("restoring the ") + step + " failed: " + failure.what();
+        const Phrase stopped{
+            Message::RestoringListFailed, {}, {{"list", ListNamed(step)}, {"failure", PhraseOf(failure)}}};
         std::vector<std::wstring> stayed;
         bool readsBack = true;
         try {
             for (KeyReplacement& key : replacements) readsBack = PutBack(root, key) && readsBack;
             stayed = RemoveCreatedKeys(root, log.created);
         } catch (const std::exception& again) {
-            throw ChangedThenFailed(stopped +
-                                    "; putting the lists back as they were failed too: " + again.what());
+            throw ChangedThenFailed(
+                Phrase{Message::PutBackFailedToo, {}, {{"stopped", stopped}, {"failure", PhraseOf(again)}}});
         }
-        if (!readsBack) {
-            throw ChangedThenFailed(stopped + "; the lists do not read back as they were before the restore");
-        }
+        if (!readsBack)
+            throw ChangedThenFailed(Phrase{Message::NotReadBackAsBefore, {}, {{"stopped", stopped}}});
         if (!stayed.empty()) {
-            std::string keys;
+            std::vector<Phrase> keys;
+            keys.reserve(stayed.size());
             for (const std::wstring& key : stayed)
-                keys += (keys.empty() ? "" : ", ") + KeyShown(root, key.c_str());
-            throw ChangedThenFailed(stopped + "; the lists were put back, but keys the restore created " +
-                                    "could not be removed (another program wrote to them meanwhile, or the " +
-                                    "removal failed) and stay: " + keys);
+                keys.push_back(Phrase{Message::AsGiven, {{"text", KeyShown(root, key.c_str())}}});
+            throw ChangedThenFailed(
+                Phrase{Message::CreatedKeysStay,
+                       {},
+                       {{"stopped", stopped}, {"keys", Series(keys, Message::SeriesComma)}}});
         }
         if (!replacements.front().touched) throw HostFailure(stopped);
         throw HostFailure(stopped, ListsLeft::PutBack);

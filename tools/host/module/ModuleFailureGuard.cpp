@@ -18,9 +18,9 @@ ModuleFailureGuard*& GuardInForce() {
 
 }  // namespace
 
-ModuleFailureGuard::ModuleFailureGuard(std::function<std::string(const std::string&)> report,
-                                       int exitCode) noexcept
-    : _report(std::move(report)), _exitCode(exitCode) {
+ModuleFailureGuard::ModuleFailureGuard(std::function<Phrase(const ModuleEnd&)> report, int exitCode,
+                                       Language language) noexcept
+    : _report(std::move(report)), _exitCode(exitCode), _language(language) {
     GuardInForce() = this;
     _previousFilter = SetUnhandledExceptionFilter(&OnCrash);
     _previousAbort = std::signal(SIGABRT, &OnAbort);
@@ -32,13 +32,14 @@ ModuleFailureGuard::~ModuleFailureGuard() {
     GuardInForce() = nullptr;
 }
 
-void ModuleFailureGuard::End(const std::string& what) noexcept {
+void ModuleFailureGuard::End(const ModuleEnd& end) noexcept {
     ModuleFailureGuard* guard = GuardInForce();
     int exitCode = kExitFailed;
     try {
         if (guard) {
             exitCode = guard->_exitCode;
-            Err() << "lumvane-host: " << guard->_report(what) << "\n";
+            Err() << Said(Message::ToolSaid, guard->_language,
+                          {{"message", Said(guard->_report(end), guard->_language)}});
         }
     } catch (...) {
     }
@@ -49,9 +50,9 @@ LONG WINAPI ModuleFailureGuard::OnCrash(EXCEPTION_POINTERS* exception) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX",
                   exception && exception->ExceptionRecord ? exception->ExceptionRecord->ExceptionCode : 0ul);
-    End(std::string("crashed (exception ") + code + ")");
+    End(ModuleEnd{true, code});
 }
 
 void ModuleFailureGuard::OnAbort(int) {
-    End("aborted the program");
+    End(ModuleEnd{false, {}});
 }

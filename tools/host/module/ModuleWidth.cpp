@@ -13,12 +13,10 @@ constexpr WORD kOwnMachine = IMAGE_FILE_MACHINE_AMD64;
 constexpr WORD kOwnMachine = IMAGE_FILE_MACHINE_I386;
 #endif
 
-/// "a 32-bit module", "a 64-bit module", or the machine's number for any other.
-std::string ModuleKind(WORD machine) {
-    if (machine == IMAGE_FILE_MACHINE_I386) return "a 32-bit module";
-    if (machine == IMAGE_FILE_MACHINE_AMD64) return "a 64-bit module";
-    char text[48];
-    std::snprintf(text, sizeof text, "a module for machine 0x%04X", machine);
+/// The machine's number as its header gives it: "0x01C4".
+std::string MachineNumber(WORD machine) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", machine);
     return text;
 }
 
@@ -50,14 +48,13 @@ std::optional<WORD> ReadMachineType(const std::wstring& path) {
 void RefuseOtherWidth(const std::wstring& path) {
     const std::optional<WORD> machine = ReadMachineType(path);
     if (!machine || *machine == kOwnMachine) return;
-    std::string message = "the plug-in module " + ShownText(path) + " is " + ModuleKind(*machine) +
-                          ", and this lumvane-host is " +
-                          (kOwnMachine == IMAGE_FILE_MACHINE_AMD64 ? "64" : "32") +
-                          "-bit: a program loads only modules of its own width";
-    if (*machine == IMAGE_FILE_MACHINE_AMD64) {
-        message += "; use the 64-bit lumvane-host.exe (the release's x64 folder) for it";
-    } else if (*machine == IMAGE_FILE_MACHINE_I386) {
-        message += "; use the 32-bit lumvane-host.exe (the release's x86 folder) for it";
-    }
-    throw HostFailure(message);
+    // Of the two widths, the other one is the one this program is not.
+    if (*machine == IMAGE_FILE_MACHINE_AMD64)
+        throw HostFailure(Phrase{Message::OtherWidth64, {{"path", ShownText(path)}}});
+    if (*machine == IMAGE_FILE_MACHINE_I386)
+        throw HostFailure(Phrase{Message::OtherWidth32, {{"path", ShownText(path)}}});
+    throw HostFailure(Phrase{Message::OtherMachine,
+                             {{"path", ShownText(path)},
+                              {"machine", MachineNumber(*machine)},
+                              {"width", kOwnMachine == IMAGE_FILE_MACHINE_AMD64 ? "64" : "32"}}});
 }

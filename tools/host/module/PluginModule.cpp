@@ -18,20 +18,15 @@ PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
         const DWORD error = GetLastError();
         // The system's own words for this ("%1 is not a valid Win32 application") name no file.
         if (error == ERROR_BAD_EXE_FORMAT) {
-            throw HostFailure("cannot load the plug-in module " + ShownText(_path) +
-                              ": it is not a DLL this program can load (not a Windows module, one for "
-                              "another processor, or a damaged one) (error " +
-                              std::to_string(error) + ")");
+            throw HostFailure(
+                Phrase{Message::NotLoadable, {{"path", ShownText(_path)}, {"code", std::to_string(error)}}});
         }
         // A module not there is the slip of a new user: say where the tool looks.
         const bool absent =
             GetFileAttributesW(_path.c_str()) == INVALID_FILE_ATTRIBUTES &&
             (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
-        throw HostFailure("cannot load the plug-in module " + ShownText(_path) + ": " +
-                          SystemErrorText(error) +
-                          (absent ? ". There is no such file: put Lumvane.dll (of this lumvane-host's width) "
-                                    "beside lumvane-host.exe, or give its path with --plugin PATH"
-                                  : ""));
+        throw HostFailure(Phrase{absent ? Message::CannotLoadNoFile : Message::CannotLoad,
+                                 {{"path", ShownText(_path)}, {"error", SystemErrorText(error)}}});
     }
     try {
         _getMenuTextID = Resolve<GetMenuTextIDFunction>("GetMenuTextID");
@@ -55,8 +50,7 @@ template <typename Func>
 Func PluginModule::Resolve(const char* name) const {
     FARPROC address = GetProcAddress(_module, name);
     if (!address) {
-        throw HostFailure("the plug-in module " + ShownText(_path) + " does not export " + name +
-                          ", so it is not a plug-in this tool can drive");
+        throw HostFailure(Phrase{Message::NoExport, {{"path", ShownText(_path)}, {"name", name}}});
     }
     // Exports are declared without a type; the signatures are the editor's.
     return reinterpret_cast<Func>(reinterpret_cast<void*>(address));

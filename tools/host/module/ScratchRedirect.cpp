@@ -23,8 +23,7 @@ public:
     explicit CurrentUserOverride(HKEY target) {
         const LSTATUS status = RegOverridePredefKey(HKEY_CURRENT_USER, target);
         if (status != ERROR_SUCCESS) {
-            throw HostFailure("cannot redirect HKEY_CURRENT_USER to the preview copy: " +
-                              SystemErrorText(status));
+            throw HostFailure(Phrase{Message::CannotRedirect, {{"error", SystemErrorText(status)}}});
         }
     }
     ~CurrentUserOverride() { RegOverridePredefKey(HKEY_CURRENT_USER, nullptr); }
@@ -83,8 +82,9 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
     LSTATUS status = zvk::ZRegistry::CreateSubKey(HKEY_CURRENT_USER, kScratchParent, KEY_ALL_ACCESS, parent,
                                                   &disposition, REG_OPTION_VOLATILE);
     if (status != ERROR_SUCCESS) {
-        throw HostFailure("cannot create the preview copy's key " + WideToUtf8(kCurrentUserRoot) + "\\" +
-                          WideToUtf8(kScratchParent) + ": " + SystemErrorText(status));
+        throw HostFailure(Phrase{Message::CannotCreateCopyKey,
+                                 {{"key", WideToUtf8(kCurrentUserRoot) + "\\" + WideToUtf8(kScratchParent)},
+                                  {"error", SystemErrorText(status)}}});
     }
     _createdParent = disposition == zvk::ZKeyDisposition::Created;
     // A parent holding nothing but copies left by crashed runs was one of theirs.
@@ -100,8 +100,9 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
                                           REG_OPTION_VOLATILE);
     if (status != ERROR_SUCCESS) {
         if (_createdParent) zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, kScratchParent);
-        throw HostFailure("cannot create the preview copy " + WideToUtf8(kCurrentUserRoot) + "\\" +
-                          WideToUtf8(_path) + ": " + SystemErrorText(status));
+        throw HostFailure(Phrase{Message::CannotCreateCopy,
+                                 {{"key", WideToUtf8(kCurrentUserRoot) + "\\" + WideToUtf8(_path)},
+                                  {"error", SystemErrorText(status)}}});
     }
     try {
         WriteLists(Root(), lists, KeyLifetime::Volatile);
@@ -124,21 +125,20 @@ void ScratchRedirect::Remove() noexcept {
     if (_createdParent) zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, kScratchParent);
 }
 
-void ScratchRedirect::RunRedirected(const std::function<void()>& action) {
+void ScratchRedirect::RunRedirected(const std::function<void()>& action, Language language) {
     CurrentUserOverride redirected(_scratch.Handle());
     const ModuleFailureGuard guard(
-        [this](const std::string& what) {
+        [this](const ModuleEnd& end) {
             RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
             Remove();
-            return "the module's command " + what +
-                   " while it ran on the preview copy; the real lists were not touched";
+            return end.crashed ? Phrase{Message::CrashedOnCopy, {{"code", end.code}}}
+                               : Phrase{Message::AbortedOnCopy, {}};
         },
-        kExitFailed);
+        kExitFailed, language);
     try {
         action();
     } catch (...) {
-        throw HostFailure(
-            "the module's command on the preview copy ended with an exception it did not handle");
+        throw HostFailure(Phrase{Message::ThrewOnCopy, {}});
     }
 }
 
@@ -150,8 +150,8 @@ ListsSnapshot ScratchRedirect::Read() const {
     return ReadLists(Root());
 }
 
-ListsSnapshot RunOnCopy(const ListsSnapshot& lists, const std::function<void()>& command) {
+ListsSnapshot RunOnCopy(const ListsSnapshot& lists, const std::function<void()>& command, Language language) {
     ScratchRedirect scratch(lists);
-    scratch.RunRedirected(command);
+    scratch.RunRedirected(command, language);
     return scratch.Read();
 }

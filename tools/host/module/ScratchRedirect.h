@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/RegistrySnapshot.h"
+#include "text/Catalogue.h"
 #include "ZRegistry.h"
 
 #include <functional>
@@ -23,8 +24,8 @@ public:
     /// copy (RegOverridePredefKey), and undoes the redirection on every way
     /// out. Only this process is redirected. An exception `action` lets
     /// out of the module becomes a HostFailure; a crash in it removes the
-    /// copy before the process ends.
-    void RunRedirected(const std::function<void()>& action);
+    /// copy before the process ends, saying so in `language`.
+    void RunRedirected(const std::function<void()>& action, Language language);
 
     /// The lists as they now stand in the copy.
     ListsSnapshot Read() const;
@@ -42,5 +43,6 @@ private:
     bool _createdParent = false;
 };
 
-/// The lists as `command` leaves them when run on a copy of `lists`.
-ListsSnapshot RunOnCopy(const ListsSnapshot& lists, const std::function<void()>& command);
+/// The lists as `command` leaves them when run on a copy of `lists`; a crash
+/// in it is told in `language`.
+ListsSnapshot RunOnCopy(const ListsSnapshot& lists, const std::function<void()>& command, Language language);

@@ -8,7 +8,7 @@
 namespace {
 
 using Table = std::span<const CatalogueEntry> (*)();
-constexpr std::array<Table, 2> kTables = {CommandLineTexts, InfoTexts};
+constexpr std::array<Table, 3> kTables = {CommandLineTexts, InfoTexts, FailureTexts};
 
 const CatalogueEntry* Find(Message id) {
     for (const Table table : kTables)
@@ -40,7 +40,11 @@ std::string Said(Message id, Language language, std::initializer_list<Fill> fill
 }
 
 std::string Said(const Phrase& phrase, Language language) {
-    return Said(phrase.id, language, phrase.fills);
+    if (phrase.phrases.empty()) return Said(phrase.id, language, phrase.fills);
+    std::vector<Fill> fills = phrase.fills;
+    for (const NamedPhrase& part : phrase.phrases)
+        fills.push_back({part.Name(), Said(part.Told(), language)});
+    return Said(phrase.id, language, fills);
 }
 
 std::string Said(Message id, Language language, const std::vector<Fill>& fills) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// The languages the tool speaks.
@@ -63,6 +65,137 @@ enum class Message {
     VersionNone,
     VersionLine,
     VersionModule,
+
+    // text/CatalogueFailures.cpp
+    NothingChanged,
+    PutBackNothingChanged,
+    AsGiven,
+    SeriesSemicolon,
+    SeriesComma,
+    AndMore,
+    UndoRestore,
+    UndoRestoreForce,
+    UndoGone,
+    ListsWereIn,
+    ListsBeforeRestoreIn,
+    ToUndo,
+    ToPutBack,
+    ToPutBackDiscarding,
+    ToPutBackKeeping,
+    ThenTheListsWere,
+    RecentFileList,
+    RecentFolderList,
+    DefaultValue,
+    QuotedName,
+    LockFailed,
+    FolderBusy,
+    IsAFolder,
+    CannotOpen,
+    CannotRead,
+    FarTooLarge,
+    BackupTooLarge,
+    RecordTooLarge,
+    NoAppData,
+    CannotCreateBackupFolder,
+    CannotWriteBackup,
+    BackupNotReadBack,
+    TooManyBackups,
+    CannotWriteRecord,
+    RecordNotReadBack,
+    ReadsBackOtherLists,
+    StampReadsBackOther,
+    ValueNameUnwritable,
+    BadStampNumber,
+    CannotReadCommandLine,
+    CannotRedirect,
+    CannotCreateCopyKey,
+    CannotCreateCopy,
+    CrashedOnCopy,
+    AbortedOnCopy,
+    ThrewOnCopy,
+    CrashedOnReal,
+    AbortedOnReal,
+    OtherWidth64,
+    OtherWidth32,
+    OtherMachine,
+    NotLoadable,
+    CannotLoad,
+    CannotLoadNoFile,
+    NoExport,
+    KeepsChanging,
+    CannotRemoveValue,
+    CannotWriteValue,
+    CannotCreateKey,
+    CannotOpenKey,
+    CannotRemoveKey,
+    ChangedSinceRead,
+    KeyCreated,
+    KeyRemoved,
+    ValueAdded,
+    ValueChanged,
+    ValueRemoved,
+    ValuesRenamed,
+    RestoringListFailed,
+    PutBackFailedToo,
+    NotReadBackAsBefore,
+    CreatedKeysStay,
+    KeyThere,
+    KeyGone,
+    AddedInList,
+    ChangedInList,
+    RemovedInList,
+    AddedByOther,
+    OtherDataInList,
+    MissingInList,
+    NotIntactBackup,
+    NotIntactRecord,
+    NoBackupIn,
+    NotAsTheyWere,
+    RestoringFailed,
+    RestoredThenReportFailed,
+    NoUndoKeeping,
+    ReadBackDiffers,
+    PreviousGone,
+    BackupGoneRewriteFailed,
+    PreviewFailed,
+    ChangedDuringPreview,
+    ChangedThenReadFailed,
+    CommandThrew,
+    ChangedThenThrew,
+    ChangedThenReportFailed,
+    BackupRemovedDuringReport,
+    ChangedThenNoRecord,
+    ListChangedElsewhere,
+    NoModuleForVersion,
+    AtLine,
+    FileEndsInLine,
+    OtherLineBreak,
+    NotValueLine,
+    NoEquals,
+    DamagedText,
+    DamagedDword,
+    DamagedHex,
+    DamagedType,
+    UnknownData,
+    KeyMissing,
+    ExpectedKey,
+    ValueUnderAbsent,
+    ValueTwice,
+    OutOfOrder,
+    EndsInsideKey,
+    FarLarger,
+    NotUtf16,
+    CutShortInCharacter,
+    ZeroCharacter,
+    ExpectedHeader,
+    ExpectedBlankAfterHeader,
+    ExpectedMarker,
+    ExpectedBlankAfterMarker,
+    DamagedStamp,
+    ExpectedBlankAfterStamp,
+    ExpectedClosing,
+    TextAfterClosing,
+    NotOurForm,
 };
 
 /// One text in both languages. Placeholders ("{path}", "{count}") stand for
@@ -88,12 +221,32 @@ struct Fill {
 std::string Said(Message id, Language language, std::initializer_list<Fill> fills = {});
 std::string Said(Message id, Language language, const std::vector<Fill>& fills);
 
+struct Phrase;
+
+/// A placeholder filled with a phrase, said in the same language. The phrase
+/// is shared, never changed: copies of a failure's text cost no copy of it.
+class NamedPhrase {
+public:
+    NamedPhrase(std::string_view name, Phrase phrase);
+    std::string_view Name() const noexcept { return _name; }
+    const Phrase& Told() const noexcept { return *_phrase; }
+
+private:
+    std::string_view _name;
+    std::shared_ptr<const Phrase> _phrase;
+};
+
 /// A text chosen where something happened and said where the language is
-/// known: a text of the catalogue and what fills it.
+/// known: a text of the catalogue and what fills it. A failure that names
+/// the failure it follows fills a placeholder with that one's phrase.
 struct Phrase {
     Message id;
     std::vector<Fill> fills;
+    std::vector<NamedPhrase> phrases = {};
 };
+
+inline NamedPhrase::NamedPhrase(std::string_view name, Phrase phrase)
+    : _name(name), _phrase(std::make_shared<const Phrase>(std::move(phrase))) {}
 std::string Said(const Phrase& phrase, Language language);
 
 /// The placeholders of `text` by name, in the order they appear.

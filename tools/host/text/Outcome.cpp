@@ -3,23 +3,26 @@
 #include "text/PathText.h"
 #include "text/ShownText.h"
 
-std::string UndoLine(const UndoFile& undo) {
-    if (!IsFile(undo.path)) {
-        return "  (none: the backup " + ShownText(undo.path) +
-               " is no longer there, removed by another program or by hand)\n";
-    }
-    return std::string("  lumvane-host restore ") + (undo.force ? "--force " : "") + "\"" +
-           ShownText(undo.path) + "\"\n";
+#include <utility>
+
+Phrase UndoPhrase(const UndoFile& undo) {
+    const std::string path = ShownText(undo.path);
+    if (!IsFile(undo.path)) return Phrase{Message::UndoGone, {{"path", path}}};
+    return Phrase{undo.force ? Message::UndoRestoreForce : Message::UndoRestore, {{"path", path}}};
 }
 
-std::string TheListsWereIn(const std::wstring& asTheyWere, std::string_view when) {
-    return "The lists as they were" + std::string(when) + " are in " + ShownText(asTheyWere);
+std::string UndoLine(const UndoFile& undo, Language language) {
+    return Said(UndoPhrase(undo), language);
 }
 
-std::string HowToUndo(const UndoFile& undo, std::string_view how) {
-    return "; " + std::string(how) + ":\n" + UndoLine(undo);
+Phrase TheListsWereIn(const std::wstring& asTheyWere, Message when) {
+    return Phrase{when, {{"path", ShownText(asTheyWere)}}};
 }
 
-std::string WhereTheListsWere(const UndoFile& undo, std::string_view how) {
-    return TheListsWereIn(undo.path) + HowToUndo(undo, how);
+Phrase HowToUndo(Phrase said, const UndoFile& undo, Message how) {
+    return Phrase{how, {}, {{"said", std::move(said)}, {"undo", UndoPhrase(undo)}}};
+}
+
+Phrase WhereTheListsWere(const UndoFile& undo, Message how) {
+    return HowToUndo(TheListsWereIn(undo.path), undo, how);
 }

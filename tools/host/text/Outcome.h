@@ -1,7 +1,8 @@
 #pragma once
 
+#include "text/Catalogue.h"
+
 #include <string>
-#include <string_view>
 
 // How a command ends: its exit code, and the words that tell how to undo a
 // change. Written once here, for every command and the guard around the module.
@@ -25,13 +26,15 @@ struct UndoFile {
 };
 
 /// The command line that restores `undo`, as a line of output. For a file
-/// that is no longer there, a line saying so instead: no undo is ever shown
-/// for a missing file.
-std::string UndoLine(const UndoFile& undo);
+/// that is no longer there (when the phrase is made), a line saying so
+/// instead: no undo is ever shown for a missing file.
+Phrase UndoPhrase(const UndoFile& undo);
+std::string UndoLine(const UndoFile& undo, Language language);
 
-/// "The lists as they were`when` are in FILE", FILE being `asTheyWere`.
-std::string TheListsWereIn(const std::wstring& asTheyWere, std::string_view when = {});
-/// "; `how`:" and the undo line of `undo`.
-std::string HowToUndo(const UndoFile& undo, std::string_view how);
+/// "The lists as they were are in FILE", FILE being `asTheyWere`; `when`
+/// says which lists (Message::ListsBeforeRestoreIn).
+Phrase TheListsWereIn(const std::wstring& asTheyWere, Message when = Message::ListsWereIn);
+/// `said`, then `how` ("; to undo:") and the undo line of `undo`.
+Phrase HowToUndo(Phrase said, const UndoFile& undo, Message how);
 /// Both: the backup of the lists as they were, and the line that restores it.
-std::string WhereTheListsWere(const UndoFile& undo, std::string_view how = "to undo");
+Phrase WhereTheListsWere(const UndoFile& undo, Message how = Message::ToUndo);
