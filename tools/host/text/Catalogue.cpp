@@ -8,7 +8,7 @@
 namespace {
 
 using Table = std::span<const CatalogueEntry> (*)();
-constexpr std::array<Table, 2> kTables = {CommandLineTexts, InfoTexts};
+constexpr std::array<Table, 3> kTables = {CommandLineTexts, InfoTexts, ReportTexts};
 
 const CatalogueEntry* Find(Message id) {
     for (const Table table : kTables)

@@ -7,3 +7,4 @@
 // The catalogue's tables, one for each part of the tool that speaks.
 std::span<const CatalogueEntry> CommandLineTexts();
 std::span<const CatalogueEntry> InfoTexts();
+std::span<const CatalogueEntry> ReportTexts();
