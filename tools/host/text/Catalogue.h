@@ -29,6 +29,9 @@ enum class Message {
     GivenTwice,
     KeepRange,
     NeedsPath,
+    LanguageNeeded,
+    UnknownLanguage,
+    UnknownLanguageNear,
 
     // text/CatalogueInfo.cpp
     InfoNoString,
