@@ -147,20 +147,20 @@ constexpr std::array<CatalogueEntry, 93> kReportTexts = {{
     {Message::RestoreWhyNoRecord,
      "there is no record beside the backup of how its command left the lists ({record}), so whether they "
      "changed since cannot be told",
-     "バックアップのコマンドが一覧を残した状態の記録がバックアップの隣にないため ({record})、その後に"
+     "バックアップを作成したコマンドの実行後の一覧の記録がバックアップの隣にないため ({record})、その後に"
      "一覧が変更されたかどうかを判断できません"},
     {Message::RestoreWhyDamagedRecord,
      "the record of how the backup's command left the lists is damaged, so whether they changed since cannot "
      "be told: {error}",
-     "バックアップのコマンドが一覧を残した状態の記録が破損しているため ({error})、その後に一覧が変更"
+     "バックアップを作成したコマンドの実行後の一覧の記録が破損しているため ({error})、その後に一覧が変更"
      "されたかどうかを判断できません"},
     {Message::RestoreWhyChangedSince, "the lists changed since the backup's command left them",
-     "バックアップのコマンドの後に一覧が変更されています"},
+     "バックアップを作成したコマンドの実行後に一覧が変更されています"},
     {Message::RestoreNotRestored, "Not restored from {path}: {why}; nothing was changed.\n\n",
      "{path} から元に戻しませんでした: {why}。何も変更していません。\n\n"},
     {Message::RestoreWouldDiscard,
      "Changed since the backup's command left the lists; restoring would discard this:\n",
-     "バックアップのコマンドの後に一覧で変更された内容です。元に戻すと、これは破棄されます:\n"},
+     "バックアップを作成したコマンドの実行後に一覧で変更された内容です。元に戻すと、これは破棄されます:\n"},
     {Message::RestoreWhatWouldChange, "What restoring would change:\n\n", "元に戻した場合の変更内容:\n\n"},
     {Message::RestoreRefusedLastLine,
      "lumvane-host: {why}; nothing was changed. To restore anyway, discarding what changed:\n",
@@ -170,7 +170,7 @@ constexpr std::array<CatalogueEntry, 93> kReportTexts = {{
      "{why}が、--force が指定されているため元に戻します。\n\n"},
     {Message::RestoreDiscards,
      "Changed since the backup's command left the lists; restoring discards this:\n",
-     "バックアップのコマンドの後に一覧で変更された内容です。元に戻すため、これは破棄されます:\n"},
+     "バックアップを作成したコマンドの実行後に一覧で変更された内容です。元に戻すため、これは破棄されます:\n"},
     {Message::RestoreFrom, "Restoring both lists from {path}\n\n",
      "両方の一覧を {path} から元に戻します\n\n"},
     {Message::RestoreDoneChange,
