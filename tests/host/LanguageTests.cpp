@@ -32,7 +32,7 @@ std::string OwnConsoleHost() {
 /// The tool's code run with `words` patched in (LUMVANE_TEST_CONSOLE), Enter
 /// to be read should it wait.
 ToolResult RunWith(const std::wstring& words, const std::vector<std::wstring>& arguments) {
-    const ToolResult result = RunProgramWide(OwnConsoleHost(), arguments, {"\r\n", InputKind::File, words});
+    ToolResult result = RunProgramWide(OwnConsoleHost(), arguments, {"\r\n", InputKind::File, words});
     REQUIRE_MESSAGE(result.exitCode != 97, "expected the console seam in place, got its failure");
     return result;
 }
@@ -123,11 +123,14 @@ TEST_CASE("under a Japanese display language every command speaks Japanese, with
          "lumvane-host はコマンド ライン プログラムです。単独で開いても何もしません。",
          "lumvane-host is a command-line program: it does nothing when opened by itself."},
     };
+    // The lists after each step in English: in Japanese they must end the same.
+    std::vector<ListsSnapshot> englishLeft;
     for (const bool japanese : {false, true}) {
         INFO(std::string(japanese ? "Japanese" : "English"));
         const std::string backups = folder.Join(japanese ? "ja" : "en");
         startingLists();
-        for (const Step& step : steps) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const Step& step = steps[i];
             INFO(std::string(step.what));
             if (step.exitCode == 3)
                 SetList(kRecentFileListKeyW, {Text(L"File1", kept), Text(L"File2", kept)});
@@ -143,7 +146,13 @@ TEST_CASE("under a Japanese display language every command speaks Japanese, with
             CHECK_MESSAGE(said.find(expected) != std::string::npos, "expected\n"
                                                                         << expected << "\nin\n"
                                                                         << said);
-            if (japanese) CheckNoLineInEnglish(said);
+            if (!japanese) {
+                englishLeft.push_back(ReadRealLists());
+                continue;
+            }
+            CheckNoLineInEnglish(said);
+            CHECK_MESSAGE(ReadRealLists() == englishLeft[i],
+                          "expected the lists as the English step left them");
         }
     }
 }
