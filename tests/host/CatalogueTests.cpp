@@ -11,6 +11,7 @@
 #include <doctest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -127,6 +128,15 @@ TEST_CASE("a usage error is said in either language, what was typed filled in as
         {{L"/backups", L"/Backups", L"x", L"run"},
          "/backups needs a path",
          "/backups にはパスを指定してください"},
+        {{L"--lang", L"jp", L"list"},
+         "unknown language \"jp\" for --lang (did you mean \"ja\"?)",
+         "--lang の言語が不明です: \"jp\" (\"ja\" のことですか?)"},
+        {{L"list", L"/LANG", L"english"},
+         "unknown language \"english\" for /LANG (ja or en)",
+         "/LANG の言語が不明です: \"english\" (ja または en を指定してください)"},
+        {{L"list", L"--lang", L"/force"},
+         "--lang needs a language: ja (Japanese) or en (English)",
+         "--lang には言語を指定してください (日本語は ja、英語は en)"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.english);
@@ -166,4 +176,28 @@ TEST_CASE("columns count a full-width character as two, so Japanese rows keep th
     // A text as wide as the column, or wider, still gets a space before the next.
     CHECK(PaddedTo("\xE5\x90\x8D\xE5\x89\x8D", 4) == "\xE5\x90\x8D\xE5\x89\x8D ");
     CHECK(PaddedTo("Name", 3) == "Name ");
+}
+
+TEST_CASE("the language --lang asks for is read even from a line the parser refuses") {
+    struct Case {
+        std::vector<std::wstring> arguments;
+        std::optional<Language> asked;
+    };
+    const Case cases[] = {
+        {{L"list"}, std::nullopt},
+        {{L"--lang", L"ja", L"list"}, Language::Japanese},
+        {{L"list", L"/LANG", L"En"}, Language::English},
+        {{L"--lang", L"ja", L"lsit"}, Language::Japanese},
+        {{L"--lang", L"ja", L"--help"}, Language::Japanese},
+        {{L"--lang", L"jp", L"list"}, std::nullopt},
+        {{L"--lang", L"--help"}, std::nullopt},
+        {{L"--lang", L"en", L"--lang", L"ja", L"list"}, Language::English},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.arguments.size());
+        CHECK(LanguageAsked(c.arguments) == c.asked);
+    }
+    // --lang is for every command: none refuses it.
+    for (const wchar_t* command : {L"info", L"list", L"run", L"restore"})
+        CHECK(ParseCommandLine({command, L"--lang", L"en"}).command != Command::None);
 }

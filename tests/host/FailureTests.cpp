@@ -39,7 +39,8 @@ TEST_CASE("bad usage ends with exit 2, a short usage and the reason last, and --
         const ToolResult result = RunTool(c.arguments);
         CHECK_EXIT(result, 2);
         const std::string expected =
-            "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+            "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] [--lang ja|en] "
+            "COMMAND\n"
             "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n"
             "lumvane-host: " +
             std::string(c.message) + "\n";
@@ -50,7 +51,7 @@ TEST_CASE("bad usage ends with exit 2, a short usage and the reason last, and --
     const ToolResult help = RunTool({"--help"});
     CHECK_EXIT(help, 0);
     CHECK(help.out.starts_with(
-        "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"));
+        "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] [--lang ja|en] COMMAND\n"));
     CHECK(help.out.find("  restore [FILE]") != std::string::npos);
     CHECK(help.out.find("4 the lists were changed, then a step failed") != std::string::npos);
     CHECK(help.err.empty());

@@ -23,7 +23,7 @@ using namespace hosttest;
 namespace {
 
 constexpr const char* kUsageLine =
-    "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND";
+    "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] [--lang ja|en] COMMAND";
 constexpr const char* kHelpLastLine =
     "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.";
 constexpr const char* kPressEnter = "Press Enter to close this window.";

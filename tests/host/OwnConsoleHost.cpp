@@ -11,6 +11,9 @@
 //                  as a pseudo-console's (a terminal's)
 //   input          GetConsoleMode: the standard input is that console
 //   cp=N           GetConsoleOutputCP: N (chcp N)
+//   ui=N           GetUserDefaultUILanguage: the language N (1041 Japanese);
+//                  without it English (1033), so a test reads the English it
+//                  expects whatever the machine's display language
 
 #include "app/HostMain.h"
 #include "ImportTable.h"
@@ -53,6 +56,12 @@ UINT WINAPI ChosenCodePage() {
     return outputCodePage;
 }
 
+LANGID displayLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+LANGID WINAPI ChosenDisplayLanguage() {
+    return displayLanguage;
+}
+
 bool Patch(const char* dll, const char* function, void* replacement, void** original = nullptr) {
     void** slot = testing::FindImportSlot(GetModuleHandleW(nullptr), dll, function);
     if (!slot) return false;
@@ -78,11 +87,14 @@ bool PatchAsTold(const std::string& words) {
         } else if (word.starts_with("cp=")) {
             outputCodePage = static_cast<UINT>(std::strtoul(word.c_str() + 3, nullptr, 10));
             patched &= Patch("KERNEL32.dll", "GetConsoleOutputCP", reinterpret_cast<void*>(&ChosenCodePage));
+        } else if (word.starts_with("ui=")) {
+            displayLanguage = static_cast<LANGID>(std::strtoul(word.c_str() + 3, nullptr, 10));
         } else {
             patched = false;
         }
     }
-    return patched;
+    return patched &&
+           Patch("KERNEL32.dll", "GetUserDefaultUILanguage", reinterpret_cast<void*>(&ChosenDisplayLanguage));
 }
 
 }  // namespace

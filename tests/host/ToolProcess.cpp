@@ -79,6 +79,16 @@ std::string ModulePath() {
     return testing::ProgramFolder() + "\\Lumvane.dll";
 }
 
+namespace {
+
+std::vector<std::wstring> InEnglish(const std::vector<std::wstring>& arguments) {
+    std::vector<std::wstring> told = {L"--lang", L"en"};
+    told.insert(told.end(), arguments.begin(), arguments.end());
+    return told;
+}
+
+}  // namespace
+
 ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks) {
     std::vector<std::wstring> wide;
     wide.reserve(arguments.size());
@@ -203,7 +213,12 @@ private:
 }  // namespace
 
 ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks) {
-    StartedTool tool(ToolPath(), arguments, checks, nullptr);
+    StartedTool tool(ToolPath(), InEnglish(arguments), checks, nullptr);
+    return tool.Finish();
+}
+
+ToolResult RunToolAsGiven(const std::vector<std::wstring>& arguments) {
+    StartedTool tool(ToolPath(), arguments, HeapChecks::Off, nullptr);
     return tool.Finish();
 }
 
@@ -239,7 +254,8 @@ std::vector<ToolResult> RunToolsTogether(const std::vector<std::vector<std::stri
         std::vector<std::wstring> wide;
         wide.reserve(arguments.size());
         for (const std::string& argument : arguments) wide.push_back(AnsiToWide(argument));
-        started.push_back(std::make_unique<StartedTool>(ToolPath(), wide, HeapChecks::Off, nullptr));
+        started.push_back(
+            std::make_unique<StartedTool>(ToolPath(), InEnglish(wide), HeapChecks::Off, nullptr));
     }
     std::vector<ToolResult> results;
     results.reserve(started.size());

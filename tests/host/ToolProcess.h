@@ -27,9 +27,14 @@ enum class HeapChecks { Off, On };
 
 /// Runs lumvane-host.exe from the test program's folder with `arguments`
 /// (ANSI), its standard output and error captured apart, and waits for it.
+/// The tool is told "--lang en" first: these tests read its English, and the
+/// tests' locale (ja_JP) gives Wine a Japanese display language, as a
+/// Japanese Windows would.
 ToolResult RunTool(const std::vector<std::string>& arguments, HeapChecks checks = HeapChecks::Off);
 /// The same with arguments in UTF-16, for paths no ANSI code page holds.
 ToolResult RunToolWide(const std::vector<std::wstring>& arguments, HeapChecks checks = HeapChecks::Off);
+/// The same with exactly `arguments`: the tool chooses its language itself.
+ToolResult RunToolAsGiven(const std::vector<std::wstring>& arguments);
 
 /// How a program's standard input is given: a file or a pipe holding the
 /// input (the pipe's writing end closed once the program has started), or
@@ -40,7 +45,8 @@ enum class InputKind { File, Pipe, Closed };
 struct ProgramSetting {
     std::string input;
     InputKind inputKind = InputKind::File;
-    /// LUMVANE_TEST_CONSOLE for host_own_console; empty: left unset.
+    /// LUMVANE_TEST_CONSOLE for host_own_console; empty: left unset (the
+    /// display language is then English there, as with no "ui=" word).
     std::wstring console;
 };
 
@@ -53,7 +59,7 @@ ToolResult RunProgramWide(const std::string& program, const std::vector<std::wst
                           const std::string& input);
 
 /// Starts one lumvane-host.exe per argument list at once, then waits for all:
-/// commands that meet in one backup folder.
+/// commands that meet in one backup folder. Each is told "--lang en" first.
 std::vector<ToolResult> RunToolsTogether(const std::vector<std::vector<std::string>>& commands);
 
 /// lumvane-host.exe and Lumvane.dll beside the test program.

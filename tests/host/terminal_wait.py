@@ -64,11 +64,15 @@ def main() -> int:
     os.environ.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
     program = sys.argv[1]
     problems = []
+    # The tool speaks the display language Wine takes from the locale (the
+    # tests' ja_JP: Japanese), as a console can spell it.
+    japanese = os.environ.get("LC_ALL", os.environ.get("LANG", "")).startswith("ja")
     # (arguments, exit code, a word the output must hold once spaces are dropped)
     for arguments, expected_code, expected_word in (
         (["info"], 0, "QueryStatusTRUE"),
-        ([], 2, "nocommandgiven"),
-        (["--help"], 0, "exitcodes:"),
+        ([], 2, "コマンドが指定されていません" if japanese else "nocommandgiven"),
+        (["--help"], 0, "終了コード:" if japanese else "exitcodes:"),
+        (["--lang", "en", "--help"], 0, "exitcodes:"),
     ):
         code, text, prompted = run_under_terminal(program, arguments)
         if prompted:

@@ -3,6 +3,7 @@
 #include "text/Catalogue.h"
 #include "text/HostError.h"
 #include "app/NearestWord.h"
+#include "text/DisplayLanguage.h"
 #include "text/ShownText.h"
 #include "text/SystemErrorText.h"
 #include "text/TextConversion.h"
@@ -20,15 +21,19 @@ namespace {
 constexpr std::array<std::wstring_view, 7> kHelpWords = {L"--help", L"-h",    L"-?",  L"/?",
                                                          L"/h",     L"/help", L"help"};
 constexpr std::array<std::wstring_view, 4> kVersionWords = {L"--version", L"-v", L"/v", L"/version"};
-constexpr std::array<std::wstring_view, 4> kOptions = {L"--plugin", L"--backups", L"--keep", L"--force"};
+constexpr std::array<std::wstring_view, 5> kOptions = {L"--plugin", L"--backups", L"--keep", L"--force",
+                                                       L"--lang"};
 // What a near miss is offered, in the spelling it was typed in.
-constexpr std::array<std::wstring_view, 6> kDashWords = {L"--plugin", L"--backups", L"--keep",
-                                                         L"--force",  L"--help",    L"--version"};
-constexpr std::array<std::wstring_view, 6> kSlashWords = {L"/plugin", L"/backups", L"/keep",
-                                                          L"/force",  L"/help",    L"/version"};
+constexpr std::array<std::wstring_view, 7> kDashWords = {L"--plugin", L"--backups", L"--keep",   L"--force",
+                                                         L"--lang",   L"--help",    L"--version"};
+constexpr std::array<std::wstring_view, 7> kSlashWords = {L"/plugin", L"/backups", L"/keep",   L"/force",
+                                                          L"/lang",   L"/help",    L"/version"};
+// What --lang takes, and offers for a near miss.
+constexpr std::array<std::wstring_view, 2> kLanguageWords = {L"ja", L"en"};
 
 /// Which commands use each option; any other command refuses it, so that
-/// nothing given is silently left unused.
+/// nothing given is silently left unused. --lang is for every command and
+/// for help, so none refuses it.
 struct OptionUse {
     std::wstring_view option;
     std::array<Command, 3> commands;  ///< the first ones; Command::None fills the rest
@@ -140,10 +145,14 @@ bool ParseKeep(std::wstring_view text, int& keep) {
 /// it, so that a help word given after a mistake still gives the help.
 class Parser {
 public:
-    explicit Parser(const std::vector<std::wstring>& arguments) : _arguments(arguments) {}
-
-    Options Parse() {
+    explicit Parser(const std::vector<std::wstring>& arguments) : _arguments(arguments) {
         for (_next = 0; _next < _arguments.size();) Take(_arguments[_next++]);
+    }
+
+    /// The language --lang names; nullopt when none is given, or none it takes.
+    std::optional<Language> LanguageAsked() const { return _language; }
+
+    Options Parse() const {
         if (_helpAsked) {
             Options help;
             help.command = Command::Help;
@@ -219,6 +228,10 @@ private:
             _options.force = true;
             return;
         }
+        if (option == L"--lang") {
+            TakeLanguage(spelling);
+            return;
+        }
         if (option == L"--keep") {
             if (_next >= _arguments.size() || !ParseKeep(_arguments[_next], _options.keep)) {
                 Problem(Phrase{Message::KeepRange, {{"most", std::to_string(kMostBackupsKept)}}});
@@ -235,6 +248,23 @@ private:
         (option == L"--plugin" ? _options.plugin : _options.backups) = _arguments[_next++];
     }
 
+    void TakeLanguage(const std::wstring& spelling) {
+        if (_next >= _arguments.size() || _arguments[_next].empty() || IsToolWord(_arguments[_next])) {
+            Problem(Phrase{Message::LanguageNeeded, {{"option", ShownText(spelling)}}});
+            return;
+        }
+        const std::wstring& word = _arguments[_next++];
+        const std::optional<Language> named = LanguageNamed(word);
+        // Given twice is a mistake, said in the first.
+        if (named && !_language) _language = named;
+        if (named) return;
+        Phrase unknown =
+            Unknown(word, std::vector<std::wstring_view>(kLanguageWords.begin(), kLanguageWords.end()),
+                    Message::UnknownLanguage, Message::UnknownLanguageNear, "word");
+        unknown.fills.push_back({"option", ShownText(spelling)});
+        Problem(std::move(unknown));
+    }
+
     bool Given(std::wstring_view option) const {
         return std::find(_given.begin(), _given.end(), option) != _given.end();
     }
@@ -248,6 +278,7 @@ private:
     Options _options;
     std::vector<std::wstring> _given;
     std::optional<Phrase> _problem;
+    std::optional<Language> _language;
     bool _helpAsked = false;
     bool _versionAsked = false;
     bool _commandTaken = false;
@@ -266,6 +297,10 @@ std::string ShortUsageText(Language language) {
 
 Options ParseCommandLine(const std::vector<std::wstring>& arguments) {
     return Parser(arguments).Parse();
+}
+
+std::optional<Language> LanguageAsked(const std::vector<std::wstring>& arguments) {
+    return Parser(arguments).LanguageAsked();
 }
 
 std::vector<std::wstring> ProgramArguments() {

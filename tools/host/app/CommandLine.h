@@ -3,6 +3,7 @@
 #include "commands/Options.h"
 #include "text/Catalogue.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@
 /// and a version word likewise for the versions. Throws UsageError for the
 /// first argument it cannot take, with a "did you mean" for a near miss.
 Options ParseCommandLine(const std::vector<std::wstring>& arguments);
+
+/// The language `arguments` ask for with --lang (or /lang), read as
+/// ParseCommandLine reads them, so that even a line it refuses is answered
+/// in it; nullopt when none is asked.
+std::optional<Language> LanguageAsked(const std::vector<std::wstring>& arguments);
 
 /// This process's arguments after its name, as UTF-16 (GetCommandLineW).
 std::vector<std::wstring> ProgramArguments();

@@ -5,14 +5,26 @@
 #include "app/ConsoleOfItsOwn.h"
 #include "app/EditorProcess.h"
 #include "text/Catalogue.h"
+#include "text/DisplayLanguage.h"
 #include "text/HostError.h"
 #include "text/Utf8Console.h"
 
+#include <windows.h>
+
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+/// The language asked for, or Windows' display language, as far as both
+/// streams can spell it: a file or pipe in a code page without Japanese
+/// gets English rather than a page of escapes.
+Language Spoken(std::optional<Language> asked) {
+    const Language wanted = asked.value_or(LanguageOfDisplay(GetUserDefaultUILanguage()));
+    return SpokenLanguage(SpokenLanguage(wanted, Out().CodePage()), Err().CodePage());
+}
 
 int RunCommandLine(const std::vector<std::wstring>& arguments, bool consoleOfItsOwn, Language language) {
     try {
@@ -62,11 +74,11 @@ int HostMain() {
     const bool consoleOfItsOwn = HasConsoleOfItsOwn();
     std::vector<std::wstring> arguments;
     int exitCode = kExitFailed;
-    // English until every text the tool prints is in the catalogue: a tool
-    // half in Japanese would read worse than one wholly in English.
-    const Language language = Language::English;
+    // Until the line is read, the display language: it says why it cannot be.
+    Language language = Spoken(std::nullopt);
     try {
         arguments = ProgramArguments();
+        language = Spoken(LanguageAsked(arguments));
         exitCode = RunCommandLine(arguments, consoleOfItsOwn, language);
     } catch (const std::exception& error) {
         Err() << Said(Message::ToolSaid, language, {{"message", error.what()}});

@@ -9,6 +9,7 @@
 #include "text/Utf8Console.h"
 #include "module/VersionBlock.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,8 +74,16 @@ std::string VersionBlockText(const std::wstring& path, const wchar_t* key, Langu
     return value ? ShownText(*value) : Said(Message::NotInVersionBlock, language);
 }
 
-void Line(const std::string& label, const std::string& value) {
-    Out() << PaddedTo(label, 20) << value << "\n";
+/// The rows' labels, the column after them as wide as the widest needs.
+constexpr Message kLabels[] = {
+    Message::InfoName,   Message::InfoVersion,     Message::InfoWidth,         Message::InfoDescription,
+    Message::InfoModule, Message::InfoMenuText,    Message::InfoStatusMessage, Message::InfoPart1,
+    Message::InfoPart2,  Message::InfoBitmapLabel, Message::InfoBitmapSmall,   Message::InfoBitmapLarge};
+
+void Line(const std::string& label, const std::string& value, Language language) {
+    std::size_t width = 20;
+    for (const Message id : kLabels) width = std::max(width, ColumnsOf(Said(id, language)) + 2);
+    Out() << PaddedTo(label, width) << value << "\n";
 }
 
 /// A text the module hands out as the editor asks for it, in the ANSI code
@@ -82,10 +91,10 @@ void Line(const std::string& label, const std::string& value) {
 /// a "?" may be one, since the text cannot be seen as stored there.
 void AskedLine(Message label, const PluginModule& module, UINT code, Language language) {
     const std::string text = AskedText(module, code, language);
-    Line(Said(label, language), text);
+    Line(Said(label, language), text, language);
     const UINT codePage = GetACP();
     if (codePage == CP_UTF8 || text.find('?') == std::string::npos) return;
-    Line("", Said(Message::AnsiQuestionMarks, language, {{"codepage", std::to_string(codePage)}}));
+    Line("", Said(Message::AnsiQuestionMarks, language, {{"codepage", std::to_string(codePage)}}), language);
 }
 
 }  // namespace
@@ -95,30 +104,33 @@ int InfoCommand(const Options& options) {
     const HMODULE handle = module.Handle();
     const Language language = options.language;
     const auto said = [language](Message id) { return Said(id, language); };
+    const auto line = [language](const std::string& label, const std::string& value) {
+        Line(label, value, language);
+    };
 
     // What a user asks first: what it is, which version, and for which editor.
     AskedLine(Message::InfoName, module, kAskName, language);
     AskedLine(Message::InfoVersion, module, kAskVersion, language);
-    Line(said(Message::InfoWidth), WidthText(module.Path(), language));
-    Line(said(Message::InfoDescription), VersionBlockText(module.Path(), L"FileDescription", language));
-    Line(said(Message::InfoModule), ShownText(module.Path()));
+    line(said(Message::InfoWidth), WidthText(module.Path(), language));
+    line(said(Message::InfoDescription), VersionBlockText(module.Path(), L"FileDescription", language));
+    line(said(Message::InfoModule), ShownText(module.Path()));
 
     Out() << said(Message::InfoExportsAnswer);
     const UINT menuId = module.GetMenuTextID();
-    Line(said(Message::InfoMenuText),
+    line(said(Message::InfoMenuText),
          Said(Message::InfoMenuValue, language,
               {{"text", Escaped(ResourceText(handle, menuId, language))}, {"id", std::to_string(menuId)}}));
     const UINT statusId = module.GetStatusMessageID();
     const std::string status = ResourceText(handle, statusId, language);
     const std::size_t lineFeed = status.find('\n');
-    Line(said(Message::InfoStatusMessage),
+    line(said(Message::InfoStatusMessage),
          Said(Message::InfoStringId, language, {{"id", std::to_string(statusId)}}));
-    Line(said(Message::InfoPart1), Escaped(status.substr(0, lineFeed)));
-    if (lineFeed != std::string::npos) Line(said(Message::InfoPart2), Escaped(status.substr(lineFeed + 1)));
-    Line(said(Message::InfoBitmapLabel), BitmapText(handle, module.GetBitmapID(), language));
-    Line(said(Message::InfoBitmapSmall),
+    line(said(Message::InfoPart1), Escaped(status.substr(0, lineFeed)));
+    if (lineFeed != std::string::npos) line(said(Message::InfoPart2), Escaped(status.substr(lineFeed + 1)));
+    line(said(Message::InfoBitmapLabel), BitmapText(handle, module.GetBitmapID(), language));
+    line(said(Message::InfoBitmapSmall),
          BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, 0, 0)), language));
-    Line(said(Message::InfoBitmapLarge),
+    line(said(Message::InfoBitmapLarge),
          BitmapText(handle, static_cast<UINT>(module.PlugInProc(nullptr, kAskBitmap, kLargeBitmap, 0)),
                     language));
 
@@ -126,7 +138,7 @@ int InfoCommand(const Options& options) {
     constexpr BOOL kUntouched = 0x5A5A5A5A;
     BOOL checked = kUntouched;
     const BOOL enabled = module.QueryStatus(nullptr, &checked);
-    Line("QueryStatus",
+    line("QueryStatus",
          Said(Message::InfoQueryStatus, language,
               {{"enabled", BoolText(enabled)},
                {"checked", checked == kUntouched ? said(Message::InfoLeftUnchanged) : BoolText(checked)}}));

@@ -18,13 +18,11 @@
 namespace {
 
 /// A value whose name no backup can hold makes run refuse: say so before.
-void WarnOfUnsavableNames(const RecentList& recent, const KeySnapshot& key) {
+void WarnOfUnsavableNames(const RecentList& recent, const KeySnapshot& key, Language language) {
     for (const zvk::ZNamedValue& value : key.values) {
         if (value.name.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring::npos) continue;
-        Out() << "warning: the value \"" << ShownText(value.name)
-              << "\" holds a line break or a zero in its name, "
-              << "which a backup cannot hold; run refuses to change the lists while it is in the "
-              << recent.title << "\n";
+        Out() << Said(Message::UnsavableName, language,
+                      {{"name", ShownText(value.name)}, {"list", ListName(recent, language)}});
     }
 }
 
@@ -52,12 +50,12 @@ int ListCommand(const Options& options) {
     answers.Finish();
     const std::vector<JudgedList> judged = JudgeLists(before, after, answers);
     for (std::size_t list = 0; list < judged.size(); ++list) {
-        PrintJudgedList(kRecentLists[list], judged[list]);
+        PrintJudgedList(kRecentLists[list], judged[list], options.language);
         Out() << "\n";
     }
 
     for (std::size_t list = 0; list < judged.size(); ++list)
-        WarnOfUnsavableNames(kRecentLists[list], before[list]);
+        WarnOfUnsavableNames(kRecentLists[list], before[list], options.language);
 
     int removed = 0;
     int total = 0;
@@ -67,9 +65,9 @@ int ListCommand(const Options& options) {
         total += list.InList();
         keptWithoutAnswer += KeptWithoutAnswer(list);
     }
-    Out() << "The command would remove " << std::to_string(removed) << " of " << std::to_string(total)
-          << (total == 1 ? " entry" : " entries") << ". Nothing has been changed.\n";
-    if (removed) Out() << "\"lumvane-host run\" removes them, after saving a backup of both lists.\n";
-    PrintKeptWithoutAnswer(keptWithoutAnswer);
+    Out() << Said(total == 1 ? Message::WouldRemoveOfEntry : Message::WouldRemoveOfEntries, options.language,
+                  {{"removed", std::to_string(removed)}, {"total", std::to_string(total)}});
+    if (removed) Out() << Said(Message::RunRemovesThem, options.language);
+    PrintKeptWithoutAnswer(keptWithoutAnswer, options.language);
     return kExitDone;
 }

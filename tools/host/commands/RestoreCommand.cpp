@@ -46,7 +46,7 @@ std::wstring ChosenBackup(const Options& options, const BackupStore& store) {
 /// since the backup's command left them, or why that cannot be told.
 struct SinceRecord {
     enum Kind { Unchanged, Changed, NoRecord, DamagedRecord } kind = Unchanged;
-    std::string why;     ///< a clause, for every kind but Unchanged
+    Phrase why;          ///< a clause, for every kind but Unchanged
     ListsSnapshot left;  ///< the record's lists, when it was read
 };
 
@@ -55,41 +55,38 @@ SinceRecord CompareWithRecord(const std::wstring& file, const ListsSnapshot& now
     SinceRecord since;
     if (!IsFile(recordPath)) {
         since.kind = SinceRecord::NoRecord;
-        since.why = "there is no record beside the backup of how its command left the lists (" +
-                    ShownText(recordPath) + "), so whether they changed since cannot be told";
+        since.why = Phrase{Message::RestoreWhyNoRecord, {{"record", ShownText(recordPath)}}};
         return since;
     }
     try {
         since.left = ReadBackup(recordPath, Message::NotIntactRecord);
     } catch (const HostFailure& error) {
         since.kind = SinceRecord::DamagedRecord;
-        since.why =
-            "the record of how the backup's command left the lists is damaged, so whether they "
-            "changed since cannot be told: " +
-            std::string(error.what());
+        since.why = Phrase{Message::RestoreWhyDamagedRecord, {}, {{"error", PhraseOf(error)}}};
         return since;
     }
     if (since.left == now) return since;
     since.kind = SinceRecord::Changed;
-    since.why = "the lists changed since the backup's command left them";
+    since.why = Phrase{Message::RestoreWhyChangedSince, {}};
     return since;
 }
 
 /// What a restore over lists that changed since discards, as a table.
-void PrintDiscarded(const SinceRecord& since, const ListsSnapshot& now, const char* heading) {
+void PrintDiscarded(const SinceRecord& since, const ListsSnapshot& now, Message heading, Language language) {
     if (since.kind != SinceRecord::Changed) return;
-    Out() << heading << "\n";
+    Out() << Said(heading, language);
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
-        PrintChangesSince(kRecentLists[list], since.left[list], now[list]);
+        PrintChangesSince(kRecentLists[list], since.left[list], now[list], language);
     Out() << "\n";
 }
 
 /// What putting `target` over `now` changes, list by list; the number of changes.
-int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const ListsSnapshot& saved) {
+int PrintPlan(const ListsSnapshot& now, const ListsSnapshot& target, const ListsSnapshot& saved,
+              Language language) {
     int changes = 0;
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
-        changes +=
-            PrintRestoreChanges(kRecentLists[list], now[list], target[list], target[list] != saved[list]);
+        changes += PrintRestoreChanges(kRecentLists[list], now[list], target[list],
+                                       target[list] != saved[list], language);
         Out() << "\n";
     }
     return changes;
@@ -164,14 +161,31 @@ constexpr DifferenceWords kWrittenMeanwhile = {Message::AddedByOther, Message::O
 
 /// For a restore large enough to take a while: a line on stderr per tenth
 /// of the values written.
-std::function<void()> ProgressEvery(std::size_t total) {
+std::function<void()> ProgressEvery(std::size_t total, Language language) {
     constexpr std::size_t kQuietBelow = 20000;
     if (total < kQuietBelow) return {};
-    Err() << "Writing " << std::to_string(total) << " values into the lists...\n";
-    return [total, done = std::size_t{0}]() mutable {
-        if (++done % (total / 10) == 0 || done == total)
-            Err() << "  " << std::to_string(done) << " of " << std::to_string(total) << " written\n";
+    Err() << Said(Message::RestoreWriting, language, {{"total", std::to_string(total)}});
+    return [total, language, done = std::size_t{0}]() mutable {
+        if (++done % (total / 10) == 0 || done == total) {
+            Err() << Said(Message::RestoreWritten, language,
+                          {{"done", std::to_string(done)}, {"total", std::to_string(total)}});
+        }
     };
+}
+
+/// A restore refused, as the lists changed since the backup's command left
+/// them or that cannot be told: the refusal first, as what follows is a plan
+/// that was not carried out, then the line that restores anyway, last.
+int Refuse(const std::wstring& file, const SinceRecord& since, const ListsSnapshot& now,
+           const ListsSnapshot& target, const ListsSnapshot& saved, Language language) {
+    const std::string why = Said(since.why, language);
+    Out() << Said(Message::RestoreNotRestored, language, {{"path", ShownText(file)}, {"why", why}});
+    PrintDiscarded(since, now, Message::RestoreWouldDiscard, language);
+    Out() << Said(Message::RestoreWhatWouldChange, language);
+    PrintPlan(now, target, saved, language);
+    Err() << Said(Message::RestoreRefusedLastLine, language, {{"why", why}})
+          << UndoLine(UndoFile{file, true}, language);
+    return kExitRefused;
 }
 
 }  // namespace
@@ -185,28 +199,19 @@ int RestoreCommand(const Options& options) {
     const ListsSnapshot now = ReadLists(CurrentUser());
     const ListsSnapshot target = WhatWritingLeaves(CurrentUser(), saved);
 
+    const Language language = options.language;
     if (now == target) {
-        Out() << "Both lists already match the backup; nothing was changed.\n";
+        Out() << Said(Message::RestoreAlreadyMatches, language);
         return kExitDone;
     }
     const SinceRecord since = CompareWithRecord(file, now);
-    if (since.kind != SinceRecord::Unchanged && !options.force) {
-        // The refusal first: what follows is a plan that was not carried out.
-        Out() << "Not restored from " << ShownText(file) << ": " << since.why << "; nothing was changed.\n\n";
-        PrintDiscarded(since, now,
-                       "Changed since the backup's command left the lists; restoring would discard this:");
-        Out() << "What restoring would change:\n\n";
-        PrintPlan(now, target, saved);
-        Err() << "lumvane-host: " << since.why
-              << "; nothing was changed. To restore anyway, discarding what changed:\n"
-              << UndoLine(UndoFile{file, true}, options.language);
-        return kExitRefused;
-    }
+    if (since.kind != SinceRecord::Unchanged && !options.force)
+        return Refuse(file, since, now, target, saved, language);
     if (since.kind != SinceRecord::Unchanged)
-        Out() << "Restoring anyway, as --force asks, though " << since.why << ".\n\n";
-    PrintDiscarded(since, now, "Changed since the backup's command left the lists; restoring discards this:");
-    Out() << "Restoring both lists from " << ShownText(file) << "\n\n";
-    const int changes = PrintPlan(now, target, saved);
+        Out() << Said(Message::RestoreAnyway, language, {{"why", Said(since.why, language)}});
+    PrintDiscarded(since, now, Message::RestoreDiscards, language);
+    Out() << Said(Message::RestoreFrom, language, {{"path", ShownText(file)}});
+    const int changes = PrintPlan(now, target, saved, language);
 
     // The lists being replaced may hold entries added since; keep them too,
     // with the record of what this restore leaves, so it can be undone.
@@ -221,7 +226,7 @@ int RestoreCommand(const Options& options) {
     }
     try {
         ReplaceLists(CurrentUser(), now, target,
-                     ProgressEvery(target.files.values.size() + target.folders.values.size()));
+                     ProgressEvery(target.files.values.size() + target.folders.values.size(), language));
     } catch (const ChangedThenFailed& error) {
         FailAfterChange(store, error.Told(), now, target, previous);
     } catch (const HostFailure&) {
@@ -236,14 +241,13 @@ int RestoreCommand(const Options& options) {
     try {
         const ListsSnapshot readBack = ReadLists(CurrentUser());
         if (readBack != target) FailReadBackDiffers(store, now, target, readBack, previous);
-        PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep, previous), options.keep);
+        PrintPrunedBackups(store.Prune(kRestoreBackupKind, options.keep, previous), options.keep, language);
         if (!IsFile(previous)) {
             throw ChangedThenFailed(Phrase{Message::PreviousGone, {{"path", ShownText(previous)}}});
         }
-        Out() << "Both lists now match the backup (" << std::to_string(changes)
-              << (changes == 1 ? " change" : " changes") << ").\n"
-              << "The lists as they were just before: " << ShownText(previous) << "\nTo undo:\n"
-              << UndoLine(UndoFile{previous, false}, options.language);
+        Out() << Said(changes == 1 ? Message::RestoreDoneChange : Message::RestoreDoneChanges, language,
+                      {{"count", std::to_string(changes)}, {"path", ShownText(previous)}})
+              << UndoLine(UndoFile{previous, false}, language);
     } catch (const ChangedThenFailed&) {
         throw;
     } catch (const std::exception& error) {

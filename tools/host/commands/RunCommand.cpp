@@ -33,12 +33,11 @@ constexpr DifferenceWords kChangedMeanwhile = {Message::AddedInList, Message::Ch
 /// The backup, still there after the command ran, or written anew when it
 /// was lost meanwhile (its folder removed); `note` says so.
 std::wstring BackupStillThere(const BackupStore& store, const std::wstring& backup,
-                              const ListsSnapshot& before, std::string& note) {
+                              const ListsSnapshot& before, std::string& note, Language language) {
     if (IsFile(backup)) return backup;
     try {
         std::wstring again = store.WriteNew(kRunBackupKind, before);
-        note =
-            "The backup " + ShownText(backup) + " was gone when the command had run; it was written again.\n";
+        note = Said(Message::RunBackupWrittenAgain, language, {{"path", ShownText(backup)}});
         return again;
     } catch (const std::exception& error) {
         throw ChangedThenFailed(Phrase{
@@ -111,36 +110,38 @@ ListsSnapshot RunOnRealLists(const PluginModule& module, const ListsSnapshot& be
 int PrintReport(const Options& options, const BackupStore& store, const std::wstring& backup,
                 const ListsSnapshot& before, const ListsSnapshot& predicted, const ListsSnapshot& after,
                 EntryAnswers& answers) {
-    Out() << "Backup of both lists: " << ShownText(backup) << "\n\n";
+    const Language language = options.language;
+    Out() << Said(Message::RunBackup, language, {{"path", ShownText(backup)}});
 
     answers.Finish();
     const std::vector<JudgedList> judged = JudgeLists(before, after, answers);
     for (std::size_t list = 0; list < judged.size(); ++list)
-        PrintRemovedEntries(kRecentLists[list], judged[list]);
+        PrintRemovedEntries(kRecentLists[list], judged[list], language);
     Out() << "\n";
     for (std::size_t list = 0; list < judged.size(); ++list) {
-        PrintListNow(kRecentLists[list], judged[list]);
+        PrintListNow(kRecentLists[list], judged[list], language);
         Out() << "\n";
     }
 
     if (predicted != after) {
-        Out() << "The command did not do what list predicted a moment before:\n";
+        Out() << Said(Message::RunNotAsPredicted, language);
         const std::vector<JudgedList> foreseen = JudgeLists(before, predicted, answers);
         int misses = 0;
         for (std::size_t list = 0; list < judged.size(); ++list)
-            misses += PrintPredictionMisses(kRecentLists[list], foreseen[list], judged[list]);
-        if (!misses) Out() << "  (the entries fared as predicted; other values of the keys differ)\n";
+            misses += PrintPredictionMisses(kRecentLists[list], foreseen[list], judged[list], language);
+        if (!misses) Out() << Said(Message::RunFaredAsPredicted, language);
         Out() << "\n";
     }
 
-    PrintPrunedBackups(store.Prune(kRunBackupKind, options.keep, backup), options.keep);
+    PrintPrunedBackups(store.Prune(kRunBackupKind, options.keep, backup), options.keep, language);
     int removed = 0;
     int keptWithoutAnswer = 0;
     for (const JudgedList& list : judged) {
         removed += list.Removed();
         keptWithoutAnswer += KeptWithoutAnswer(list);
     }
-    Out() << "Removed " << std::to_string(removed) << (removed == 1 ? " entry" : " entries") << ".";
+    Out() << Said(removed == 1 ? Message::RunRemovedEntry : Message::RunRemovedEntries, language,
+                  {{"count", std::to_string(removed)}});
     return keptWithoutAnswer;
 }
 
@@ -164,11 +165,11 @@ int RunCommand(const Options& options) {
     const ListsSnapshot after = RunOnRealLists(module, before, backup, options.language);
     if (after == before) {
         RemoveBackup(backup);
-        Out() << "The command removed nothing and changed nothing; no backup was kept.\n";
+        Out() << Said(Message::RunRemovedNothing, options.language);
         return kExitDone;
     }
     std::string note;
-    backup = BackupStillThere(store, backup, before, note);
+    backup = BackupStillThere(store, backup, before, note, options.language);
     // The record of what the command left is what a restore compares the lists with.
     std::optional<Phrase> recordFailure;
     try {
@@ -187,9 +188,10 @@ int RunCommand(const Options& options) {
         Out() << "\n";
         throw ChangedThenFailed(Phrase{Message::BackupRemovedDuringReport, {{"path", ShownText(backup)}}});
     }
-    Out() << " To undo:\n" << UndoLine(UndoFile{backup, recordFailure.has_value()}, options.language);
+    Out() << Said(Message::RunToUndo, options.language)
+          << UndoLine(UndoFile{backup, recordFailure.has_value()}, options.language);
     Out() << note;
-    PrintKeptWithoutAnswer(keptWithoutAnswer);
+    PrintKeptWithoutAnswer(keptWithoutAnswer, options.language);
     if (recordFailure) {
         throw ChangedThenFailed(
             Phrase{Message::ChangedThenNoRecord, {}, {{"failure", std::move(*recordFailure)}}},

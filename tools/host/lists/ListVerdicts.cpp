@@ -60,32 +60,32 @@ bool IsRemoval(Verdict verdict) {
            verdict == Verdict::Removed;
 }
 
-const char* VerdictText(Verdict verdict) {
+std::string VerdictText(Verdict verdict, Language language) {
     switch (verdict) {
     case Verdict::Kept:
-        return "keep";
+        return Said(Message::VerdictKeep, language);
     case Verdict::KeptUnreachable:
-        return "keep (unreachable)";
+        return Said(Message::VerdictKeepUnreachable, language);
     case Verdict::KeptNotAbsolute:
-        return "keep (relative)";
+        return Said(Message::VerdictKeepRelative, language);
     case Verdict::KeptCannotTell:
-        return "keep (cannot tell)";
+        return Said(Message::VerdictKeepCannotTell, language);
     case Verdict::KeptNoAnswer:
-        return "keep (no answer in time)";
+        return Said(Message::VerdictKeepNoAnswer, language);
     case Verdict::RemovedMissing:
-        return "remove (missing)";
+        return Said(Message::VerdictRemoveMissing, language);
     case Verdict::RemovedNotFolder:
-        return "remove (not a folder)";
+        return Said(Message::VerdictRemoveNotFolder, language);
     case Verdict::RemovedRepeat:
-        return "remove (repeat)";
+        return Said(Message::VerdictRemoveRepeat, language);
     case Verdict::RemovedEmpty:
-        return "remove (empty)";
+        return Said(Message::VerdictRemoveEmpty, language);
     case Verdict::Removed:
-        return "remove";
+        return Said(Message::VerdictRemove, language);
     case Verdict::NotJudged:
-        return "not judged";
+        return Said(Message::VerdictNotJudged, language);
     case Verdict::OutsideChanged:
-        return "changed (not judged)";
+        return Said(Message::VerdictOutsideChanged, language);
     }
     return "?";
 }

@@ -2,6 +2,7 @@
 
 #include "RecentListKeys.h"
 #include "lists/RegistrySnapshot.h"
+#include "text/Catalogue.h"
 
 class EntryAnswers;
 
@@ -26,7 +27,13 @@ enum class Verdict {
 
 bool IsRemoval(Verdict verdict);
 /// The short fixed text shown for a verdict: "keep", "remove (missing)", ...
-const char* VerdictText(Verdict verdict);
+std::string VerdictText(Verdict verdict, Language language);
+/// Every verdict, for a column as wide as the widest one's text.
+inline constexpr Verdict kEveryVerdict[] = {
+    Verdict::Kept,         Verdict::KeptUnreachable, Verdict::KeptNotAbsolute,  Verdict::KeptCannotTell,
+    Verdict::KeptNoAnswer, Verdict::RemovedMissing,  Verdict::RemovedNotFolder, Verdict::RemovedRepeat,
+    Verdict::RemovedEmpty, Verdict::Removed,         Verdict::NotJudged,        Verdict::OutsideChanged,
+};
 
 struct JudgedEntry {
     std::wstring name;  ///< the value's name, "File3"

@@ -127,7 +127,7 @@ void WriteOver(const ListsRoot& root, const wchar_t* path, const KeySnapshot& kn
 /// The first difference between two reads of one key, for a message.
 Phrase FirstDifference(const KeySnapshot& was, const KeySnapshot& now) {
     if (was.present != now.present)
-        return Phrase{now.present ? Message::KeyCreated : Message::KeyRemoved, {}};
+        return Phrase{now.present ? Message::KeyWasCreated : Message::KeyWasRemoved, {}};
     for (const zvk::ZNamedValue& value : now.values) {
         const zvk::ZNamedValue* before = was.Find(value.name);
         if (!before) return Phrase{Message::ValueAdded, {}, Quoted(value.name)};

@@ -8,7 +8,7 @@
 namespace {
 
 using Table = std::span<const CatalogueEntry> (*)();
-constexpr std::array<Table, 3> kTables = {CommandLineTexts, InfoTexts, FailureTexts};
+constexpr std::array<Table, 4> kTables = {CommandLineTexts, InfoTexts, ReportTexts, FailureTexts};
 
 const CatalogueEntry* Find(Message id) {
     for (const Table table : kTables)

@@ -7,9 +7,10 @@
 // tools use, with the terms of its Japanese interface.
 namespace {
 
-constexpr std::array<CatalogueEntry, 19> kCommandLineTexts = {{
+// Sized by its entries, so none can be left empty.
+constexpr auto kCommandLineTexts = std::to_array<CatalogueEntry>({
     {Message::Usage,
-     "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+     "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] [--lang ja|en] COMMAND\n"
      "\n"
      "Runs the recent-list cleaner of a plug-in module the way the editor does,\n"
      "with a preview before and a backup to undo it. Close the editor before run\n"
@@ -37,16 +38,20 @@ constexpr std::array<CatalogueEntry, 19> kCommandLineTexts = {{
      "                  (default: 20)\n"
      "  --force         restore even though the lists changed since the backup's\n"
      "                  command left them; what changed is discarded (and saved)\n"
+     "  --lang ja|en    the language it speaks: ja Japanese, en English (default:\n"
+     "                  Windows' display language, Japanese for Japanese and English\n"
+     "                  for every other; English to a file or pipe whose code page\n"
+     "                  cannot spell Japanese); for every command and for help\n"
      "  --help          this text (also -h, -?, /?, /h, /help, help); wherever a\n"
      "                  help word stands, even as an option's value, nothing is done\n"
      "  --version       the versions of this program and of the module (also -v,\n"
      "                  /v); takes --plugin PATH\n"
      "\n"
      "Every option may be written with a slash, as Windows programs take them:\n"
-     "/plugin PATH, /backups DIR, /keep N, /force, /version. Case does not matter\n"
-     "in commands and options. Each option may be given once; a command refuses an\n"
-     "option it does not use. A FILE written as a slash and one word (/old) is read\n"
-     "as an option: write \\old or .\\old for such a file.\n"
+     "/plugin PATH, /backups DIR, /keep N, /force, /lang ja, /version. Case does\n"
+     "not matter in commands, options and languages. Each option may be given once;\n"
+     "a command refuses an option it does not use. A FILE written as a slash and one\n"
+     "word (/old) is read as an option: write \\old or .\\old for such a file.\n"
      "\n"
      "exit codes: 0 done; 1 the module, the registry or a backup failed, and\n"
      "nothing was changed; 2 bad usage; 3 restore refused, as the lists changed\n"
@@ -60,7 +65,7 @@ constexpr std::array<CatalogueEntry, 19> kCommandLineTexts = {{
      "Output: UTF-16 to a console window. To a file or pipe: the console's output\n"
      "code page (chcp; 65001 is UTF-8), with what that page cannot spell escaped\n"
      "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.\n",
-     "使い方: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+     "使い方: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] [--lang ja|en] COMMAND\n"
      "\n"
      "プラグイン モジュールの最近使ったファイル／フォルダーの整理を、エディターと同じ方法で\n"
      "実行します。実行前にプレビューを表示し、元に戻すためのバックアップを保存します。\n"
@@ -86,22 +91,27 @@ constexpr std::array<CatalogueEntry, 19> kCommandLineTexts = {{
      "                  %LOCALAPPDATA%\\Lumvane\\backups)\n"
      "  --keep N        種類ごとに最新の N 個のバックアップを残します。run と restore で\n"
      "                  使います (既定: 20)\n"
-     "  --force         バックアップのコマンドの後に一覧が変更されていても元に戻します。\n"
-     "                  その変更は破棄されます (破棄される内容は保存されます)\n"
+     "  --force         バックアップを作成したコマンドの実行後に一覧が変更されていても\n"
+     "                  元に戻します。その変更は破棄されます (破棄される内容は保存されます)\n"
+     "  --lang ja|en    表示する言語: ja は日本語、en は英語 (既定: Windows の表示言語。\n"
+     "                  日本語なら日本語、それ以外は英語です。日本語を表せないコード\n"
+     "                  ページのファイルやパイプには英語で出力します)。すべてのコマンドと\n"
+     "                  ヘルプで使えます\n"
      "  --help          このテキスト (-h、-?、/?、/h、/help、help でも表示します)。\n"
      "                  ヘルプの語がどこにあっても (オプションの値の位置でも) 何も実行しません\n"
      "  --version       このプログラムとモジュールのバージョン (-v、/v でも表示します)。\n"
      "                  --plugin PATH を指定できます\n"
      "\n"
      "すべてのオプションは、Windows のプログラムと同じくスラッシュでも書けます:\n"
-     "/plugin PATH、/backups DIR、/keep N、/force、/version。コマンドとオプションの\n"
-     "大文字と小文字は区別しません。各オプションは 1 回だけ指定できます。コマンドが使わない\n"
+     "/plugin PATH、/backups DIR、/keep N、/force、/lang ja、/version。コマンド、オプション、\n"
+     "言語の大文字と小文字は区別しません。各オプションは 1 回だけ指定できます。コマンドが使わない\n"
      "オプションを指定するとエラーになります。スラッシュと 1 語だけの FILE (/old) は\n"
      "オプションとして読まれます。そのようなファイルは \\old または .\\old と書いてください。\n"
      "\n"
      "終了コード: 0 完了。1 モジュール、レジストリ、またはバックアップでエラーが発生し、\n"
-     "何も変更されていません。2 使い方の誤り。3 バックアップのコマンドの後に一覧が変更された\n"
-     "か、それを判断できないため、元に戻す処理を中止しました (何も変更されていません)。\n"
+     "何も変更されていません。2 使い方の誤り。3 バックアップを作成したコマンドの実行後に\n"
+     "一覧が変更されたか、それを判断できないため、元に戻す処理を中止しました (何も変更\n"
+     "されていません)。\n"
      "4 一覧を変更した後で処理に失敗しました。メッセージに変更前の一覧のバックアップと\n"
      "元に戻すためのコマンドが表示されます (ない場合はその理由が表示されます)。5 list の\n"
      "実行中に、他のプログラム、またはプレビュー用のコピーの外に書き込んだモジュールによって\n"
@@ -112,9 +122,9 @@ constexpr std::array<CatalogueEntry, 19> kCommandLineTexts = {{
      "表せない文字は (<e9>、<U+30E1>) と表示します。\n"
      "コンソールがない場合は、バイト オーダー マークなしの UTF-8 で出力します。\n"},
     {Message::ShortUsage,
-     "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+     "usage: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] [--lang ja|en] COMMAND\n"
      "commands: info, list, run, restore [FILE]; \"lumvane-host --help\" tells more\n",
-     "使い方: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] COMMAND\n"
+     "使い方: lumvane-host [--plugin PATH] [--backups DIR] [--keep N] [--force] [--lang ja|en] COMMAND\n"
      "コマンド: info、list、run、restore [FILE]。詳しくは \"lumvane-host --help\" を実行してください\n"},
     {Message::HowToRun,
      "lumvane-host is a command-line program: it does nothing when opened by itself.\n"
@@ -161,7 +171,13 @@ constexpr std::array<CatalogueEntry, 19> kCommandLineTexts = {{
     {Message::KeepRange, "--keep needs a number of backups from 1 to {most}",
      "--keep には 1 から {most} までのバックアップの数を指定してください"},
     {Message::NeedsPath, "{option} needs a path", "{option} にはパスを指定してください"},
-}};
+    {Message::LanguageNeeded, "{option} needs a language: ja (Japanese) or en (English)",
+     "{option} には言語を指定してください (日本語は ja、英語は en)"},
+    {Message::UnknownLanguage, "unknown language \"{word}\" for {option} (ja or en)",
+     "{option} の言語が不明です: \"{word}\" (ja または en を指定してください)"},
+    {Message::UnknownLanguageNear, "unknown language \"{word}\" for {option} (did you mean \"{nearest}\"?)",
+     "{option} の言語が不明です: \"{word}\" (\"{nearest}\" のことですか?)"},
+});
 
 }  // namespace
 

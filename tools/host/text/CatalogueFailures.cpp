@@ -7,7 +7,8 @@
 // error texts are filled in; they stay as they are in both languages.
 namespace {
 
-constexpr std::array<CatalogueEntry, 129> kFailureTexts = {{
+// Sized by its entries, so none can be left empty.
+constexpr auto kFailureTexts = std::to_array<CatalogueEntry>({
     {Message::NothingChanged, "{what}; nothing was changed", "{what}。何も変更されていません"},
     {Message::PutBackNothingChanged, "{what}; what had been changed was put back, so nothing was changed",
      "{what}。変更した内容は元に戻したため、何も変更されていません"},
@@ -35,8 +36,6 @@ constexpr std::array<CatalogueEntry, 129> kFailureTexts = {{
      "{said}。別のプログラムが書き込んだ内容を残して一覧を元に戻すには、次のコマンドを実行してください。"
      "\n{undo}"},
     {Message::ThenTheListsWere, "{what}. {where}", "{what}。{where}"},
-    {Message::RecentFileList, "recent file list", "最近使ったファイルの一覧"},
-    {Message::RecentFolderList, "recent folder list", "最近使ったフォルダーの一覧"},
     {Message::DefaultValue, "the default value", "既定の値"},
     {Message::QuotedName, "\"{name}\"", "\"{name}\""},
     {Message::LockFailed, "cannot take the lock on the backup folder {folder}: {error}",
@@ -170,8 +169,8 @@ constexpr std::array<CatalogueEntry, 129> kFailureTexts = {{
     {Message::ChangedSinceRead,
      "it changed since this restore read it (another program wrote to it: {difference})",
      "この restore が読み取った後に変更されました (別のプログラムが書き込みました: {difference})"},
-    {Message::KeyCreated, "the key was created", "キーが作成されました"},
-    {Message::KeyRemoved, "the key was removed", "キーが削除されました"},
+    {Message::KeyWasCreated, "the key was created", "キーが作成されました"},
+    {Message::KeyWasRemoved, "the key was removed", "キーが削除されました"},
     {Message::ValueAdded, "{value} was added", "{value} が追加されました"},
     {Message::ValueChanged, "{value} was changed", "{value} が変更されました"},
     {Message::ValueRemoved, "{value} was removed", "{value} が削除されました"},
@@ -310,7 +309,7 @@ constexpr std::array<CatalogueEntry, 129> kFailureTexts = {{
     {Message::TextAfterClosing, "text after the closing line", "最後の行の後にテキストがあります"},
     {Message::NotOurForm, "not written the way this tool writes a backup",
      "このツールが書き込むバックアップの書式ではありません"},
-}};
+});
 
 }  // namespace
 

@@ -7,7 +7,8 @@
 // tools use, with the terms of its Japanese interface.
 namespace {
 
-constexpr std::array<CatalogueEntry, 32> kInfoTexts = {{
+// Sized by its entries, so none can be left empty.
+constexpr auto kInfoTexts = std::to_array<CatalogueEntry>({
     {Message::InfoNoString, "(no string {id} in the module)", "(モジュールに文字列 {id} がありません)"},
     {Message::InfoNoText, "(no text: the module answered {size})",
      "(テキストなし: モジュールの応答は {size})"},
@@ -52,7 +53,7 @@ constexpr std::array<CatalogueEntry, 32> kInfoTexts = {{
     {Message::VersionNone, "(no version block)", "(バージョン情報なし)"},
     {Message::VersionLine, "{version} ({width})  {path}\n", "{version} ({width})  {path}\n"},
     {Message::VersionModule, "module", "モジュール"},
-}};
+});
 
 }  // namespace
 

@@ -17,6 +17,9 @@ public:
     Utf8Console& operator=(const Utf8Console&) = delete;
 
     void Write(std::string_view utf8);
+    /// The code page a file or pipe gets; 0 for a console, or no console
+    /// at all (UTF-16 or UTF-8: every language is spelled).
+    UINT CodePage() const noexcept { return _codePage; }
     Utf8Console& operator<<(std::string_view utf8) {
         Write(utf8);
         return *this;
