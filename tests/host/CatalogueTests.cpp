@@ -1,6 +1,7 @@
 // The catalogue of the tool's texts, and the language it is spoken in.
 
 #include "app/CommandLine.h"
+#include "commands/Options.h"
 #include "text/Catalogue.h"
 #include "text/Columns.h"
 #include "text/HostError.h"
@@ -149,6 +150,13 @@ TEST_CASE("a usage error is said in either language, what was typed filled in as
             CHECK(Said(error.Told(), Language::Japanese) == c.japanese);
         }
     }
+}
+
+TEST_CASE("the help says --keep's default as the parser takes it, in both languages") {
+    const std::string keep = std::to_string(kDefaultBackupsKept);
+    CHECK(UsageText(Language::English).find("(default: " + keep + ")\n") != std::string::npos);
+    CHECK(UsageText(Language::Japanese).find("(既定: " + keep + ")\n") != std::string::npos);
+    CHECK(ParseCommandLine({L"run"}).keep == kDefaultBackupsKept);
 }
 
 TEST_CASE("columns count a full-width character as two, so Japanese rows keep their columns") {

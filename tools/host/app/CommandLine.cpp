@@ -288,7 +288,7 @@ private:
 }  // namespace
 
 std::string UsageText(Language language) {
-    return Said(Message::Usage, language);
+    return Said(Message::Usage, language, {{"keep", std::to_string(kDefaultBackupsKept)}});
 }
 
 std::string ShortUsageText(Language language) {
