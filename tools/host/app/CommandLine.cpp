@@ -308,7 +308,7 @@ std::vector<std::wstring> ProgramArguments() {
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!words)
         throw HostFailure(
-            Phrase{Message::CannotReadCommandLine, {{"error", SystemErrorText(GetLastError())}}});
+            Phrase{Message::CannotReadCommandLine, {}, {{"error", SystemError(GetLastError())}}});
     std::vector<std::wstring> arguments(words + (count > 0 ? 1 : 0), words + count);
     LocalFree(words);
     return arguments;
