@@ -159,6 +159,22 @@ TEST_CASE("the help says --keep's default as the parser takes it, in both langua
     CHECK(ParseCommandLine({L"run"}).keep == kDefaultBackupsKept);
 }
 
+TEST_CASE("the help and the double-click text fit an 80-column console in both languages") {
+    // The synopsis is the one line let run on: a command line cannot be wrapped.
+    for (const Language language : {Language::English, Language::Japanese}) {
+        const std::string texts[] = {UsageText(language), Said(Message::HowToRun, language)};
+        for (const std::string& text : texts) {
+            std::size_t start = 0;
+            for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+                const std::string line = text.substr(start, end - start);
+                start = end + 1;
+                if (line.find("lumvane-host [--plugin PATH]") != std::string::npos) continue;
+                CHECK_MESSAGE(ColumnsOf(line) < 80, "too wide: " << line);
+            }
+        }
+    }
+}
+
 TEST_CASE("columns count a full-width character as two, so Japanese rows keep their columns") {
     struct Case {
         const char* text;
