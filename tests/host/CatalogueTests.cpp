@@ -1,6 +1,7 @@
 // The catalogue of the tool's texts, and the language it is spoken in.
 
 #include "app/CommandLine.h"
+#include "commands/Options.h"
 #include "text/Catalogue.h"
 #include "text/Columns.h"
 #include "text/HostError.h"
@@ -147,6 +148,29 @@ TEST_CASE("a usage error is said in either language, what was typed filled in as
             CHECK(std::string(error.what()) == c.english);
             CHECK(Said(error.Told(), Language::English) == c.english);
             CHECK(Said(error.Told(), Language::Japanese) == c.japanese);
+        }
+    }
+}
+
+TEST_CASE("the help says --keep's default as the parser takes it, in both languages") {
+    const std::string keep = std::to_string(kDefaultBackupsKept);
+    CHECK(UsageText(Language::English).find("(default: " + keep + ")\n") != std::string::npos);
+    CHECK(UsageText(Language::Japanese).find("(既定: " + keep + ")\n") != std::string::npos);
+    CHECK(ParseCommandLine({L"run"}).keep == kDefaultBackupsKept);
+}
+
+TEST_CASE("the help and the double-click text fit an 80-column console in both languages") {
+    // The synopsis is the one line let run on: a command line cannot be wrapped.
+    for (const Language language : {Language::English, Language::Japanese}) {
+        const std::string texts[] = {UsageText(language), Said(Message::HowToRun, language)};
+        for (const std::string& text : texts) {
+            std::size_t start = 0;
+            for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+                const std::string line = text.substr(start, end - start);
+                start = end + 1;
+                if (line.find("lumvane-host [--plugin PATH]") != std::string::npos) continue;
+                CHECK_MESSAGE(ColumnsOf(line) < 80, "too wide: " << line);
+            }
         }
     }
 }

@@ -95,7 +95,8 @@ TEST_CASE("a failure's last line is Japanese when the tool speaks Japanese, with
         std::string japanese;
     };
     // The system's own text for a module not found; Windows' LoadLibrary gives ERROR_MOD_NOT_FOUND.
-    const std::string notFound = SystemErrorText(ERROR_MOD_NOT_FOUND);
+    const std::string notFound = Said(SystemError(ERROR_MOD_NOT_FOUND), Language::English);
+    const std::string notFoundJapanese = Said(SystemError(ERROR_MOD_NOT_FOUND), Language::Japanese);
     const Case cases[] = {
         {"restore, with no backup in the folder", RestoreCommand, Asking(Command::Restore, {}, noFolder),
          "no backup in " + ShownText(noFolder) + " (\"lumvane-host run\" makes one); nothing was changed",
@@ -113,7 +114,7 @@ TEST_CASE("a failure's last line is Japanese when the tool speaks Japanese, with
          "cannot load the plug-in module " + ShownText(noModule) + ": " + notFound +
              ". There is no such file: put Lumvane.dll (of this lumvane-host's width) beside "
              "lumvane-host.exe, or give its path with --plugin PATH; nothing was changed",
-         "プラグイン モジュール " + ShownText(noModule) + " を読み込めません: " + notFound +
+         "プラグイン モジュール " + ShownText(noModule) + " を読み込めません: " + notFoundJapanese +
              "。そのファイルはありません。この lumvane-host と同じビット数の Lumvane.dll を lumvane-host.exe "
              "と同じフォルダーに置くか、--plugin PATH でパスを指定してください。何も変更されていません"},
         {"info, with a module that is no module", InfoCommand, Asking(Command::Info, textModule),

@@ -92,7 +92,7 @@ TEST_CASE("under a Japanese display language every command speaks Japanese, with
          L"",
          {L"run"},
          0,
-         "1 個の項目を削除しました。元に戻すには、次のコマンドを実行してください:",
+         "1 個の項目を削除しました。元に戻すには、次のコマンドを実行してください。",
          "Removed 1 entry. To undo:"},
         {"restore",
          L"",

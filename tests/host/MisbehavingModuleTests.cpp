@@ -109,7 +109,9 @@ TEST_CASE("run tells the truth when something fails after the lists were cleaned
     }
 }
 
-TEST_CASE("a module whose command crashes or throws leaves no preview copy; one left by a crash is removed") {
+TEST_CASE(
+    "a module whose command crashes or throws leaves no preview copy, in either language; one left by a "
+    "crash is removed") {
     SavedRecentLists saved;
     SetLists(Lists({Text(L"File1", L"C:\\gone.txt")}, {}));
     const ListsSnapshot before = ReadRealLists();
@@ -119,49 +121,78 @@ TEST_CASE("a module whose command crashes or throws leaves no preview copy; one 
         const char* failure;
         const char* command;
         unsigned long exitCode;
-        const char* said;  // on stderr
+        std::string english;  // on stderr
+        std::string japanese;
     };
     // On x86 a C++ exception the module's own runtime cannot unwind past its
     // export ends in abort(). On x64 table-based unwinding carries it across
     // the export into lumvane-host, which catches it and, finding the lists
     // as they were, says so.
     constexpr bool kThrowReachesTool = sizeof(void*) == 8;
+    const std::string crashedOnCopy =
+        "the module's command crashed (exception 0xC0000005) while it ran on the "
+        "preview copy; the real lists were not touched";
+    const std::string crashedOnCopyJapanese =
+        "モジュールのコマンドがプレビュー用のコピーで実行中にクラッシュしました (例外 0xC0000005)。"
+        "実際の一覧には触れていません";
+    const std::string threwOnCopy =
+        kThrowReachesTool
+            ? "the module's command on the preview copy ended with an exception it did not handle"
+            : "the module's command aborted the program while it ran on the preview copy; the "
+              "real lists were not touched";
+    const std::string threwOnCopyJapanese =
+        kThrowReachesTool
+            ? "プレビュー用のコピーで実行したモジュールのコマンドが、処理されない例外で終了しました"
+            : "モジュールのコマンドがプレビュー用のコピーで実行中にプログラムを中止しました。"
+              "実際の一覧には触れていません";
     const std::vector<Case> cases = {
-        {"crash", "list", 1,
-         "the module's command crashed (exception 0xC0000005) while it ran on the preview copy; the real "
-         "lists "
-         "were not touched"},
-        {"crash", "run", 1,
-         "the module's command crashed (exception 0xC0000005) while it ran on the preview copy"},
-        {"throw", "list", 1, "the module's command "},
-        {"throw", "run", 1, "the module's command "},
+        {"crash", "list", 1, crashedOnCopy, crashedOnCopyJapanese},
+        {"crash", "run", 1, crashedOnCopy, crashedOnCopyJapanese},
+        {"throw", "list", 1, threwOnCopy, threwOnCopyJapanese},
+        {"throw", "run", 1, threwOnCopy, threwOnCopyJapanese},
         // Past the preview the real lists may have changed: exit 4, with the backup and its undo.
         {"crash-real", "run", 4,
          "the module's command crashed (exception 0xC0000005) while it ran on the real recent lists, which "
-         "may "
-         "have been changed. The lists as they were are in "},
+         "may have been changed. The lists as they were are in ",
+         "モジュールのコマンドが実際の最近使ったファイル／フォルダーの一覧で実行中にクラッシュしました (例外 "
+         "0xC0000005)。一覧が変更されている可能性があります。変更前の一覧は "},
         kThrowReachesTool
             ? Case{"throw-real", "run", 1,
-                   "the module's command ended with an exception it did not handle; nothing was changed"}
-            : Case{"throw-real", "run", 4, "lumvane-host restore --force \""},
+                   "the module's command ended with an exception it did not handle; nothing was changed",
+                   "モジュールのコマンドが、処理されない例外で終了しました。何も変更されていません"}
+            : Case{"throw-real", "run", 4,
+                   "the module's command aborted the program while it ran on the real recent lists, which "
+                   "may "
+                   "have been changed. The lists as they were are in ",
+                   "モジュールのコマンドが実際の最近使ったファイル／フォルダーの一覧で実行中にプログラムを中"
+                   "止しました。"
+                   "一覧が変更されている可能性があります。変更前の一覧は "},
     };
     for (const Case& c : cases) {
-        INFO(c.failure << " " << c.command);
-        ToolResult result;
-        {
-            const ChildVariable failure(L"LUMVANE_TEST_FAILURE", AnsiToWide(c.failure));
-            std::vector<std::string> arguments = {"--plugin", crashing, c.command};
-            // Only run uses a backup folder; the others refuse the option.
-            if (std::string(c.command) == "run")
-                arguments.insert(arguments.end(), {"--backups", testing::ProgramFolder() + "\\none"});
-            result = RunTool(arguments);
+        for (const char* language : {"en", "ja"}) {
+            INFO(c.failure << " " << c.command << " --lang " << language);
+            ToolResult result;
+            {
+                const ChildVariable failure(L"LUMVANE_TEST_FAILURE", AnsiToWide(c.failure));
+                std::vector<std::wstring> arguments = {L"--lang", AnsiToWide(language), L"--plugin",
+                                                       AnsiToWide(crashing), AnsiToWide(c.command)};
+                // Only run uses a backup folder; the others refuse the option.
+                if (std::string(c.command) == "run")
+                    arguments.insert(arguments.end(),
+                                     {L"--backups", AnsiToWide(testing::ProgramFolder() + "\\none")});
+                result = RunToolAsGiven(arguments);
+            }
+            CHECK_EXIT(result, c.exitCode);
+            const std::string& said = std::string(language) == "ja" ? c.japanese : c.english;
+            CHECK_MESSAGE(result.err.find(said) != std::string::npos, "got " << result.err);
+            if (c.exitCode == 4)
+                CHECK_MESSAGE(result.err.find("\n  lumvane-host restore --force \"") != std::string::npos,
+                              "expected the undo line, got " << result.err);
+            CHECK_MESSAGE(ReadRealLists() == before, "expected the real lists untouched");
+            CHECK_MESSAGE(!testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane"),
+                          "expected no preview copy left below HKEY_CURRENT_USER\\Software\\Lumvane");
+            testing::RemoveTree(testing::ProgramFolder() + "\\none");
         }
-        CHECK_EXIT(result, c.exitCode);
-        CHECK_MESSAGE(result.err.find(c.said) != std::string::npos, "got " << result.err);
-        CHECK_MESSAGE(ReadRealLists() == before, "expected the real lists untouched");
-        CHECK_MESSAGE(!testing::KeyExists(HKEY_CURRENT_USER, "Software\\Lumvane"),
-                      "expected no preview copy left below HKEY_CURRENT_USER\\Software\\Lumvane");
-        testing::RemoveTree(testing::ProgramFolder() + "\\none");
     }
 
     // A copy a crashed run left behind (its process is gone) goes at the next start.

@@ -58,7 +58,7 @@ TEST_CASE("message table inserts are filled and escapes resolved") {
     }
 }
 
-TEST_CASE("system error texts carry no insert of the message table") {
+TEST_CASE("system error texts carry no insert of the message table, and the code in the tool's language") {
     // Wine's table words some of these without inserts; each case whose raw
     // text has one proves the filling on this platform.
     int withInserts = 0;
@@ -66,10 +66,15 @@ TEST_CASE("system error texts carry no insert of the message table") {
          {DWORD{ERROR_BAD_EXE_FORMAT}, DWORD{ERROR_WRONG_DISK}, DWORD{ERROR_CHILD_NOT_COMPLETE},
           DWORD{ERROR_INVALID_EXE_SIGNATURE}, DWORD{ERROR_MR_MID_NOT_FOUND}}) {
         CAPTURE(error);
-        const std::string text = SystemErrorText(error);
+        const std::string text = Said(SystemError(error), Language::English);
         withInserts += RawSystemText(error).find(L'%') != std::wstring::npos;
         CHECK_MESSAGE(text.find('%') == std::string::npos, "expected no '%' left, got " << text);
-        CHECK_MESSAGE(text.ends_with("(error " + std::to_string(error) + ")"), "got " << text);
+        CHECK_MESSAGE(text.ends_with(" (error " + std::to_string(error) + ")"), "got " << text);
+        // The system's own words stay as the system gives them; only the code's word is ours.
+        const std::string japanese = Said(SystemError(error), Language::Japanese);
+        const std::string systemWords = text.substr(0, text.rfind(" (error "));
+        CHECK_MESSAGE(japanese == systemWords + " (エラー " + std::to_string(error) + ")",
+                      "got " << japanese);
     }
     CHECK_MESSAGE(withInserts > 0, "expected at least one of the system texts to hold an insert");
 }
@@ -110,21 +115,24 @@ TEST_CASE("a cut text says how many characters it left out, and never splits a p
         const char* what;
         std::wstring text;
         std::size_t limit;
-        std::string shown;
+        std::string english;
+        std::string japanese;
     };
     const std::vector<Case> cases = {
-        {"short enough", L"abc", 3, "abc"},
-        {"cut", L"abcdef", 4, "abcd... (2 more characters)"},
+        {"short enough", L"abc", 3, "abc", "abc"},
+        {"cut", L"abcdef", 4, "abcd... (2 more characters)", "abcd... (ほか 2 文字)"},
         {"cut before a pair",
          L"ab\xd83d\xde00"
          L"cd",
-         3, "ab... (4 more characters)"},
-        {"escaped as it is shown", L"\x1b\x1b\x1b", 2, "<1b><1b>... (1 more characters)"},
+         3, "ab... (4 more characters)", "ab... (ほか 4 文字)"},
+        {"escaped as it is shown", L"\x1b\x1b\x1b", 2, "<1b><1b>... (1 more characters)",
+         "<1b><1b>... (ほか 1 文字)"},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.what));
-        const std::string shown = ShownTextCut(c.text, c.limit);
-        CHECK_MESSAGE(shown == c.shown, "expected \"" << c.shown << "\", got \"" << shown << "\"");
+        const Phrase shown = ShownTextCut(c.text, c.limit);
+        CHECK(Said(shown, Language::English) == c.english);
+        CHECK(Said(shown, Language::Japanese) == c.japanese);
     }
 }
 
@@ -133,19 +141,21 @@ TEST_CASE("a cut entry counts characters, or the bytes of a value of another typ
         const char* what;
         zvk::ZNamedValue value;
         std::size_t limit;
-        std::string shown;
+        std::string english;
+        std::string japanese;
     };
     const std::vector<Case> cases = {
-        {"text", Text(L"abcdef"), 4, "abcd... (2 more characters)"},
-        {"bytes", Bytes(REG_BINARY, "abcdef"), 4, "abcd... (2 more bytes)"},
-        {"bytes short enough", Bytes(REG_BINARY, "abc"), 3, "abc"},
+        {"text", Text(L"abcdef"), 4, "abcd... (2 more characters)", "abcd... (ほか 2 文字)"},
+        {"bytes", Bytes(REG_BINARY, "abcdef"), 4, "abcd... (2 more bytes)", "abcd... (ほか 2 バイト)"},
+        {"bytes short enough", Bytes(REG_BINARY, "abc"), 3, "abc", "abc"},
         {"not inside a character of code page 932", Bytes(REG_BINARY, std::string("\x93\xfa\x96\x7b", 4)), 3,
-         "\xe6\x97\xa5... (2 more bytes)"},
+         "\xe6\x97\xa5... (2 more bytes)", "\xe6\x97\xa5... (ほか 2 バイト)"},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.what));
-        const std::string shown = ShownEntryCut(c.value, c.limit);
-        CHECK_MESSAGE(shown == c.shown, "expected \"" << c.shown << "\", got \"" << shown << "\"");
+        const Phrase shown = ShownEntryCut(c.value, c.limit);
+        CHECK(Said(shown, Language::English) == c.english);
+        CHECK(Said(shown, Language::Japanese) == c.japanese);
     }
 }
 

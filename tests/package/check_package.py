@@ -25,6 +25,10 @@ HARDENING = {"x86": DYNAMIC_BASE | NX_COMPAT, "x64": DYNAMIC_BASE | NX_COMPAT | 
 # an ASCII parenthesis: Japanese text takes full-width ones.
 JAPANESE = "\u3000-\u30ff\u4e00-\u9fff\uff01-\uff60"
 HALF_WIDTH_PARENTHESIS = re.compile(f"[{JAPANESE}][()]|[()][{JAPANESE}]")
+# The refusal of a module of the other width, as each note quotes it: words
+# of the catalogue's text for it, in the note's language.
+WIDTH_REFUSAL = {"english": "is a 64-bit module, and this lumvane-host is",
+                 "japanese": "は 64 ビットのモジュールですが、この lumvane-host は 32 ビット版です"}
 # The names users know the versions by, for the number CMakeLists.txt states.
 WINDOWS_NAMES = {(5, 1): "Windows XP", (6, 0): "Windows Vista", (6, 1): "Windows 7", (10, 0): "Windows 10"}
 
@@ -57,6 +61,23 @@ def pe_facts(data: bytes) -> dict:
     return {"machine": machine, "characteristics": characteristics, "magic": magic,
             "os": (os_major, os_minor), "subsystem": (sub_major, sub_minor),
             "dll_characteristics": dll_characteristics, "relocations": relocations}
+
+
+def catalogue_entry(source: Path, message: str) -> dict[str, str]:
+    """The English and Japanese of one entry of the failures' catalogue, its literals joined."""
+    text = (source / "tools/host/text/CatalogueFailures.cpp").read_text(encoding="utf-8")
+    entry = re.search(r"\{Message::" + message + r",(.*?)\},\n", text, re.S)
+    if not entry:
+        return {}
+    sides, literals, previous_end = [], [], None
+    for literal in re.finditer(r'"((?:[^"\\]|\\.)*)"', entry.group(1)):
+        if previous_end is not None and "," in entry.group(1)[previous_end:literal.start()]:
+            sides.append("".join(literals))
+            literals = []
+        literals.append(re.sub(r"\\(.)", r"\1", literal.group(1)))
+        previous_end = literal.end()
+    sides.append("".join(literals))
+    return dict(zip(("english", "japanese"), sides)) if len(sides) == 2 else {}
 
 
 def main() -> int:
@@ -108,7 +129,6 @@ def main() -> int:
         # wrong-width install looks like and how to check it (in the tool's
         # own words), how to open a Command Prompt, and why the name may show
         # as question marks.
-        width_refusal = "is a 64-bit module, and this lumvane-host is"
         facts = {
             "README-en.txt": ["x86", "x64", "32-bit", "64-bit", "PlugIns", "Task Manager", "Uninstalling",
                               "never removes", "LICENSE",
@@ -116,14 +136,15 @@ def main() -> int:
                               "writes its lists back when it exits", "it shows nothing",
                               "lists of recently used files and folders", "among the editor's plug-ins",
                               "アンインストールしてもよろしいですか？", "plug-in of the wrong kind",
-                              "lumvane-host --plugin", width_refusal, "open a Command Prompt in the unpacked folder",
+                              "lumvane-host --plugin", WIDTH_REFUSAL["english"], "open a Command Prompt in the unpacked folder",
                               "type cmd", "question marks"],
             "README-ja.txt": ["x86", "x64", "32 ビット", "64 ビット", "PlugIns", "タスクマネージャー",
                               "アンインストール", "削除しないもの", "LICENSE",
                               "「lumvane-host run」と「lumvane-host restore」の前に、エディターを終了してください",
                               "履歴を書き戻す", "何も表示しません", "「最近使ったファイル」と「最近使ったフォルダー」",
                               "エディターのプラグインの一覧に追加されます", "アンインストールしてもよろしいですか？",
-                              "32 ビット版／64 ビット版の違うプラグインは読み込まれず", "lumvane-host --plugin", width_refusal,
+                              "32 ビット版／64 ビット版の違うプラグインは読み込まれず", "lumvane-host --plugin",
+                              WIDTH_REFUSAL["japanese"],
                               "でコマンドプロンプトを開くには", "cmd と入力", "疑問符"],
         }
         for note, needed in facts.items():
@@ -146,6 +167,8 @@ def main() -> int:
                 if phrase not in text:
                     problems.append(f"{name}: expected it to mention {phrase!r}")
             if note == "README-ja.txt":
+                if WIDTH_REFUSAL["english"] in text:
+                    problems.append(f"{name}: expected the width refusal quoted in Japanese, not English")
                 for line_number, line in enumerate(text.splitlines(), 1):
                     if HALF_WIDTH_PARENTHESIS.search(line):
                         problems.append(f"{name}: line {line_number}: expected full-width parentheses in"
@@ -155,10 +178,11 @@ def main() -> int:
             problems.append(f"{folder}/LICENSE: expected the MIT licence with CRLF line ends")
 
     # The notes quote the tool's refusal of a module of the other width: it must say that still.
-    width_source = (source / "tools/host/module/ModuleWidth.cpp").read_text(encoding="utf-8")
-    if '"a 64-bit module"' not in width_source or '", and this lumvane-host is "' not in width_source:
-        problems.append("tools/host/module/ModuleWidth.cpp: expected the refusal the notes quote"
-                        " (\"is a 64-bit module, and this lumvane-host is\")")
+    refusal = catalogue_entry(source, "OtherWidth64")
+    for language, quoted in WIDTH_REFUSAL.items():
+        if quoted not in refusal.get(language, ""):
+            problems.append(f"tools/host/text/CatalogueFailures.cpp: expected the {language} of OtherWidth64"
+                            f" to hold what the notes quote ({quoted!r})")
 
     readme = (source / "README.md").read_text(encoding="utf-8")
     if not windows or windows not in readme:

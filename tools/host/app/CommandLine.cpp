@@ -288,7 +288,7 @@ private:
 }  // namespace
 
 std::string UsageText(Language language) {
-    return Said(Message::Usage, language);
+    return Said(Message::Usage, language, {{"keep", std::to_string(kDefaultBackupsKept)}});
 }
 
 std::string ShortUsageText(Language language) {
@@ -308,7 +308,7 @@ std::vector<std::wstring> ProgramArguments() {
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!words)
         throw HostFailure(
-            Phrase{Message::CannotReadCommandLine, {{"error", SystemErrorText(GetLastError())}}});
+            Phrase{Message::CannotReadCommandLine, {}, {{"error", SystemError(GetLastError())}}});
     std::vector<std::wstring> arguments(words + (count > 0 ? 1 : 0), words + count);
     LocalFree(words);
     return arguments;

@@ -77,9 +77,8 @@ std::wstring BackupFolderLock::NameFor(const std::wstring& folder) {
 BackupFolderLock::BackupFolderLock(const std::wstring& folder)
     : _mutex(CreateMutexW(nullptr, FALSE, NameFor(folder).c_str())) {
     if (!_mutex) {
-        throw HostFailure(
-            Phrase{Message::LockFailed,
-                   {{"folder", ShownText(folder)}, {"error", SystemErrorText(GetLastError())}}});
+        throw HostFailure(Phrase{
+            Message::LockFailed, {{"folder", ShownText(folder)}}, {{"error", SystemError(GetLastError())}}});
     }
     const DWORD waited =
         WaitForSingleObject(_mutex, static_cast<DWORD>(std::chrono::milliseconds(kBackupFolderWait).count()));

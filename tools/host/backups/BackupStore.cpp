@@ -185,7 +185,8 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const ListsSnapshot&
         const DWORD error =
             created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : created;
         throw HostFailure(Phrase{Message::CannotCreateBackupFolder,
-                                 {{"folder", ShownText(_folder)}, {"error", SystemErrorText(error)}}});
+                                 {{"folder", ShownText(_folder)}},
+                                 {{"error", SystemError(error)}}});
     }
     const std::string localTime = LocalTimeStamp();
     const std::wstring stem = JoinPath(_folder, Wide(kind + "-" + localTime));
@@ -200,8 +201,8 @@ std::wstring BackupStore::WriteNew(const std::string& kind, const ListsSnapshot&
         const DWORD error = WriteFileBytes(path, CREATE_NEW, bytes);
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
         if (error != ERROR_SUCCESS) {
-            throw HostFailure(Phrase{Message::CannotWriteBackup,
-                                     {{"path", ShownText(path)}, {"error", SystemErrorText(error)}}});
+            throw HostFailure(Phrase{
+                Message::CannotWriteBackup, {{"path", ShownText(path)}}, {{"error", SystemError(error)}}});
         }
         // No backup that restores exactly, no backup: read back by the reader a restore uses.
         if (std::optional<Phrase> reason = WhyNotReadBack(path, lists, stamp)) {
@@ -256,8 +257,8 @@ void WriteRecord(const std::wstring& backup, const ListsSnapshot& lists) {
     const std::wstring path = RecordPathOf(backup);
     const DWORD error = WriteFileBytes(path, CREATE_ALWAYS, bytes);
     if (error != ERROR_SUCCESS) {
-        throw HostFailure(Phrase{Message::CannotWriteRecord,
-                                 {{"path", ShownText(path)}, {"error", SystemErrorText(error)}}});
+        throw HostFailure(
+            Phrase{Message::CannotWriteRecord, {{"path", ShownText(path)}}, {{"error", SystemError(error)}}});
     }
     // A record that reads back otherwise would make a restore refuse, or judge wrongly: none is better.
     if (std::optional<Phrase> reason = WhyNotReadBack(path, lists, std::nullopt)) {

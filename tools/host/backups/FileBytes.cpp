@@ -75,13 +75,13 @@ std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
     }
     FileHandle file(OpenForReading(path));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        throw HostFailure(Phrase{Message::CannotOpen,
-                                 {{"path", ShownText(path)}, {"error", SystemErrorText(GetLastError())}}});
+        throw HostFailure(Phrase{
+            Message::CannotOpen, {{"path", ShownText(path)}}, {{"error", SystemError(GetLastError())}}});
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) {
-        throw HostFailure(Phrase{Message::CannotRead,
-                                 {{"path", ShownText(path)}, {"error", SystemErrorText(GetLastError())}}});
+        throw HostFailure(Phrase{
+            Message::CannotRead, {{"path", ShownText(path)}}, {{"error", SystemError(GetLastError())}}});
     }
     if (static_cast<unsigned long long>(size.QuadPart) > limit) {
         throw HostFailure(Phrase{Message::FarTooLarge, {{"path", ShownText(path)}}});
@@ -92,9 +92,8 @@ std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
         DWORD read = 0;
         if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
                       nullptr)) {
-            throw HostFailure(
-                Phrase{Message::CannotRead,
-                       {{"path", ShownText(path)}, {"error", SystemErrorText(GetLastError())}}});
+            throw HostFailure(Phrase{
+                Message::CannotRead, {{"path", ShownText(path)}}, {{"error", SystemError(GetLastError())}}});
         }
         if (read == 0) break;
         done += read;

@@ -41,7 +41,8 @@ std::size_t NameWidth(const std::vector<JudgedEntry>& entries) {
 }
 
 std::string Shown(const JudgedEntry& entry, Language language) {
-    return entry.shown.empty() ? Said(Message::EntryEmpty, language) : entry.shown;
+    const std::string shown = Said(entry.shown, language);
+    return shown.empty() ? Said(Message::EntryEmpty, language) : shown;
 }
 
 /// What became of an entry, for comparing a preview with the real run.
@@ -231,12 +232,13 @@ struct ChangeWords {
 
 /// A value's data as a cell of a table: "(empty)" when it shows as nothing, as in every table.
 std::string ShownData(const zvk::ZNamedValue& value, Language language) {
-    const std::string shown = ShownTextCut(DescribeValueData(value), kLongestDataShown);
+    const std::string shown = Said(ShownTextCut(DescribeValueData(value), kLongestDataShown), language);
     return shown.empty() ? Said(Message::EntryEmpty, language) : shown;
 }
 
 std::string ShownName(const std::wstring& name, Language language) {
-    return name.empty() ? Said(Message::DefaultValueName, language) : ShownTextCut(name, kLongestNameShown);
+    return name.empty() ? Said(Message::DefaultValueName, language)
+                        : Said(ShownTextCut(name, kLongestNameShown), language);
 }
 
 constexpr Message kChangeWords[] = {Message::ChangePutBack, Message::ChangeRemove,  Message::ChangeChange,

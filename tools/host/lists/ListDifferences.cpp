@@ -21,7 +21,9 @@ Phrase NamedDifferences(const ListsSnapshot& expected, const ListsSnapshot& foun
         const auto add = [&](Message what, const std::wstring* name) {
             if (++count > kNamed) return;
             Phrase said{what, {}, {{"list", ListNamed(list)}}};
-            if (name) said.fills.push_back({"value", "\"" + ShownTextCut(*name, kLongestName) + "\""});
+            if (name)
+                said.phrases.emplace_back(
+                    "value", Phrase{Message::QuotedName, {}, {{"name", ShownTextCut(*name, kLongestName)}}});
             named.push_back(std::move(said));
         };
         const KeySnapshot& wanted = expected[list];

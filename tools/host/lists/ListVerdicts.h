@@ -38,7 +38,7 @@ inline constexpr Verdict kEveryVerdict[] = {
 struct JudgedEntry {
     std::wstring name;  ///< the value's name, "File3"
     std::wstring path;  ///< the entry's text as stored
-    std::string shown;  ///< the entry as one cell of a table (ShownEntryCut), UTF-8
+    Phrase shown;       ///< the entry as one cell of a table (ShownEntryCut)
     Verdict verdict = Verdict::Kept;
     std::wstring nowAt;  ///< a survivor's name after the command, "File1"; empty for the others
 };

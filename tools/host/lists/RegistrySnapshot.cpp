@@ -18,9 +18,9 @@
 namespace {
 
 [[noreturn]] void FailReading(const ListsRoot& root, const wchar_t* path, LSTATUS status) {
-    throw HostFailure(Phrase{
-        Message::CannotRead,
-        {{"path", ShownText(root.name) + "\\" + ShownText(path)}, {"error", SystemErrorText(status)}}});
+    throw HostFailure(Phrase{Message::CannotRead,
+                             {{"path", ShownText(root.name) + "\\" + ShownText(path)}},
+                             {{"error", SystemError(status)}}});
 }
 
 std::wstring_view StripEntryPrefix(std::wstring_view name LUMVANE_LIFETIMEBOUND) {

@@ -20,8 +20,8 @@ std::string KeyShown(const ListsRoot& root, const wchar_t* path) {
 /// Fails with `what` ("cannot write {value} in {key}: {error}") of the key at `path`.
 [[noreturn]] void Fail(Message what, const ListsRoot& root, const wchar_t* path, LSTATUS status,
                        std::vector<NamedPhrase> value = {}) {
-    throw HostFailure(
-        Phrase{what, {{"key", KeyShown(root, path)}, {"error", SystemErrorText(status)}}, std::move(value)});
+    value.emplace_back("error", SystemError(status));
+    throw HostFailure(Phrase{what, {{"key", KeyShown(root, path)}}, std::move(value)});
 }
 
 /// A value's name as a failure names it.

@@ -26,7 +26,8 @@ PluginModule::PluginModule(const std::wstring& path) : _path(FullPathOf(path)) {
             GetFileAttributesW(_path.c_str()) == INVALID_FILE_ATTRIBUTES &&
             (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
         throw HostFailure(Phrase{absent ? Message::CannotLoadNoFile : Message::CannotLoad,
-                                 {{"path", ShownText(_path)}, {"error", SystemErrorText(error)}}});
+                                 {{"path", ShownText(_path)}},
+                                 {{"error", SystemError(error)}}});
     }
     try {
         _getMenuTextID = Resolve<GetMenuTextIDFunction>("GetMenuTextID");

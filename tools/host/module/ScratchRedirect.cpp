@@ -23,7 +23,7 @@ public:
     explicit CurrentUserOverride(HKEY target) {
         const LSTATUS status = RegOverridePredefKey(HKEY_CURRENT_USER, target);
         if (status != ERROR_SUCCESS) {
-            throw HostFailure(Phrase{Message::CannotRedirect, {{"error", SystemErrorText(status)}}});
+            throw HostFailure(Phrase{Message::CannotRedirect, {}, {{"error", SystemError(status)}}});
         }
     }
     ~CurrentUserOverride() { RegOverridePredefKey(HKEY_CURRENT_USER, nullptr); }
@@ -83,8 +83,8 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
                                                   &disposition, REG_OPTION_VOLATILE);
     if (status != ERROR_SUCCESS) {
         throw HostFailure(Phrase{Message::CannotCreateCopyKey,
-                                 {{"key", WideToUtf8(kCurrentUserRoot) + "\\" + WideToUtf8(kScratchParent)},
-                                  {"error", SystemErrorText(status)}}});
+                                 {{"key", WideToUtf8(kCurrentUserRoot) + "\\" + WideToUtf8(kScratchParent)}},
+                                 {{"error", SystemError(status)}}});
     }
     _createdParent = disposition == zvk::ZKeyDisposition::Created;
     // A parent holding nothing but copies left by crashed runs was one of theirs.
@@ -101,8 +101,8 @@ ScratchRedirect::ScratchRedirect(const ListsSnapshot& lists) {
     if (status != ERROR_SUCCESS) {
         if (_createdParent) zvk::ZRegistry::DeleteSubKey(HKEY_CURRENT_USER, kScratchParent);
         throw HostFailure(Phrase{Message::CannotCreateCopy,
-                                 {{"key", WideToUtf8(kCurrentUserRoot) + "\\" + WideToUtf8(_path)},
-                                  {"error", SystemErrorText(status)}}});
+                                 {{"key", WideToUtf8(kCurrentUserRoot) + "\\" + WideToUtf8(_path)}},
+                                 {{"error", SystemError(status)}}});
     }
     try {
         WriteLists(Root(), lists, KeyLifetime::Volatile);

@@ -139,7 +139,7 @@ constexpr auto kReportTexts = std::to_array<CatalogueEntry>({
      "  (項目は予測どおりです。キーのほかの値が異なります)\n"},
     {Message::RunRemovedEntry, "Removed {count} entry.", "{count} 個の項目を削除しました。"},
     {Message::RunRemovedEntries, "Removed {count} entries.", "{count} 個の項目を削除しました。"},
-    {Message::RunToUndo, " To undo:\n", "元に戻すには、次のコマンドを実行してください:\n"},
+    {Message::RunToUndo, " To undo:\n", "元に戻すには、次のコマンドを実行してください。\n"},
     {Message::RunRemovedNothing, "The command removed nothing and changed nothing; no backup was kept.\n",
      "コマンドは何も削除せず、何も変更しませんでした。バックアップは残していません。\n"},
 
@@ -161,29 +161,30 @@ constexpr auto kReportTexts = std::to_array<CatalogueEntry>({
      "{path} から元に戻しませんでした: {why}。何も変更していません。\n\n"},
     {Message::RestoreWouldDiscard,
      "Changed since the backup's command left the lists; restoring would discard this:\n",
-     "バックアップを作成したコマンドの実行後に一覧で変更された内容です。元に戻すと、これは破棄されます:\n"},
+     "バックアップを作成したコマンドの実行後に一覧で変更された内容です。元に戻すと、これは破棄されます。\n"},
     {Message::RestoreWhatWouldChange, "What restoring would change:\n\n", "元に戻した場合の変更内容:\n\n"},
     {Message::RestoreRefusedLastLine,
      "lumvane-host: {why}; nothing was changed. To restore anyway, discarding what changed:\n",
      "lumvane-host: {why}。何も変更していません。変更を破棄して元に戻すには、次のコマンドを実行して"
-     "ください:\n"},
+     "ください。\n"},
     {Message::RestoreAnyway, "Restoring anyway, as --force asks, though {why}.\n\n",
      "{why}が、--force が指定されているため元に戻します。\n\n"},
     {Message::RestoreDiscards,
      "Changed since the backup's command left the lists; restoring discards this:\n",
-     "バックアップを作成したコマンドの実行後に一覧で変更された内容です。元に戻すため、これは破棄されます:\n"},
+     "バックアップを作成したコマンドの実行後に一覧で変更された内容です。元に戻すため、これは破棄されます。"
+     "\n"},
     {Message::RestoreFrom, "Restoring both lists from {path}\n\n",
      "両方の一覧を {path} から元に戻します\n\n"},
     {Message::RestoreDoneChange,
      "Both lists now match the backup ({count} change).\nThe lists as they were just before: {path}\nTo "
      "undo:\n",
      "両方の一覧がバックアップと一致しました ({count} 個の変更)。\n直前の一覧: {path}\n"
-     "元に戻すには、次のコマンドを実行してください:\n"},
+     "元に戻すには、次のコマンドを実行してください。\n"},
     {Message::RestoreDoneChanges,
      "Both lists now match the backup ({count} changes).\nThe lists as they were just before: {path}\nTo "
      "undo:\n",
      "両方の一覧がバックアップと一致しました ({count} 個の変更)。\n直前の一覧: {path}\n"
-     "元に戻すには、次のコマンドを実行してください:\n"},
+     "元に戻すには、次のコマンドを実行してください。\n"},
     {Message::RestoreWriting, "Writing {total} values into the lists...\n",
      "一覧に {total} 個の値を書き込んでいます...\n"},
     {Message::RestoreWritten, "  {done} of {total} written\n", "  {total} 個中 {done} 個を書き込みました\n"},

@@ -73,23 +73,25 @@ std::string ShownText(std::wstring_view text) {
     return WideToUtf8(out);
 }
 
-std::string ShownTextCut(std::wstring_view text, std::size_t limit) {
-    if (text.size() <= limit) return ShownText(text);
+Phrase ShownTextCut(std::wstring_view text, std::size_t limit) {
+    if (text.size() <= limit) return Phrase{Message::AsGiven, {{"text", ShownText(text)}}};
     std::size_t cut = limit;
     // Not between the halves of a surrogate pair.
     if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
-    return ShownText(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) + " more characters)";
+    return Phrase{Message::CutCharacters,
+                  {{"shown", ShownText(text.substr(0, cut))}, {"count", std::to_string(text.size() - cut)}}};
 }
 
 std::string ShownEntry(const zvk::ZNamedValue& value) {
-    return ShownEntryCut(value, std::string::npos);
+    // Uncut, it holds no word of either language.
+    return Said(ShownEntryCut(value, std::string::npos), Language::English);
 }
 
-std::string ShownEntryCut(const zvk::ZNamedValue& value, std::size_t limit) {
+Phrase ShownEntryCut(const zvk::ZNamedValue& value, std::size_t limit) {
     if (zvk::IsStringType(value.type)) return ShownTextCut(StoredText(value.data), limit);
     std::string_view bytes(value.data);
     bytes = bytes.substr(0, bytes.find('\0'));
-    if (bytes.size() <= limit) return ShownText(AnsiBytesShown(bytes));
+    if (bytes.size() <= limit) return Phrase{Message::AsGiven, {{"text", ShownText(AnsiBytesShown(bytes))}}};
     // Counted in bytes, as they are stored; not between the two of a character.
     std::size_t cut = 0;
     while (cut < limit) {
@@ -97,6 +99,7 @@ std::string ShownEntryCut(const zvk::ZNamedValue& value, std::size_t limit) {
         if (cut + length > limit) break;
         cut += length;
     }
-    return ShownText(AnsiBytesShown(bytes.substr(0, cut))) + "... (" + std::to_string(bytes.size() - cut) +
-           " more bytes)";
+    return Phrase{Message::CutBytes,
+                  {{"shown", ShownText(AnsiBytesShown(bytes.substr(0, cut)))},
+                   {"count", std::to_string(bytes.size() - cut)}}};
 }

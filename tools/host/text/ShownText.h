@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/Catalogue.h"
 #include "ZRegistry.h"
 
 #include <string>
@@ -16,15 +17,16 @@ std::string EscapedCharacter(char32_t code);
 /// `text` as UTF-8 with what cannot be shown escaped.
 std::string ShownText(std::wstring_view text);
 /// ShownText of at most the first `limit` characters of `text`, followed,
-/// when more was left out, by "... (N more characters)": a cell of a table
-/// or a part of a message that stays readable whatever the registry holds.
-std::string ShownTextCut(std::wstring_view text, std::size_t limit);
+/// when more was left out, by "... (N more characters)" in the tool's
+/// language: a cell of a table or a part of a message that stays readable
+/// whatever the registry holds.
+Phrase ShownTextCut(std::wstring_view text, std::size_t limit);
 /// An entry as the editor reads it (the stored text up to its first zero; a
 /// value of another type as its bytes in the ANSI code page), escaped.
 std::string ShownEntry(const zvk::ZNamedValue& value);
 /// ShownEntry of at most `limit` characters (bytes, for a value of another
 /// type), followed by how many more were left out, as ShownTextCut says it.
-std::string ShownEntryCut(const zvk::ZNamedValue& value, std::size_t limit);
+Phrase ShownEntryCut(const zvk::ZNamedValue& value, std::size_t limit);
 
 // How much of a value a cell of a table shows, so that a value of megabytes or
 // a name of thousands of characters costs one readable line.

@@ -31,7 +31,7 @@ std::wstring FilledInserts(const std::wstring& text) {
     return out;
 }
 
-std::string SystemErrorText(DWORD error) {
+Phrase SystemError(DWORD error) {
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -45,7 +45,7 @@ std::string SystemErrorText(DWORD error) {
     for (wchar_t& c : text) {
         if (c == L'\r' || c == L'\n') c = L' ';
     }
-    std::string result = ShownText(text);
-    if (!result.empty()) result += ' ';
-    return result + "(error " + std::to_string(error) + ")";
+    std::string code = std::to_string(error);
+    if (text.empty()) return Phrase{Message::SystemErrorCodeOnly, {{"code", std::move(code)}}};
+    return Phrase{Message::SystemError, {{"text", ShownText(text)}, {"code", std::move(code)}}};
 }
