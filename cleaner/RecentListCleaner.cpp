@@ -1,6 +1,7 @@
 #include "RecentListCleaner.h"
 
 #include "ListChangeWatch.h"
+#include "ListWalk.h"
 #include "PathProbe.h"
 #include "PlaceQueries.h"
 #include "RecentEntry.h"
@@ -38,26 +39,24 @@ public:
     ListPass(zvk::ZRegistry& key, ListHolds holds, std::size_t list)
         : _key(key), _holds(holds), _list(list), _watch(key) {}
 
-    /// Reads File1, File2, ... up to the first missing or empty value and hands
-    /// the absolute paths to `queries`. False when a value is there but cannot
-    /// be read: the list's end is then unknown, and any change could strand
-    /// the entries after it. False too, with nothing read, when no other
+    /// Reads File1, File2, ... up to the list's end (WalkList) and hands the
+    /// absolute paths to `queries`. False when a value is there but cannot be
+    /// read: the list's end is then unknown, and any change could strand the
+    /// entries after it. False too, with nothing read, when no other
     /// writer's change could be seen.
     bool Read(PlaceQueries& queries) {
         if (!_watch.Armed()) return false;
-        for (int position = 1;; ++position) {
-            zvk::ZRegistryValue value;
-            const zvk::ZReadResult read = _key.ReadValue(EntryName(position).c_str(), value);
-            if (read == zvk::ZReadResult::Failed) return false;
-            if (read == zvk::ZReadResult::Absent) break;
-            std::optional<RecentEntry> entry = EntryFromValue(value);
-            if (!entry) break;
+        zvk::ZRegistryValue value;
+        const auto readAt = [&](int position) {
+            return PositionRead{_key.ReadValue(EntryName(position).c_str(), value), &value};
+        };
+        const auto take = [&](int position, RecentEntry&& entry, const zvk::ZRegistryValue&) {
             _entriesRead = position;
-            const std::optional<PathPresence> unasked = JudgedUnasked(entry->path);
-            ReadEntry& added = _entries.emplace_back(ReadEntry{position, std::move(*entry), unasked});
+            const std::optional<PathPresence> unasked = JudgedUnasked(entry.path);
+            ReadEntry& added = _entries.emplace_back(ReadEntry{position, std::move(entry), unasked});
             if (!added.unasked) added.ticket = queries.Add(added.entry.path, _list);
-        }
-        return true;
+        };
+        return WalkList(readAt, take) == ListEnd::Found;
     }
 
     int EntriesRead() const noexcept { return _entriesRead; }

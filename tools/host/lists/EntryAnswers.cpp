@@ -1,7 +1,6 @@
 #include "lists/EntryAnswers.h"
 
 #include "lists/EntryText.h"
-#include "RecentEntry.h"
 #include "RecentListKeys.h"
 
 #include <iterator>
@@ -9,18 +8,14 @@
 
 EntryAnswers::EntryAnswers(const ListsSnapshot& lists) {
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list) {
-        const KeySnapshot* key = &lists[list];
-        if (!key->present) continue;
-        for (int position = 1;; ++position) {
-            const zvk::ZNamedValue* value = key->Find(EntryName(position));
-            if (!HoldsEntry(value)) break;
-            const std::wstring path = EntryText(*value);
-            if (const std::optional<PathPresence> unasked = JudgedUnasked(path)) {
-                _unasked.emplace(path, *unasked);
+        WalkSnapshot(lists[list], [this, list](int, RecentEntry&& entry, const zvk::ZNamedValue&) {
+            if (const std::optional<PathPresence> unasked = JudgedUnasked(entry.path)) {
+                _unasked.emplace(std::move(entry.path), *unasked);
             } else {
-                _ticketOf.emplace(path, _queries.Add(path, list));
+                const std::size_t ticket = _queries.Add(entry.path, list);
+                _ticketOf.emplace(std::move(entry.path), ticket);
             }
-        }
+        });
     }
     _queries.Start();
 }

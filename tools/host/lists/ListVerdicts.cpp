@@ -16,16 +16,13 @@ JudgedEntry Entry(const zvk::ZNamedValue& value, Verdict verdict) {
     return JudgedEntry{value.name, EntryText(value), ShownEntryCut(value, kLongestDataShown), verdict, {}};
 }
 
-/// The entries of a list: File1, File2, ... up to the first that holds none.
+/// The entries of a list, under their names as the module asks for them.
 std::vector<JudgedEntry> ListEntries(const KeySnapshot& key) {
     std::vector<JudgedEntry> entries;
-    if (!key.present) return entries;
-    for (int position = 1;; ++position) {
-        const zvk::ZNamedValue* value = key.Find(EntryName(position));
-        if (!HoldsEntry(value)) break;
-        entries.push_back(Entry(*value, Verdict::Kept));
+    WalkSnapshot(key, [&entries](int position, RecentEntry&&, const zvk::ZNamedValue& value) {
+        entries.push_back(Entry(value, Verdict::Kept));
         entries.back().name = EntryName(position);
-    }
+    });
     return entries;
 }
 
