@@ -154,7 +154,10 @@ void PrintProfiles(const std::vector<ProfilePair>& profiles) {
 // shows where it goes.
 void PrintPassCalls(const std::vector<ProfilePair>& profiles) {
     bool any = false;
-    for (const auto& [command, floor] : profiles) {
+    for (const ProfilePair& pair : profiles) {
+        // Named apart, not bound: a lambda below refers to the command's.
+        const CallProfile& command = pair.first;
+        const CallProfile& floor = pair.second;
         if (command.passCalls.empty()) continue;
         if (!any) {
             std::printf(
