@@ -66,11 +66,12 @@ TEST_CASE("a long list cut short keeps what it could not judge in place; the nex
     // The judged survivors moved up and the top clean; the two places they
     // came from still hold them; everything after stands as it was.
     const std::vector<std::wstring> now = FilesNow(f);
-    REQUIRE_MESSAGE(now.size() == entries.size(),
-                    "expected nothing deleted while the rest was not judged, got " << now.size() << " entries");
+    REQUIRE_MESSAGE(
+        now.size() == entries.size(),
+        "expected nothing deleted while the rest was not judged, got " << now.size() << " entries");
     const std::vector<std::wstring> judgedLive = LiveOf({entries.begin(), entries.begin() + kJudged});
-    CHECK(std::vector<std::wstring>(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(judgedLive.size())) ==
-          judgedLive);
+    CHECK(std::vector<std::wstring>(
+              now.begin(), now.begin() + static_cast<std::ptrdiff_t>(judgedLive.size())) == judgedLive);
     CHECK(std::vector<std::wstring>(now.begin() + judgedLive.size(), now.begin() + kJudged) ==
           std::vector<std::wstring>(entries.begin() + judgedLive.size(), entries.begin() + kJudged));
     CHECK_MESSAGE(std::vector<std::wstring>(now.begin() + kJudged, now.end()) ==
@@ -91,7 +92,8 @@ TEST_CASE("a short list cut short moves what it could not judge up, so its dead 
     // Moving a few entries costs less than asking the dead ones again.
     const std::wstring root = L"J:";
     std::vector<std::wstring> entries;
-    for (int i = 1; i <= 40; ++i) entries.push_back(root + (i % 4 == 0 ? L"\\gone" : L"\\dir") + std::to_wstring(i));
+    for (int i = 1; i <= 40; ++i)
+        entries.push_back(root + (i % 4 == 0 ? L"\\gone" : L"\\dir") + std::to_wstring(i));
     ListFixture f;
     testing::Store(f, {entries, {}});
     constexpr int kJudged = 10;
