@@ -439,9 +439,11 @@ void PlaceQueries::Wait(double msPerWrite, const Deadline& writesBy) {
     WaitUntil(_deadline ? _deadline->Tick() : 0, msPerWrite, writesBy.Tick());
 }
 
-PlaceQueries::Pending PlaceQueries::WritesPending(double msPerWrite) const {
+PlaceQueries::Pending PlaceQueries::WritesPending(double msPerWrite, unsigned long long now,
+                                                  unsigned long long writesBy) const {
     Pending pending;
-    bool anyWhole = false, anyNotWorthFinishing = false;
+    bool anyWhole = false;
+    std::size_t answeredHere = 0, unjudgedOfLong = 0;
     for (const std::vector<std::size_t>& tickets : _ticketsOfList) {
         const auto answer = [&](std::size_t i) {
             return _tickets[tickets[i]]->answer.load(std::memory_order_relaxed);
@@ -461,13 +463,22 @@ PlaceQueries::Pending PlaceQueries::WritesPending(double msPerWrite) const {
         }
         if (first < tickets.size()) pending.writes += tickets.size() - first;
         anyWhole = anyWhole || (unjudged == 0 && asked > 0);
+        answeredHere += asked;
         // Begun, with a dead entry above what is not judged yet, and so long
         // that the write-back would leave that where it stands (RecentListCleaner).
         const double moving = msPerWrite * static_cast<double>(tickets.size() - firstUnjudged);
-        anyNotWorthFinishing = anyNotWorthFinishing || (first < firstUnjudged && unjudged > deadAbove &&
-                                                        moving > static_cast<double>(kMovingAnyway.count()));
+        if (first < firstUnjudged && unjudged > deadAbove &&
+            moving > static_cast<double>(kMovingAnyway.count()))
+            unjudgedOfLong += unjudged;
     }
-    pending.notWorthWaiting = anyWhole && anyNotWorthFinishing;
+    // Such a list is worth waiting for only while, at the pace of the answers
+    // so far, the rest of it could still be judged and everything written back.
+    if (anyWhole && unjudgedOfLong > 0 && answeredHere > 0 && now > _startedAt) {
+        const double msPerAnswer = static_cast<double>(now - _startedAt) / static_cast<double>(answeredHere);
+        const double finishing = msPerAnswer * static_cast<double>(unjudgedOfLong) +
+                                 msPerWrite * static_cast<double>(pending.writes);
+        pending.notWorthWaiting = static_cast<double>(now) + finishing >= static_cast<double>(writesBy);
+    }
     return pending;
 }
 
@@ -479,7 +490,7 @@ void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite, unsigne
     for (unsigned long long now = GetTickCount64(); _waiting && now < tick; now = GetTickCount64()) {
         unsigned long long until = tick;
         if (msPerWrite > 0) {
-            const Pending pending = WritesPending(msPerWrite);
+            const Pending pending = WritesPending(msPerWrite, now, writesBy);
             const auto writing =
                 static_cast<unsigned long long>(msPerWrite * static_cast<double>(pending.writes));
             if (now + writing >= writesBy || pending.notWorthWaiting) break;
@@ -498,15 +509,12 @@ void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite, unsigne
     AnswerHistory& history = AnswerHistory::OfModule();
     const unsigned pass = history.NextPass();
     // A carried answer is the last pass's: it keeps that pass as its own, and
-    // is not carried again. A path found not there keeps its own too: once
-    // dropped it is not asked again, but one a write-back cut short could
-    // not drop yet (RecentListCleaner) is asked first by the next pass.
+    // is not carried again.
     AnswerHistory::Times lastAnswered, answerTimes, caughtUp;
     AnswerHistory::Found foundThere;
     lastAnswered.reserve(_tickets.size());
     for (std::size_t i = 0; i < _tickets.size(); ++i) {
-        const bool answered = _answered[i] != PathPresence::NoAnswer &&
-                              _answered[i] != PathPresence::Missing && !_tickets[i]->carried;
+        const bool answered = _answered[i] != PathPresence::NoAnswer && !_tickets[i]->carried;
         lastAnswered.emplace_back(_tickets[i]->hash, answered ? pass : _tickets[i]->lastAnswered);
         if (_answered[i] == PathPresence::NoAnswer) _tickets[i]->line->answeredAll = false;
     }

@@ -104,8 +104,9 @@ public:
     /// it after that one. Stops too once one list has been judged whole and
     /// another is begun that the write-back would leave as it stands (a dead
     /// entry above more entries without an answer than dead ones, and too
-    /// long to move within kMovingAnyway): what more it judged now would be
-    /// asked again by the next pass, which asks that list first.
+    /// long to move within kMovingAnyway), when at the pace of the answers so
+    /// far the rest of it could not be judged and written back in time: what
+    /// more it judged now would be asked again by the next pass.
     void Wait(double msPerWrite, const Deadline& writesBy);
     /// The same, waiting no longer than `answerTime` after Start either.
     void Wait(std::chrono::milliseconds answerTime);
@@ -141,7 +142,7 @@ private:
         std::size_t writes = 0;        ///< writes and deletes the answers so far would make, at most
         bool notWorthWaiting = false;  ///< see Wait(msPerWrite, writesBy)
     };
-    Pending WritesPending(double msPerWrite) const;
+    Pending WritesPending(double msPerWrite, unsigned long long now, unsigned long long writesBy) const;
 
     place_queries::SharedAnswers* _answers;  ///< one reference of its count is this object's
     std::optional<Deadline> _deadline;       ///< fixed by Start

@@ -114,7 +114,7 @@ public:
                 continue;
             }
             if (!keepList[i].judged && !movingUnjudged) {
-                if (!WorthMovingUnjudged(keepList, i, bound,
+                if (!WorthMovingUnjudged(keepList, i, _entriesRead,
                                          std::max(msPerWrite, PaceSoFar(writingFrom, writes))))
                     return;
                 movingUnjudged = true;
@@ -145,15 +145,15 @@ private:
     }
 
     /// Whether to move keepList[from], which had no answer, and all after
-    /// it: only when the rest of the write-back fits before `bound` at
-    /// `msPerWrite`, and either that takes no longer than a moment or it
-    /// moves no more entries that had no answer than there are dead ones
-    /// before them, which the next pass would otherwise ask again.
-    bool WorthMovingUnjudged(const std::vector<Survivor>& keepList, std::size_t from, const Deadline& bound,
-                             double msPerWrite) const {
+    /// it: when the rest of the write-back takes no longer than kMovingAnyway
+    /// at `msPerWrite`, or moves no more entries that had no answer than
+    /// there are dead ones before them, which the next pass would otherwise
+    /// ask again. Either way the bound may stop it (WriteBack): what it moved
+    /// and deleted by then stays done.
+    static bool WorthMovingUnjudged(const std::vector<Survivor>& keepList, std::size_t from, int entriesRead,
+                                    double msPerWrite) {
         // Writes of the survivors left and deletes of the tail.
-        const auto rest = static_cast<double>(static_cast<std::size_t>(_entriesRead) - from);
-        if (!bound.Allows(static_cast<unsigned long long>(msPerWrite * rest))) return false;
+        const auto rest = static_cast<double>(static_cast<std::size_t>(entriesRead) - from);
         if (msPerWrite * rest <= static_cast<double>(kMovingAnyway.count())) return true;
         const std::size_t unjudged = static_cast<std::size_t>(
             std::count_if(keepList.begin() + static_cast<std::ptrdiff_t>(from), keepList.end(),
