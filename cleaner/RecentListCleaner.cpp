@@ -74,8 +74,8 @@ public:
     /// `bound` has come, as after a failed write: the list keeps every
     /// survivor, some for now twice, and the next pass finishes it. Stops
     /// the same way before moving the first entry that had no answer, unless
-    /// all that is left to write and delete fits before `bound` at what a
-    /// write has cost so far (at least `msPerWrite`).
+    /// that is worth it (WorthMovingUnjudged) at what a write has cost so far
+    /// (at least `msPerWrite`).
     void WriteBack(const PlaceQueries& queries, const Deadline& bound, double msPerWrite) {
         std::vector<Survivor> keepList;
         RepeatFilter repeats;
@@ -99,11 +99,10 @@ public:
         //
         // Moving an entry that had no answer only makes room for the dead
         // ones above it: every such entry after it moves too, and the next
-        // pass, which asks them first, moves its survivors again. So that is
-        // done only while the whole rest fits in time; else the list keeps
-        // them where they stand, and between them and what was written the
-        // entries left as they were (dead ones, and survivors now also
-        // higher up), for the next pass.
+        // pass, which asks them first, moves its survivors again. Where that
+        // is not worth it, the list keeps them where they stand, and between
+        // them and what was written the entries left as they were (dead ones,
+        // and survivors now also higher up), for the next pass.
         const unsigned long long writingFrom = GetTickCount64();
         int position = 1, writes = 0;
         bool movingUnjudged = false;
