@@ -466,9 +466,7 @@ PlaceQueries::Pending PlaceQueries::WritesPending(double msPerWrite, unsigned lo
         answeredHere += asked;
         // Begun, with a dead entry above what is not judged yet, and so long
         // that the write-back would leave that where it stands (RecentListCleaner).
-        const double moving = msPerWrite * static_cast<double>(tickets.size() - firstUnjudged);
-        if (first < firstUnjudged && unjudged > deadAbove &&
-            moving > static_cast<double>(kMovingAnyway.count()))
+        if (first < firstUnjudged && unjudged > deadAbove && tickets.size() - firstUnjudged > kMovingAnyway)
             unjudgedOfLong += unjudged;
     }
     // Such a list is worth waiting for only while, at the pace of the answers

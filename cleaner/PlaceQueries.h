@@ -27,10 +27,11 @@ inline constexpr long kElsewhereThreads = 12;
 /// kSlotsKeptFree left for the other disks' first queries.
 inline constexpr long kLocalDiskThreads = 8;
 /// Moving the entries a pass could not judge, to make room for the dead ones
-/// above them, is always worth it when it takes no longer than this; a
-/// longer move only when it moves no more of them than there are dead ones
-/// above, which the next pass would otherwise ask again.
-inline constexpr std::chrono::milliseconds kMovingAnyway{50};
+/// above them, is always worth it for at most this many entries (tens of
+/// milliseconds of writes); a longer move only when it moves no more of them
+/// than there are dead ones above, which the next pass would otherwise ask
+/// again.
+inline constexpr std::size_t kMovingAnyway = 1000;
 /// Both shares: 20 threads keep even the worst lists within 40 MB of a
 /// 32-bit editor's address space under Wine, and 5 MB of reservation on Windows.
 inline constexpr long kQueryThreads = kElsewhereThreads + kLocalDiskThreads;
@@ -103,8 +104,8 @@ public:
     /// `writesBy`: what a dead entry makes the list rewrite is every entry of
     /// it after that one. Stops too once one list has been judged whole and
     /// another is begun that the write-back would leave as it stands (a dead
-    /// entry above more entries without an answer than dead ones, and too
-    /// long to move within kMovingAnyway), when at the pace of the answers so
+    /// entry above more entries without an answer than dead ones, and more
+    /// than kMovingAnyway to move), when at the pace of the answers so
     /// far the rest of it could not be judged and written back in time: what
     /// more it judged now would be asked again by the next pass.
     void Wait(double msPerWrite, const Deadline& writesBy);

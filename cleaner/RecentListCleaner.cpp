@@ -74,9 +74,8 @@ public:
     /// `bound` has come, as after a failed write: the list keeps every
     /// survivor, some for now twice, and the next pass finishes it. Stops
     /// the same way before moving the first entry that had no answer, unless
-    /// that is worth it (WorthMovingUnjudged) at what a write has cost so far
-    /// (at least `msPerWrite`).
-    void WriteBack(const PlaceQueries& queries, const Deadline& bound, double msPerWrite) {
+    /// that is worth it (WorthMovingUnjudged).
+    void WriteBack(const PlaceQueries& queries, const Deadline& bound) {
         std::vector<Survivor> keepList;
         RepeatFilter repeats;
         for (const ReadEntry& read : _entries) {
@@ -103,8 +102,7 @@ public:
         // is not worth it, the list keeps them where they stand, and between
         // them and what was written the entries left as they were (dead ones,
         // and survivors now also higher up), for the next pass.
-        const unsigned long long writingFrom = GetTickCount64();
-        int position = 1, writes = 0;
+        int position = 1;
         bool movingUnjudged = false;
         for (std::size_t i = 0; i < keepList.size(); ++i) {
             const ReadEntry& survivor = *keepList[i].read;
@@ -113,14 +111,11 @@ public:
                 continue;
             }
             if (!keepList[i].judged && !movingUnjudged) {
-                if (!WorthMovingUnjudged(keepList, i, _entriesRead,
-                                         std::max(msPerWrite, PaceSoFar(writingFrom, writes))))
-                    return;
+                if (!WorthMovingUnjudged(keepList, i, _entriesRead)) return;
                 movingUnjudged = true;
             }
             if (bound.LeftMs() == 0 || !_key.WriteString(EntryName(position).c_str(), survivor.entry.path))
                 return;
-            ++writes;
             ++position;
         }
 
@@ -135,25 +130,16 @@ public:
     }
 
 private:
-    /// What a write has cost so far, once the writes took long enough for
-    /// the tick's resolution to tell; 0 before.
-    static double PaceSoFar(unsigned long long writingFrom, int writes) {
-        const unsigned long long took = GetTickCount64() - writingFrom;
-        if (writes == 0 || took < static_cast<unsigned long long>(kMovingAnyway.count())) return 0.0;
-        return static_cast<double>(took) / writes;
-    }
-
     /// Whether to move keepList[from], which had no answer, and all after
-    /// it: when the rest of the write-back takes no longer than kMovingAnyway
-    /// at `msPerWrite`, or moves no more entries that had no answer than
+    /// it: when the rest of the write-back is no more than kMovingAnyway
+    /// writes and deletes, or moves no more entries that had no answer than
     /// there are dead ones before them, which the next pass would otherwise
     /// ask again. Either way the bound may stop it (WriteBack): what it moved
     /// and deleted by then stays done.
-    static bool WorthMovingUnjudged(const std::vector<Survivor>& keepList, std::size_t from, int entriesRead,
-                                    double msPerWrite) {
+    static bool WorthMovingUnjudged(const std::vector<Survivor>& keepList, std::size_t from,
+                                    int entriesRead) {
         // Writes of the survivors left and deletes of the tail.
-        const auto rest = static_cast<double>(static_cast<std::size_t>(entriesRead) - from);
-        if (msPerWrite * rest <= static_cast<double>(kMovingAnyway.count())) return true;
+        if (static_cast<std::size_t>(entriesRead) - from <= kMovingAnyway) return true;
         const std::size_t unjudged = static_cast<std::size_t>(
             std::count_if(keepList.begin() + static_cast<std::ptrdiff_t>(from), keepList.end(),
                           [](const Survivor& survivor) { return !survivor.judged; }));
@@ -210,7 +196,7 @@ void CleanRecentLists(Deadline deadline) {
     queries.Start(deadline);
     queries.Wait(msPerWrite, bound);
 
-    for (ListPass* pass : readable) pass->WriteBack(queries, bound, msPerWrite);
+    for (ListPass* pass : readable) pass->WriteBack(queries, bound);
     // Released in reverse order: the passes, the answers (threads still asking
     // keep them), the list keys, then the HKEY_CURRENT_USER wrapper, which
     // lets that shared root go without closing it.

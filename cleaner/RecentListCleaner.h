@@ -32,8 +32,9 @@
 ///
 /// A list whose first dead entry is above entries that had no answer keeps
 /// those where they stand, unless moving them all up and deleting the tail
-/// takes no longer than kMovingAnyway, or moves no more of them than there
-/// are dead entries above (which the next pass would otherwise ask again).
+/// is no more than kMovingAnyway writes and deletes, or moves no more of them
+/// than there are dead entries above (which the next pass would otherwise
+/// ask again).
 /// The judged survivors are then written from the top, and the places they
 /// came from still hold what they held, for the next pass.
 ///

@@ -48,7 +48,9 @@ TEST_CASE("a long list cut short keeps what it could not judge in place; the nex
     // are judged, two of them dead near the top, and the rest has no answer.
     // Moving the rest up by two would rewrite thousands of entries for two
     // dead ones, and the next pass would move the rest's survivors again.
-    constexpr int kEntries = 10000;
+    // More than kMovingAnyway, and few enough to be read well within the
+    // deadline under the checking heap (which makes each read about 0.3 ms).
+    constexpr int kEntries = 4000;
     constexpr int kJudged = 20;
     const std::wstring root = L"K:";
     std::vector<std::wstring> entries;
