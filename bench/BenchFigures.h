@@ -4,6 +4,7 @@
 // figures the measuring part hands to the report.
 #include "CountedCalls.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +88,9 @@ struct CallProfile {
     std::vector<std::string> notImported;
     int passes = 1;                   // until the lists held just the survivors (the calls are of all)
     long long laterReadingCalls = 0;  // reading the lists again, in the passes after the first
+    /// The calls of each pass by kind, where one pass was not enough: the queries a
+    /// pass makes after its return (answers that no longer count) fall to the next.
+    std::vector<std::array<long long, kPlatformCallKinds>> passCalls;
 
     const CallTally& operator[](PlatformCall call) const { return tallies[static_cast<int>(call)]; }
 };

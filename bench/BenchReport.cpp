@@ -149,6 +149,49 @@ void PrintProfiles(const std::vector<ProfilePair>& profiles) {
     }
 }
 
+// Where one pass was not enough: each pass's calls by kind against the
+// floor's one run, so that what the later passes cost beyond reading again
+// shows where it goes.
+void PrintPassCalls(const std::vector<ProfilePair>& profiles) {
+    bool any = false;
+    for (const ProfilePair& pair : profiles) {
+        // Named apart, not bound: a lambda below refers to the command's.
+        const CallProfile& command = pair.first;
+        const CallProfile& floor = pair.second;
+        if (command.passCalls.empty()) continue;
+        if (!any) {
+            std::printf(
+                "\nCalls of each pass where one pass did not clean the lists (both lists), against the\n"
+                "floor's one run; a query a pass makes after its return falls to the next pass's count.\n\n");
+            std::printf(
+                "       N  dead              reads   attrs  writes  deletes  drive  notify   total\n");
+            any = true;
+        }
+        const auto print = [&](const std::string& who, const long long* calls) {
+            const long long reads = calls[static_cast<int>(PlatformCall::ValueProbe)] +
+                                    calls[static_cast<int>(PlatformCall::ValueRead)];
+            long long total = 0;
+            for (const PlatformCall call :
+                 {PlatformCall::ValueProbe, PlatformCall::ValueRead, PlatformCall::AttributeQuery,
+                  PlatformCall::ValueWrite, PlatformCall::ValueDelete, PlatformCall::DriveType,
+                  PlatformCall::ChangeNotify})
+                total += calls[static_cast<int>(call)];
+            std::printf("  %6s  %3d%%  %-9s %7lld %7lld %7lld %8lld %6lld %7lld %7lld\n",
+                        Grouped(command.count).c_str(), command.deadPercent, who.c_str(), reads,
+                        calls[static_cast<int>(PlatformCall::AttributeQuery)],
+                        calls[static_cast<int>(PlatformCall::ValueWrite)],
+                        calls[static_cast<int>(PlatformCall::ValueDelete)],
+                        calls[static_cast<int>(PlatformCall::DriveType)],
+                        calls[static_cast<int>(PlatformCall::ChangeNotify)], total);
+        };
+        for (std::size_t pass = 0; pass < command.passCalls.size(); ++pass)
+            print("pass " + std::to_string(pass + 1), command.passCalls[pass].data());
+        long long floorCalls[kPlatformCallKinds];
+        for (int kind = 0; kind < kPlatformCallKinds; ++kind) floorCalls[kind] = floor.tallies[kind].calls;
+        print("floor", floorCalls);
+    }
+}
+
 // "met (...)" when the command made exactly the floor's calls of every kind,
 // else the kinds it made more or fewer of.
 std::string CallsVerdict(const ProfilePair& pair) {
@@ -328,6 +371,7 @@ void PrintReport(const Results& results) {
     PrintGrowth(results.cases);
     PrintLoad(results.load);
     PrintProfiles(results.profiles);
+    PrintPassCalls(results.profiles);
     PrintSilentServers(results.silent);
     PrintSlowPlaces(results.places);
     TargetTally tally;

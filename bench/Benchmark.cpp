@@ -20,6 +20,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cwchar>
 #include <iterator>
@@ -238,13 +239,26 @@ CallProfile ProfileRun(const Bench& bench, const RecentLists& lists, bool ofComm
             return reading;
         };
         const long long firstReading = readingCalls();
+        std::array<long long, kPlatformCallKinds> before{};
+        const auto endPass = [&] {
+            std::array<long long, kPlatformCallKinds> pass{};
+            for (int kind = 0; kind < kPlatformCallKinds; ++kind) {
+                const long long now = calls.Tally(static_cast<PlatformCall>(kind)).calls;
+                pass[kind] = now - before[kind];
+                before[kind] = now;
+            }
+            profile.passCalls.push_back(pass);
+        };
+        endPass();
         for (profile.passes = 1; ofCommand && profile.passes < kMaxPasses &&
                                  !DifferenceFromSurvivors(bench.Root(), lists).empty();
              ++profile.passes) {
             bench.Run(true);
+            endPass();
             bench.Check(lists, true);
         }
         profile.laterReadingCalls = readingCalls() - firstReading;
+        if (profile.passes == 1) profile.passCalls.clear();
         for (int kind = 0; kind < kPlatformCallKinds; ++kind) {
             profile.tallies[kind] = calls.Tally(static_cast<PlatformCall>(kind));
         }

@@ -42,6 +42,9 @@ struct Query {
     std::size_t hash;        ///< of the path's text, for AnswerHistory
     unsigned lastAnswered;   ///< the pass that last answered it, for the order of asking
     std::atomic<PathPresence> answer{PathPresence::NoAnswer};
+    /// Not asked: the last pass found it there, and did not get through its place.
+    bool carried = false;
+    PlaceLine* line = nullptr;
 };
 
 /// One place's queries and what has been answered of them.
@@ -67,6 +70,11 @@ struct PlaceLine {
     std::atomic<unsigned long long> answeredMs{0};  ///< this pass's answers, summed
     std::atomic<unsigned> answerCount{0};           ///< this pass's answers
     std::atomic<bool> helpSent{false};
+    /// The last pass that answered every path it asked of the place; 0 for none.
+    unsigned caughtUp = 0;
+    /// Whether this pass had every path's answer when its wait ended: the
+    /// command's alone, set once the threads take no more of its queries.
+    bool answeredAll = true;
     InFlightLink link;
 };
 
@@ -277,15 +285,26 @@ DWORD WINAPI AskDrives(void* parameter) {
     EndQueryThread(shared, SlotPool::LocalDisks);
 }
 
-/// Least recently answered first; the list's order among equals.
+/// When a path was last answered, for the order of asking: no earlier than
+/// the last pass that answered every path of its place, since a path new
+/// since then has waited no longer than the others.
+unsigned AnsweredAsOf(const PlaceLine& line, const Query& query) noexcept {
+    return std::max(query.lastAnswered, line.caughtUp);
+}
+
+/// Least recently answered first; the list's order among equals. A place
+/// that answered all its paths last pass is so asked in the list's order,
+/// top first: a pass cut short then leaves what it could not judge at the
+/// end of the list, where writing back the rest need not move it.
 void OrderForAsking(PlaceLine& line) {
-    std::stable_sort(line.order.begin(), line.order.end(),
-                     [](const Query* a, const Query* b) { return a->lastAnswered < b->lastAnswered; });
+    std::stable_sort(line.order.begin(), line.order.end(), [&](const Query* a, const Query* b) {
+        return AnsweredAsOf(line, *a) < AnsweredAsOf(line, *b);
+    });
 }
 
 void OrderPlaces(std::vector<PlaceLine*>& places) {
     const auto leastRecentlyAnswered = [](const PlaceLine* line) {
-        return line->order.empty() ? 0 : line->order.front()->lastAnswered;
+        return line->order.empty() ? 0 : AnsweredAsOf(*line, *line->order.front());
     };
     std::stable_sort(places.begin(), places.end(), [&](const PlaceLine* a, const PlaceLine* b) {
         return leastRecentlyAnswered(a) < leastRecentlyAnswered(b);
@@ -318,6 +337,7 @@ PlaceLine& PlaceQueries::LineOf(HashedName place, wchar_t driveLetter) {
     line.link.hash = place.hash;
     if (const std::optional<unsigned> ms = AnswerHistory::OfModule().AnswerTime(place.hash))
         line.answerMs.store(*ms, std::memory_order_relaxed);
+    line.caughtUp = AnswerHistory::OfModule().CaughtUp(place.hash);
     _lineOfPlace.emplace(std::move(place), &line);
     return line;
 }
@@ -354,9 +374,18 @@ std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
     RootProbe& bothLists = ProbeOf(rootName, kBothLists);
     RootProbe& listRoot = letter ? ProbeOf(rootName, list) : bothLists;
     const std::size_t hash = std::hash<std::wstring>{}(path);
+    const AnswerHistory& history = AnswerHistory::OfModule();
     Query& query = _answers->queries.emplace_back(QueryForm(path), listRoot, bothLists, hash,
-                                                  AnswerHistory::OfModule().LastAnswered(hash));
-    line.order.push_back(&query);
+                                                  history.LastAnswered(hash));
+    // What the last pass found there, on a place it did not get through, is
+    // not asked again until the pass after this one: this one asks the rest.
+    query.line = &line;
+    if (const std::optional<PathPresence> found = history.FoundThere(hash)) {
+        query.answer.store(*found, std::memory_order_relaxed);
+        query.carried = true;
+    } else {
+        line.order.push_back(&query);
+    }
     _tickets.push_back(&query);
     _ticketsOfList[list].push_back(_tickets.size() - 1);
     ticketOf.emplace(path, _tickets.size() - 1);
@@ -375,6 +404,7 @@ void PlaceQueries::Start(Deadline deadline) {
     shared.budgetMs = _deadline->LeftMs();
     if (shared.lines.empty() || _deadline->LeftMs() == 0) return;
     for (PlaceLine& line : shared.lines) {
+        if (line.order.empty()) continue;  // every path carried over
         place_queries::OrderForAsking(line);
         (line.driveLetter ? shared.drives : shared.elsewhere).push_back(&line);
     }
@@ -405,35 +435,64 @@ void PlaceQueries::Wait(std::chrono::milliseconds answerTime) {
     WaitUntil(std::min(_deadline ? _deadline->Tick() : 0, _startedAt + limit));
 }
 
-void PlaceQueries::Wait(double msPerWrite) {
-    WaitUntil(_deadline ? _deadline->Tick() : 0, msPerWrite);
+void PlaceQueries::Wait(double msPerWrite, const Deadline& writesBy) {
+    WaitUntil(_deadline ? _deadline->Tick() : 0, msPerWrite, writesBy.Tick());
 }
 
-std::size_t PlaceQueries::WritesPending() const {
-    std::size_t writes = 0;
+PlaceQueries::Pending PlaceQueries::WritesPending(double msPerWrite, unsigned long long now,
+                                                  unsigned long long writesBy) const {
+    Pending pending;
+    bool anyWhole = false;
+    std::size_t answeredHere = 0, unjudgedOfLong = 0;
     for (const std::vector<std::size_t>& tickets : _ticketsOfList) {
-        for (std::size_t i = 0; i < tickets.size(); ++i) {
-            if (_tickets[tickets[i]]->answer.load(std::memory_order_relaxed) == PathPresence::Missing) {
-                writes += tickets.size() - i;
-                break;
+        const auto answer = [&](std::size_t i) {
+            return _tickets[tickets[i]]->answer.load(std::memory_order_relaxed);
+        };
+        std::size_t first = 0;
+        while (first < tickets.size() && answer(first) != PathPresence::Missing) ++first;
+        std::size_t unjudged = 0, deadAbove = 0, firstUnjudged = tickets.size(), asked = 0;
+        for (std::size_t at = 0; at < tickets.size(); ++at) {
+            const PathPresence presence = answer(at);
+            if (presence == PathPresence::NoAnswer) {
+                ++unjudged;
+                firstUnjudged = std::min(firstUnjudged, at);
+            } else if (!_tickets[tickets[at]]->carried) {
+                ++asked;
             }
+            if (presence == PathPresence::Missing && at < firstUnjudged) ++deadAbove;
         }
+        if (first < tickets.size()) pending.writes += tickets.size() - first;
+        anyWhole = anyWhole || (unjudged == 0 && asked > 0);
+        answeredHere += asked;
+        // Begun, with a dead entry above what is not judged yet, and so long
+        // that the write-back would leave that where it stands (RecentListCleaner).
+        if (first < firstUnjudged && unjudged > deadAbove && tickets.size() - firstUnjudged > kMovingAnyway)
+            unjudgedOfLong += unjudged;
     }
-    return writes;
+    // Such a list is worth waiting for only while, at the pace of the answers
+    // so far, the rest of it could still be judged and everything written back.
+    if (anyWhole && unjudgedOfLong > 0 && answeredHere > 0 && now > _startedAt) {
+        const double msPerAnswer = static_cast<double>(now - _startedAt) / static_cast<double>(answeredHere);
+        const double finishing = msPerAnswer * static_cast<double>(unjudgedOfLong) +
+                                 msPerWrite * static_cast<double>(pending.writes);
+        pending.notWorthWaiting = static_cast<double>(now) + finishing >= static_cast<double>(writesBy);
+    }
+    return pending;
 }
 
-void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite) {
+void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite, unsigned long long writesBy) {
     SharedAnswers& shared = *_answers;
     // Looks at what writing back would cost every so often; without a cost,
     // waits for the deadline in one.
-    constexpr unsigned long long kLookEveryMs = 20;
+    constexpr unsigned long long kLookEveryMs = 2;
     for (unsigned long long now = GetTickCount64(); _waiting && now < tick; now = GetTickCount64()) {
         unsigned long long until = tick;
         if (msPerWrite > 0) {
+            const Pending pending = WritesPending(msPerWrite, now, writesBy);
             const auto writing =
-                static_cast<unsigned long long>(msPerWrite * static_cast<double>(WritesPending()));
-            if (now + writing >= tick) break;
-            until = std::min(tick - writing, now + kLookEveryMs);
+                static_cast<unsigned long long>(msPerWrite * static_cast<double>(pending.writes));
+            if (now + writing >= writesBy || pending.notWorthWaiting) break;
+            until = std::min({tick, writesBy - writing, now + kLookEveryMs});
         }
         if (WaitForSingleObject(shared.AllDone(), static_cast<DWORD>(std::min<unsigned long long>(
                                                       until - now, INFINITE - 1))) != WAIT_TIMEOUT)
@@ -447,19 +506,36 @@ void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite) {
 
     AnswerHistory& history = AnswerHistory::OfModule();
     const unsigned pass = history.NextPass();
-    AnswerHistory::Times lastAnswered, answerTimes;
+    // A carried answer is the last pass's: it keeps that pass as its own, and
+    // is not carried again.
+    AnswerHistory::Times lastAnswered, answerTimes, caughtUp;
+    AnswerHistory::Found foundThere;
     lastAnswered.reserve(_tickets.size());
     for (std::size_t i = 0; i < _tickets.size(); ++i) {
-        const bool answered = _answered[i] != PathPresence::NoAnswer;
+        const bool answered = _answered[i] != PathPresence::NoAnswer && !_tickets[i]->carried;
         lastAnswered.emplace_back(_tickets[i]->hash, answered ? pass : _tickets[i]->lastAnswered);
+        if (_answered[i] == PathPresence::NoAnswer) _tickets[i]->line->answeredAll = false;
     }
     for (const PlaceLine& line : shared.lines) {
         const unsigned ms = line.answerMs.load(std::memory_order_relaxed);
         if (ms != place_queries::kNotAnswered) answerTimes.emplace_back(line.hash, ms);
+        if (line.answeredAll || line.caughtUp)
+            caughtUp.emplace_back(line.hash, line.answeredAll ? pass : line.caughtUp);
     }
-    history.Replace(std::move(lastAnswered), std::move(answerTimes));
+    for (std::size_t i = 0; i < _tickets.size(); ++i) {
+        const Query& query = *_tickets[i];
+        if (!query.carried && !query.line->answeredAll &&
+            (_answered[i] == PathPresence::File || _answered[i] == PathPresence::Directory))
+            foundThere.emplace_back(query.hash, _answered[i]);
+    }
+    history.Replace(std::move(lastAnswered), std::move(answerTimes), std::move(caughtUp),
+                    std::move(foundThere));
 }
 
 PathPresence PlaceQueries::Answer(std::size_t ticket) const {
     return ticket < _answered.size() ? _answered[ticket] : PathPresence::NoAnswer;
+}
+
+bool PlaceQueries::Carried(std::size_t ticket) const {
+    return ticket < _tickets.size() && _tickets[ticket]->carried;
 }

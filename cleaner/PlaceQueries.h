@@ -26,6 +26,12 @@ inline constexpr long kElsewhereThreads = 12;
 /// one slow disk to be asked kAskersPerPlace paths at a time with
 /// kSlotsKeptFree left for the other disks' first queries.
 inline constexpr long kLocalDiskThreads = 8;
+/// Moving the entries a pass could not judge, to make room for the dead ones
+/// above them, is always worth it for at most this many entries (tens of
+/// milliseconds of writes); a longer move only when it moves no more of them
+/// than there are dead ones above, which the next pass would otherwise ask
+/// again.
+inline constexpr std::size_t kMovingAnyway = 1000;
 /// Both shares: 20 threads keep even the worst lists within 40 MB of a
 /// 32-bit editor's address space under Wine, and 5 MB of reservation on Windows.
 inline constexpr long kQueryThreads = kElsewhereThreads + kLocalDiskThreads;
@@ -70,8 +76,10 @@ struct PlaceLine;
 ///
 /// A place still being asked by an earlier pass (PlacesInFlight) is not asked
 /// again: its paths have no answer. What a pass could not judge is asked
-/// first by the next (AnswerHistory). How each thread holds the module and
-/// what it shares, and gives them back, is QueryThreads' matter.
+/// first by the next, and what it found there on a place it did not get
+/// through is not asked again by the next (AnswerHistory). How each thread
+/// holds the module and what it shares, and gives them back, is
+/// QueryThreads' matter.
 class PlaceQueries {
 public:
     PlaceQueries();
@@ -92,15 +100,23 @@ public:
     /// Waits until every place has answered or the deadline has come.
     void Wait();
     /// The same, but stops waiting once what the answers so far would leave
-    /// to write back, at `msPerWrite` a write or delete, would outlast the
-    /// deadline: what a dead entry makes the list rewrite is every entry of
-    /// it after that one.
-    void Wait(double msPerWrite);
+    /// to write back, at `msPerWrite` a write or delete, would run past
+    /// `writesBy`: what a dead entry makes the list rewrite is every entry of
+    /// it after that one. Stops too once one list has been judged whole and
+    /// another is begun that the write-back would leave as it stands (a dead
+    /// entry above more entries without an answer than dead ones, and more
+    /// than kMovingAnyway to move), when at the pace of the answers so
+    /// far the rest of it could not be judged and written back in time: what
+    /// more it judged now would be asked again by the next pass.
+    void Wait(double msPerWrite, const Deadline& writesBy);
     /// The same, waiting no longer than `answerTime` after Start either.
     void Wait(std::chrono::milliseconds answerTime);
     /// A path's answer as it stood when the wait ended: NoAnswer when it had
     /// not come, or when its place was still being asked by an earlier pass.
     PathPresence Answer(std::size_t ticket) const;
+    /// Whether that answer is the last pass's, carried over unasked (see
+    /// AnswerHistory): it may keep an entry, never drop one.
+    bool Carried(std::size_t ticket) const;
 
 private:
     /// A place's or root's name with its RootHash, worked out once.
@@ -122,9 +138,12 @@ private:
 
     place_queries::PlaceLine& LineOf(HashedName place, wchar_t driveLetter);
     RootProbe& ProbeOf(const HashedName& root, std::size_t list);
-    void WaitUntil(unsigned long long tick, double msPerWrite = 0);
-    /// Writes and deletes the answers so far would make, at most.
-    std::size_t WritesPending() const;
+    void WaitUntil(unsigned long long tick, double msPerWrite = 0, unsigned long long writesBy = 0);
+    struct Pending {
+        std::size_t writes = 0;        ///< writes and deletes the answers so far would make, at most
+        bool notWorthWaiting = false;  ///< see Wait(msPerWrite, writesBy)
+    };
+    Pending WritesPending(double msPerWrite, unsigned long long now, unsigned long long writesBy) const;
 
     place_queries::SharedAnswers* _answers;  ///< one reference of its count is this object's
     std::optional<Deadline> _deadline;       ///< fixed by Start

@@ -32,6 +32,12 @@ struct ReadEntry {
     std::size_t ticket = 0;               ///< asked: its answer's
 };
 
+/// An entry that stays, and whether its place answered for it in time.
+struct Survivor {
+    const ReadEntry* read;
+    bool judged;
+};
+
 /// One list over one command: read first, judged, then written back.
 class ListPass {
 public:
@@ -65,16 +71,21 @@ public:
     /// program has changed the list since it was read: then it stays exactly
     /// as that program left it, and the next pass cleans it. Stops once
     /// `bound` has come, as after a failed write: the list keeps every
-    /// survivor, some for now twice, and the next pass finishes it.
+    /// survivor, some for now twice, and the next pass finishes it. Stops
+    /// the same way before moving the first entry that had no answer, unless
+    /// that is worth it (WorthMovingUnjudged).
     void WriteBack(const PlaceQueries& queries, const Deadline& bound) {
-        std::vector<const ReadEntry*> keepList;
+        std::vector<Survivor> keepList;
         RepeatFilter repeats;
         for (const ReadEntry& read : _entries) {
             if (repeats.Repeats(read.entry.path)) continue;
-            const PathPresence presence = read.unasked ? *read.unasked : queries.Answer(read.ticket);
+            PathPresence presence = read.unasked ? *read.unasked : queries.Answer(read.ticket);
+            // A file carried over for the folder list is asked before it goes.
+            if (!read.unasked && queries.Carried(read.ticket) && !Survives(presence, _holds))
+                presence = PathPresence::NoAnswer;
             if (!Survives(presence, _holds)) continue;
             repeats.Keep(read.entry.path);
-            keepList.push_back(&read);
+            keepList.push_back({&read, presence != PathPresence::NoAnswer});
         }
         // Looked at once, before the first write, which sets the watch itself.
         if (!_watch.Unchanged()) return;
@@ -83,11 +94,26 @@ public:
         // repeat or survivor i itself. After a failed write a later one could
         // replace a survivor not yet moved, so stop without deleting. A
         // survivor already standing at its place as it would be written is left be.
+        //
+        // Moving an entry that had no answer only makes room for the dead
+        // ones above it: every such entry after it moves too, and the next
+        // pass, which asks them first, moves its survivors again. Where that
+        // is not worth it, the list keeps them where they stand, and between
+        // them and what was written the entries left as they were (dead ones,
+        // and survivors now also higher up), for the next pass.
         int position = 1;
-        for (const ReadEntry* survivor : keepList) {
-            const bool inPlace = survivor->position == position && survivor->entry.storedAsWritten;
-            if (!inPlace &&
-                (bound.LeftMs() == 0 || !_key.WriteString(EntryName(position).c_str(), survivor->entry.path)))
+        bool movingUnjudged = false;
+        for (std::size_t i = 0; i < keepList.size(); ++i) {
+            const ReadEntry& survivor = *keepList[i].read;
+            if (survivor.position == position && survivor.entry.storedAsWritten) {
+                ++position;
+                continue;
+            }
+            if (!keepList[i].judged && !movingUnjudged) {
+                if (!WorthMovingUnjudged(keepList, i, _entriesRead)) return;
+                movingUnjudged = true;
+            }
+            if (bound.LeftMs() == 0 || !_key.WriteString(EntryName(position).c_str(), survivor.entry.path))
                 return;
             ++position;
         }
@@ -103,6 +129,23 @@ public:
     }
 
 private:
+    /// Whether to move keepList[from], which had no answer, and all after
+    /// it: when the rest of the write-back is no more than kMovingAnyway
+    /// writes and deletes, or moves no more entries that had no answer than
+    /// there are dead ones before them, which the next pass would otherwise
+    /// ask again. Either way the bound may stop it (WriteBack): what it moved
+    /// and deleted by then stays done.
+    static bool WorthMovingUnjudged(const std::vector<Survivor>& keepList, std::size_t from,
+                                    int entriesRead) {
+        // Writes of the survivors left and deletes of the tail.
+        if (static_cast<std::size_t>(entriesRead) - from <= kMovingAnyway) return true;
+        const std::size_t unjudged = static_cast<std::size_t>(
+            std::count_if(keepList.begin() + static_cast<std::ptrdiff_t>(from), keepList.end(),
+                          [](const Survivor& survivor) { return !survivor.judged; }));
+        const int deadAbove = keepList[from].read->position - static_cast<int>(from) - 1;
+        return unjudged <= static_cast<std::size_t>(std::max(deadAbove, 0));
+    }
+
     zvk::ZRegistry& _key;
     ListHolds _holds;
     std::size_t _list;  ///< which of the command's lists, for PlaceQueries
@@ -146,12 +189,12 @@ void CleanRecentLists(Deadline deadline) {
     int valuesRead = 0;
     for (const ListPass* pass : readable) valuesRead += pass->EntriesRead();
     const double msPerWrite = static_cast<double>(GetTickCount64() - readingFrom) / std::max(valuesRead, 1);
-    queries.Start(deadline);
-    queries.Wait(msPerWrite);
-
     // A list so long that writing it back would run past the editor's bound
     // is finished by the next pass.
     const Deadline bound = deadline.Later(kCommandBound - kAnswerTime - kAfterWriting);
+    queries.Start(deadline);
+    queries.Wait(msPerWrite, bound);
+
     for (ListPass* pass : readable) pass->WriteBack(queries, bound);
     // Released in reverse order: the passes, the answers (threads still asking
     // keep them), the list keys, then the HKEY_CURRENT_USER wrapper, which

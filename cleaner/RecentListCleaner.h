@@ -25,9 +25,18 @@
 /// not come by then is kept as it is; the command waits no longer, and an
 /// answer that comes later changes nothing. The answers count only while
 /// what they would leave to write back (every entry after a list's first dead
-/// one, at what reading a value took) still fits before the deadline; should
-/// writing back still run on past it by what kCommandBound leaves, it stops
-/// there as after a failed write (below), and the next pass finishes the list.
+/// one, at what reading a value took) still fits before the end of writing
+/// back, kCommandBound less kAfterWriting from the call; should writing back
+/// still run on past it, it stops there as after a failed write (below), and
+/// the next pass finishes the list.
+///
+/// A list whose first dead entry is above entries that had no answer keeps
+/// those where they stand, unless moving them all up and deleting the tail
+/// is no more than kMovingAnyway writes and deletes, or moves no more of them
+/// than there are dead entries above (which the next pass would otherwise
+/// ask again).
+/// The judged survivors are then written from the top, and the places they
+/// came from still hold what they held, for the next pass.
 ///
 /// A list whose values anyone else changes between its first read and its
 /// first write is not written at all: it stays as the other program left it,

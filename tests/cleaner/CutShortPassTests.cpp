@@ -1,0 +1,134 @@
+// A pass that cannot judge a whole list in time: what it writes back of it,
+// what the next pass asks again, and in what order a place is asked once it
+// has answered everything.
+
+#include "CleanerFixture.h"
+#include "PlaceQueries.h"
+#include "RecentEntry.h"
+#include "RecentListKeys.h"
+#include "SlowPlaces.h"
+
+#include <doctest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+using testing::CheckList;
+using testing::ListFixture;
+using testing::SlowPlaces;
+
+namespace {
+
+/// The file list now, as UTF-16 texts.
+std::vector<std::wstring> FilesNow(const ListFixture& f) {
+    std::vector<std::wstring> entries;
+    const auto values = f.GetWideList(kRecentFileListKey);
+    for (int i = 1; values; ++i) {
+        const auto found = values->find("File" + std::to_string(i));
+        if (found == values->end()) break;
+        entries.push_back(StoredText(found->second.data));
+    }
+    return entries;
+}
+
+std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries) {
+    std::vector<std::wstring> live;
+    for (const std::wstring& entry : entries) {
+        if (entry.find(L"\\gone") == std::wstring::npos) live.push_back(entry);
+    }
+    return live;
+}
+
+}  // namespace
+
+TEST_CASE("a long list cut short keeps what it could not judge in place; the next pass asks only that") {
+    // A fixed disk that answers at once, then not at all: the first entries
+    // are judged, two of them dead near the top, and the rest has no answer.
+    // Moving the rest up by two would rewrite thousands of entries for two
+    // dead ones, and the next pass would move the rest's survivors again.
+    // More than kMovingAnyway, and few enough to be read well within the
+    // deadline under the checking heap (which makes each read about 0.3 ms).
+    constexpr int kEntries = 4000;
+    constexpr int kJudged = 20;
+    const std::wstring root = L"K:";
+    std::vector<std::wstring> entries;
+    for (int i = 1; i <= kEntries; ++i) {
+        const bool dead = i == 2 || i == 3 || (i > kJudged && i % 10 == 0);
+        entries.push_back(root + (dead ? L"\\gone" : L"\\dir") + std::to_wstring(i));
+    }
+    ListFixture f;
+    testing::Store(f, {entries, {}});
+    // One query for each judged entry and one for the drive's root, asked at the first miss.
+    SlowPlaces slow({{root, 0, DRIVE_FIXED, 0, false, 0, kJudged + 1}});
+    // Far enough for reading the list on a loaded machine; the silent disk holds the pass to it.
+    testing::TimedPass(std::chrono::seconds(3));
+
+    // The judged survivors moved up and the top clean; the two places they
+    // came from still hold them; everything after stands as it was.
+    const std::vector<std::wstring> now = FilesNow(f);
+    REQUIRE_MESSAGE(
+        now.size() == entries.size(),
+        "expected nothing deleted while the rest was not judged, got " << now.size() << " entries");
+    const std::vector<std::wstring> judgedLive = LiveOf({entries.begin(), entries.begin() + kJudged});
+    CHECK(std::vector<std::wstring>(
+              now.begin(), now.begin() + static_cast<std::ptrdiff_t>(judgedLive.size())) == judgedLive);
+    CHECK(std::vector<std::wstring>(now.begin() + judgedLive.size(), now.begin() + kJudged) ==
+          std::vector<std::wstring>(entries.begin() + judgedLive.size(), entries.begin() + kJudged));
+    CHECK_MESSAGE(std::vector<std::wstring>(now.begin() + kJudged, now.end()) ==
+                      std::vector<std::wstring>(entries.begin() + kJudged, entries.end()),
+                  "expected the entries without an answer where they stood");
+
+    // The next pass asks what had no answer, and the root for its dead ones:
+    // not again what was found there, nor the survivors' repeats.
+    slow.ReleaseAll();
+    REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
+    const int before = slow.Queries(root);
+    testing::CleanJudgingEverything();
+    CHECK(slow.Queries(root) - before == kEntries - kJudged + 1);
+    CheckList(f, kRecentFileListKey, LiveOf(entries));
+}
+
+TEST_CASE("a short list cut short moves what it could not judge up, so its dead ones go at once") {
+    // Moving a few entries costs less than asking the dead ones again.
+    const std::wstring root = L"J:";
+    std::vector<std::wstring> entries;
+    for (int i = 1; i <= 40; ++i)
+        entries.push_back(root + (i % 4 == 0 ? L"\\gone" : L"\\dir") + std::to_wstring(i));
+    ListFixture f;
+    testing::Store(f, {entries, {}});
+    constexpr int kJudged = 10;
+    SlowPlaces slow({{root, 0, DRIVE_FIXED, 0, false, 0, kJudged + 1}});
+    testing::TimedPass(std::chrono::milliseconds(500));
+    std::vector<std::wstring> expected = LiveOf({entries.begin(), entries.begin() + kJudged});
+    expected.insert(expected.end(), entries.begin() + kJudged, entries.end());
+    CheckList(f, kRecentFileListKey, expected);
+}
+
+TEST_CASE("a place that answered every path last pass is asked in the list's order, new entries too") {
+    // New entries have never been answered, but the place had got through
+    // all it was asked: asking them first would scatter what a pass cut short
+    // judges over the list, where its dead ones cannot go without moving
+    // everything after them.
+    const std::wstring root = L"H:";
+    std::vector<std::wstring> known, now;
+    for (int i = 1; i <= 10; ++i) {
+        known.push_back(root + L"\\dir" + std::to_wstring(i));
+        now.push_back(known.back());
+        now.push_back(root + L"\\gone" + std::to_wstring(i));
+    }
+    ListFixture f;
+    // The first pass answers all ten; the second four queries: dir1, gone1,
+    // the root (at the first miss), dir2.
+    SlowPlaces slow({{root, 0, DRIVE_FIXED, 0, false, 0, 10 + 4}});
+    testing::Store(f, {known, {}});
+    testing::TimedPass(std::chrono::milliseconds(500));
+    CheckList(f, kRecentFileListKey, known);
+    REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
+    testing::Store(f, {now, {}});
+    testing::TimedPass(std::chrono::milliseconds(500));
+    std::vector<std::wstring> expected = now;
+    expected.erase(expected.begin() + 1);  // gone1, and no other
+    CheckList(f, kRecentFileListKey, expected);
+}
