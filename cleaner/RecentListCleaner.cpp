@@ -49,11 +49,14 @@ public:
     /// absolute paths to `queries`. False when a value is there but cannot be
     /// read: the list's end is then unknown, and any change could strand the
     /// entries after it. False too, with nothing read, when no other
-    /// writer's change could be seen.
-    bool Read(PlaceQueries& queries) {
+    /// writer's change could be seen. False too once `bound` has come: a
+    /// list read to its end only after it could not be written back in time.
+    bool Read(PlaceQueries& queries, const Deadline& bound) {
         if (!_watch.Armed()) return false;
         zvk::ZRegistryValue value;
         const auto readAt = [&](int position) {
+            // Cut short, a read is as good as failed: where the list ends is unknown.
+            if (bound.LeftMs() == 0) return PositionRead{zvk::ZReadResult::Failed, &value};
             return PositionRead{_key.ReadValue(EntryName(position).c_str(), value), &value};
         };
         const auto take = [&](int position, RecentEntry&& entry, const zvk::ZRegistryValue&) {
@@ -169,6 +172,11 @@ void CleanRecentLists(Deadline deadline) {
     for (std::size_t list = 0; list < std::size(kRecentLists); ++list)
         zvk::ZRegistry::OpenSubKey(currentUser.Handle(), kRecentLists[list].key, kListAccess, listKeys[list]);
 
+    // A list so long that writing it back would run past the editor's bound
+    // is finished by the next pass; one whose reading alone runs past it is
+    // left as it is.
+    const Deadline bound = deadline.Later(kCommandBound - kAnswerTime - kAfterWriting);
+
     // Both lists are read before anything is asked, so that one deadline serves both.
     const unsigned long long readingFrom = GetTickCount64();
     PlaceQueries queries;
@@ -179,7 +187,7 @@ void CleanRecentLists(Deadline deadline) {
     }
     std::vector<ListPass*> readable;
     for (ListPass& pass : passes) {
-        if (pass.Read(queries)) readable.push_back(&pass);
+        if (pass.Read(queries, bound)) readable.push_back(&pass);
     }
 
     // Every path is asked off this thread. A write or delete costs about what
@@ -189,9 +197,6 @@ void CleanRecentLists(Deadline deadline) {
     int valuesRead = 0;
     for (const ListPass* pass : readable) valuesRead += pass->EntriesRead();
     const double msPerWrite = static_cast<double>(GetTickCount64() - readingFrom) / std::max(valuesRead, 1);
-    // A list so long that writing it back would run past the editor's bound
-    // is finished by the next pass.
-    const Deadline bound = deadline.Later(kCommandBound - kAnswerTime - kAfterWriting);
     queries.Start(deadline);
     queries.Wait(msPerWrite, bound);
 
