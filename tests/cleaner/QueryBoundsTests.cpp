@@ -72,11 +72,12 @@ unsigned long long UsedAddressSpace() {
     return used;
 }
 
-// The bound from the call: the real deadline and writing back. A pass whose
-// servers all answer at once rewrites 10,000 entries, work the deadline does
-// not cut short, so that one is held against a pass with the same registry
-// work: all dropped without a query (empty texts).
+// The bound from the call: the real deadline and writing back, reading the
+// lists included. What a pass cannot write back by then, the next finishes.
 constexpr unsigned long long kStuckBoundMs = 2200;
+// 10,000 deletes fit in one pass on an idle machine; under load the bound may
+// leave some to the next.
+constexpr int kPassesToEmpty = 3;
 
 unsigned long long WithoutWaiting(const ListFixture& f, const ListsBefore& before, Servers servers) {
     ListsBefore unasked;
@@ -118,12 +119,16 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
         g_many.servers = Servers::NotFound;
         testing::Store(f, before);
         const unsigned long long took = TimedPass();
-        CHECK_MESSAGE(took <= registryWork + kStuckBoundMs,
-                      "expected the pass back within " << kStuckBoundMs << " ms of its registry work ("
-                                                       << registryWork << " ms), got " << took);
+        CHECK_MESSAGE(took <= kStuckBoundMs,
+                      "expected the pass back within " << kStuckBoundMs << " ms of its call, got " << took);
+        int passes = 1;
+        while (!f.ReadableEntries(kRecentFileListKey).empty() && passes < kPassesToEmpty) {
+            TimedPass();
+            ++passes;
+        }
         CheckList(f, kRecentFileListKey, {});
         MESSAGE("10,000 servers answering at once: " << took << " ms (registry work alone " << registryWork
-                                                     << " ms)");
+                                                     << " ms), emptied in " << passes << " passes");
     }
     SUBCASE("none answering") {
         const unsigned long long registryWork = WithoutWaiting(f, before, Servers::Folder);
