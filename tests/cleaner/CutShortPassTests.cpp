@@ -4,7 +4,6 @@
 
 #include "CleanerFixture.h"
 #include "PlaceQueries.h"
-#include "RecentEntry.h"
 #include "RecentListKeys.h"
 #include "SlowPlaces.h"
 
@@ -16,22 +15,11 @@
 #include <vector>
 
 using testing::CheckList;
+using testing::FilesNow;
 using testing::ListFixture;
 using testing::SlowPlaces;
 
 namespace {
-
-/// The file list now, as UTF-16 texts.
-std::vector<std::wstring> FilesNow(const ListFixture& f) {
-    std::vector<std::wstring> entries;
-    const auto values = f.GetWideList(kRecentFileListKey);
-    for (int i = 1; values; ++i) {
-        const auto found = values->find("File" + std::to_string(i));
-        if (found == values->end()) break;
-        entries.push_back(StoredText(found->second.data));
-    }
-    return entries;
-}
 
 std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries) {
     std::vector<std::wstring> live;

@@ -6,7 +6,6 @@
 #include "CleanerFixture.h"
 #include "ImportPatch.h"
 #include "PlaceQueries.h"
-#include "RecentEntry.h"
 #include "RecentListKeys.h"
 #include "SlowPlaces.h"
 
@@ -20,6 +19,7 @@
 #include <vector>
 
 using testing::CheckList;
+using testing::FilesNow;
 using testing::ListFixture;
 using testing::ListsBefore;
 using testing::SlowPlace;
@@ -50,18 +50,6 @@ std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries) {
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(live),
                  [](const std::wstring& entry) { return !IsDead(entry); });
     return live;
-}
-
-/// The file list now, as UTF-16 texts.
-std::vector<std::wstring> FilesNow(const ListFixture& f) {
-    std::vector<std::wstring> entries;
-    const auto values = f.GetWideList(kRecentFileListKey);
-    for (int i = 1; values; ++i) {
-        const auto found = values->find("File" + std::to_string(i));
-        if (found == values->end()) break;
-        entries.push_back(StoredText(found->second.data));
-    }
-    return entries;
 }
 
 int DeadLeft(const ListFixture& f) {

@@ -4,6 +4,7 @@
 #include "PathForms.h"
 #include "PlacesInFlight.h"
 #include "QuerySlots.h"
+#include "RecentEntry.h"
 #include "RecentListCleaner.h"
 #include "RecentListKeys.h"
 
@@ -193,6 +194,17 @@ unsigned long long TimedPass(std::chrono::milliseconds answerTime) {
 
 std::wstring Wide(const std::string& text) {
     return FromCodePage(text, CP_ACP);
+}
+
+std::vector<std::wstring> FilesNow(const ListFixture& f) {
+    std::vector<std::wstring> entries;
+    const auto values = f.GetWideList(kRecentFileListKey);
+    for (int i = 1; values; ++i) {
+        const auto found = values->find("File" + std::to_string(i));
+        if (found == values->end()) break;
+        entries.push_back(StoredText(found->second.data));
+    }
+    return entries;
 }
 
 }  // namespace testing

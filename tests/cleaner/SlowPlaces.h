@@ -85,4 +85,7 @@ unsigned long long TimedPass(std::chrono::milliseconds answerTime = kAnswerTime)
 /// A text of the ANSI code page in UTF-16.
 std::wstring Wide(const std::string& text);
 
+/// The file list now, as UTF-16 texts, File1 up to the first missing one.
+std::vector<std::wstring> FilesNow(const ListFixture& f);
+
 }  // namespace testing

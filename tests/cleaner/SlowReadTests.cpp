@@ -40,7 +40,8 @@ TEST_CASE("a list whose reading alone runs past the bound: back within 2.2 s, bo
     constexpr int kEntries = 1000;
     g_readTakesMs = 5;
     std::vector<zvk::ZRegistryValue> files;
-    for (int i = 0; i < kEntries; ++i) files.push_back(f.Entry(i % 2 ? "a.txt" : "gone" + std::to_string(i) + ".txt"));
+    for (int i = 0; i < kEntries; ++i)
+        files.push_back(f.Entry(i % 2 ? "a.txt" : "gone" + std::to_string(i) + ".txt"));
     const testing::ValueMap fileList = Numbered(files);
     const testing::ValueMap folderList = Numbered({f.Entry("d1"), f.Entry("gonedir")});
     f.SetList(kRecentFileListKey, fileList);
@@ -55,13 +56,16 @@ TEST_CASE("a list whose reading alone runs past the bound: back within 2.2 s, bo
         CleanRecentLists();
         took = NowMs() - calledAt;
     }
-    CHECK_MESSAGE(took <= static_cast<unsigned long long>(kCommandBound.count()),
-                  "expected the command back within " << kCommandBound.count() << " ms of its call, got " << took);
+    CHECK_MESSAGE(
+        took <= static_cast<unsigned long long>(kCommandBound.count()),
+        "expected the command back within " << kCommandBound.count() << " ms of its call, got " << took);
     // Its end unknown, a list is left exactly as it was; so is the one not read at all.
     CHECK_MESSAGE(f.GetList(kRecentFileListKey) == fileList,
-                  "expected the file list untouched, got\n" << testing::Describe(f.GetList(kRecentFileListKey)));
+                  "expected the file list untouched, got\n"
+                      << testing::Describe(f.GetList(kRecentFileListKey)));
     CHECK_MESSAGE(f.GetList(kRecentFolderListKey) == folderList,
-                  "expected the folder list untouched, got\n" << testing::Describe(f.GetList(kRecentFolderListKey)));
+                  "expected the folder list untouched, got\n"
+                      << testing::Describe(f.GetList(kRecentFolderListKey)));
 
     // Read at the registry's usual speed, the same lists are cleaned: the dead and the repeats go.
     testing::CleanJudgingEverything();

@@ -6,6 +6,7 @@
 // Enter before its window closes.
 
 #include "RecentListKeys.h"
+#include "ListOutput.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
 #include "ToolProcess.h"
@@ -27,18 +28,6 @@ constexpr const char* kUsageLine =
 constexpr const char* kHelpLastLine =
     "(<e9>, <U+30E1>); with no console at all, UTF-8 without a byte-order mark.";
 constexpr const char* kPressEnter = "Press Enter to close this window.";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::string FirstLine(const std::string& text) {
     const std::vector<std::string> lines = Lines(text);

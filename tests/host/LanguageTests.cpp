@@ -4,6 +4,7 @@
 // tables whose columns hold with full-width headings, words and paths.
 
 #include "RecentListKeys.h"
+#include "ListOutput.h"
 #include "RecentListsFixture.h"
 #include "TempFolder.h"
 #include "CodePageText.h"
@@ -35,18 +36,6 @@ ToolResult RunWith(const std::wstring& words, const std::vector<std::wstring>& a
     ToolResult result = RunProgramWide(OwnConsoleHost(), arguments, {"\r\n", InputKind::File, words});
     REQUIRE_MESSAGE(result.exitCode != 97, "expected the console seam in place, got its failure");
     return result;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 bool HasNonAscii(const std::string& text) {

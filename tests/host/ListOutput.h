@@ -19,4 +19,7 @@ using ListedLists = std::map<std::string, std::vector<ListedEntry>>;
 /// Reads `list`'s output; fails the test on an entry line it cannot read.
 ListedLists ParseListOutput(const std::string& out);
 
+/// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
 }  // namespace hosttest
