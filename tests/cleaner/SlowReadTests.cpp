@@ -40,6 +40,7 @@ TEST_CASE("a list whose reading alone runs past the bound: back within 2.2 s, bo
     constexpr int kEntries = 1000;
     g_readTakesMs = 5;
     std::vector<zvk::ZRegistryValue> files;
+    files.reserve(kEntries);
     for (int i = 0; i < kEntries; ++i)
         files.push_back(f.Entry(i % 2 ? "a.txt" : "gone" + std::to_string(i) + ".txt"));
     const testing::ValueMap fileList = Numbered(files);
