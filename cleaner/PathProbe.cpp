@@ -98,9 +98,13 @@ void RootProbe::AskDriveRoot() noexcept {
     if (_driveRoot[0] != L'\0' && !_unreachable.load(std::memory_order_relaxed)) DriveRoot();
 }
 
-PathPresence RootProbe::Ask(const std::wstring& form) noexcept {
-    if (_unreachable.load(std::memory_order_relaxed)) return PathPresence::RootUnreachable;
-    if (form.empty()) return PathPresence::CannotTell;
+RootProbe::Answer RootProbe::Ask(const std::wstring& form) noexcept {
+    if (_unreachable.load(std::memory_order_relaxed)) return {PathPresence::RootUnreachable, false};
+    if (form.empty()) return {PathPresence::CannotTell, false};
+    return {AskPlatform(form), true};
+}
+
+PathPresence RootProbe::AskPlatform(const std::wstring& form) noexcept {
     // One attribute query of the exact path: no directory search, so a name
     // holding '?' or '*' can never match some other file.
     const DWORD attributes = GetFileAttributesW(form.c_str());

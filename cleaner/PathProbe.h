@@ -53,8 +53,15 @@ public:
     RootProbe(const RootProbe&) = delete;
     RootProbe& operator=(const RootProbe&) = delete;
 
+    /// One path's answer, and whether the platform was asked for it: not for
+    /// a root already out of reach, nor for an empty form. Only the asked ones
+    /// say how long the place takes to answer.
+    struct Answer {
+        PathPresence presence;
+        bool asked;
+    };
     /// What the platform says of a path given as its QueryForm (empty: CannotTell).
-    PathPresence Ask(const std::wstring& form) noexcept;
+    Answer Ask(const std::wstring& form) noexcept;
     /// On a drive, asks its root now, before any path is found missing: on a
     /// slow drive asked several paths at a time, so that each miss does not
     /// wait for a second slow query. Nothing elsewhere.
@@ -65,6 +72,7 @@ private:
     /// Whether the drive's root folder is there, asked by the first thread to need it.
     Known DriveRoot() noexcept;
     PathPresence Unreachable() noexcept;
+    PathPresence AskPlatform(const std::wstring& form) noexcept;
 
     bool _hasRoot;
     wchar_t _driveRoot[4];  ///< "X:\" on a drive; empty otherwise

@@ -63,12 +63,12 @@ struct PlaceLine {
     std::atomic<PlaceKind> kind;
     std::vector<Query*> order;         ///< as asked; fixed before asking starts
     std::atomic<std::size_t> next{0};  ///< the next of `order` to take
-    /// Its answers' mean time in milliseconds, this pass's or remembered;
-    /// kNotAnswered. A mean, so that one answer held up by the machine does
+    /// The mean time in milliseconds of its answers from the platform, this
+    /// pass's or remembered; kNotAnswered. A mean, so that one answer held up by the machine does
     /// not make a healthy disk look slow.
     std::atomic<unsigned> answerMs{kNotAnswered};
-    std::atomic<unsigned long long> answeredMs{0};  ///< this pass's answers, summed
-    std::atomic<unsigned> answerCount{0};           ///< this pass's answers
+    std::atomic<unsigned long long> answeredMs{0};  ///< this pass's, summed
+    std::atomic<unsigned> answerCount{0};           ///< this pass's
     std::atomic<bool> helpSent{false};
     /// The last pass that answered every path it asked of the place; 0 for none.
     unsigned caughtUp = 0;
@@ -166,8 +166,12 @@ void AskLine(PlaceLine& line) noexcept {
         if (index >= line.order.size()) break;
         Query& query = *line.order[index];
         const unsigned long long askedAt = GetTickCount64();
-        query.answer.store((local ? query.ownListRoot : query.sharedRoot)->Ask(query.form),
-                           std::memory_order_release);
+        const RootProbe::Answer answer = (local ? query.ownListRoot : query.sharedRoot)->Ask(query.form);
+        query.answer.store(answer.presence, std::memory_order_release);
+        // An answer given without asking (a root already out of reach) says
+        // nothing of how long the place takes: it would make a slow place
+        // look fast, and let a query start that cannot come back in time.
+        if (!answer.asked) continue;
         const auto took =
             static_cast<unsigned>(std::min<unsigned long long>(GetTickCount64() - askedAt, INT_MAX));
         const unsigned long long sum = line.answeredMs.fetch_add(took, std::memory_order_relaxed) + took;

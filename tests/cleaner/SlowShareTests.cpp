@@ -167,6 +167,40 @@ TEST_CASE("a share at 1.5 s a query: no query sent that cannot come back in time
                                         << late << " answered too late");
 }
 
+TEST_CASE("a share out of reach is as slow as its one real query, not the answers given without asking") {
+    // The share takes 500 ms to say it cannot be reached; its other 39 paths
+    // are answered at once without asking. Remembered as 500 ms, it is not
+    // asked in a pass that reaches it with less than that left; counting the
+    // instant answers would make it look like 12 ms and start a query that
+    // holds a slot past the deadline.
+    constexpr DWORD kOutOfReachMs = 500;
+    constexpr DWORD kBusyMs = 700;  // keeps every slot until 300 ms of the 1 s deadline are left
+    ListFixture f;
+    const std::wstring share = L"\\\\out\\share";
+    std::vector<std::wstring> shareEntries;
+    for (int i = 1; i <= kEntries; ++i) shareEntries.push_back(share + L"\\dir" + std::to_wstring(i));
+    std::vector<testing::SlowPlace> places{{share, kOutOfReachMs, DRIVE_REMOTE, ERROR_BAD_NETPATH}};
+    std::vector<std::wstring> entries;
+    for (int i = 1; i <= kElsewhereThreads; ++i) {
+        places.push_back({L"\\\\crowd" + std::to_wstring(i) + L"\\share", kBusyMs});
+        entries.push_back(places.back().root + L"\\dir");
+    }
+    SlowPlaces slow(places);
+    testing::Store(f, {shareEntries, {}});
+    // Time enough for the other 39 to be answered after the first.
+    testing::TimedPass(kAnswerTime);
+    REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
+    REQUIRE_MESSAGE(slow.Queries(share) == 1, "expected the share asked once, got " << slow.Queries(share));
+
+    // Asked least recently, the busy servers go first and the share comes last.
+    entries.insert(entries.end(), shareEntries.begin(), shareEntries.end());
+    testing::Store(f, {entries, {}});
+    testing::TimedPass(kDeadline);
+    CHECK_MESSAGE(slow.Queries(share) == 1, "expected the share not asked with too little time left, got "
+                                                << slow.Queries(share) - 1 << " queries more");
+    CheckList(f, kRecentFileListKey, entries);
+}
+
 TEST_CASE("200 servers at 1.5 s a query, passes 1 s apart: every pass gets answers on its slots") {
     constexpr DWORD kQueryMs = 1500 / kScale;
     constexpr int kServers = 200;
