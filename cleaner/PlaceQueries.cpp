@@ -140,13 +140,17 @@ DWORD WINAPI AskRootsThenHelping(void* parameter);
 /// its queries left and the slots allow, once a pass. On a drive the first of
 /// them asks the drive's root first.
 void SendHelp(PlaceLine& line) noexcept {
+    // Once the command has its answers, a helper could only take a slot.
+    if (line.shared->closed.load(std::memory_order_acquire)) return;
     if (line.helpSent.exchange(true, std::memory_order_relaxed)) return;
     const std::size_t taken = line.next.load(std::memory_order_relaxed);
     const std::size_t left = line.order.size() > taken ? line.order.size() - taken : 0;
     const std::size_t helpers = std::min<std::size_t>(kAskersPerPlace - 1, left);
     for (std::size_t i = 0; i < helpers; ++i) {
         const auto routine = i == 0 && line.driveLetter ? &AskRootsThenHelping : &AskHelping;
-        if (!StartQueryThread(*line.shared, PoolOf(line), kSlotsKeptFree, routine, &line)) return;
+        if (line.shared->closed.load(std::memory_order_acquire) ||
+            !StartQueryThread(*line.shared, PoolOf(line), kSlotsKeptFree, routine, &line))
+            return;
     }
 }
 
@@ -200,18 +204,25 @@ void AskRoots(PlaceLine& line) noexcept {
     }
 }
 
-/// Asks one place whose kind is known, under its claim. A place that was
-/// slow in the last pass gets its helpers at once, since waiting for its first
-/// answer would leave them no time; any other waits for its first answer, so
-/// that a place now out of reach costs one query, not one per asker.
-void AskPlace(PlaceLine& line) noexcept {
-    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
-    if (!inFlight.Join(line.link)) return;
+/// Asks one place whose kind is known, with its claim joined already. A
+/// place that was slow in the last pass gets its helpers at once, since
+/// waiting for its first answer would leave them no time; any other waits for
+/// its first answer, so that a place now out of reach costs one query, not
+/// one per asker.
+void AskClaimedPlace(PlaceLine& line) noexcept {
     const unsigned known = line.answerMs.load(std::memory_order_relaxed);
     if (known != kNotAnswered && known >= kSlowQueryMs && WorthHelp(line, known) &&
         line.shared->deadline.Allows(known))
         SendHelp(line);
     AskLine(line);
+}
+
+/// The same, joining the place's claim first: not at all while an earlier
+/// pass still asks it.
+void AskPlace(PlaceLine& line) noexcept {
+    PlacesInFlight& inFlight = PlacesInFlight::OfModule();
+    if (!inFlight.Join(line.link)) return;
+    AskClaimedPlace(line);
     inFlight.Leave(line.link);
 }
 
@@ -255,20 +266,23 @@ DWORD WINAPI AskElsewhere(void* parameter) {
     EndQueryThread(shared, SlotPool::Elsewhere);
 }
 
-/// A drive letter that is no local disk, handed over by AskDrives, then the
-/// places left elsewhere.
+/// A drive letter that is no local disk, handed over by AskDrives with a
+/// count of its claim joined for this thread, then the places left elsewhere.
 DWORD WINAPI AskHandedOver(void* parameter) {
     PlaceLine& line = *static_cast<PlaceLine*>(parameter);
     SharedAnswers& shared = *line.shared;
-    AskPlace(line);
+    AskClaimedPlace(line);
+    PlacesInFlight::OfModule().Leave(line.link);
     AskPlacesLeft(shared);
     EndQueryThread(shared, SlotPool::Elsewhere);
 }
 
 /// Takes the drive letters one after another: asks each one's type under its
 /// claim, then asks a local disk itself and hands any other drive over to a
-/// thread of the other share (which joins the claim before this one leaves
-/// it), or, with none to be had, leaves it unasked.
+/// thread of the other share, or, with none to be had, leaves it unasked. The
+/// claim is joined for that thread before it starts, so the place is never
+/// out of the memory of places in flight between the two: another command
+/// meanwhile would ask it a second time.
 DWORD WINAPI AskDrives(void* parameter) {
     SharedAnswers& shared = *static_cast<SharedAnswers*>(parameter);
     PlacesInFlight& inFlight = PlacesInFlight::OfModule();
@@ -282,7 +296,10 @@ DWORD WINAPI AskDrives(void* parameter) {
             AskPlace(line);
         } else {
             line.kind.store(PlaceKind::Elsewhere, std::memory_order_release);
-            StartQueryThread(shared, SlotPool::Elsewhere, 0, &AskHandedOver, &line);
+            // Joined already by this thread, so this count cannot be refused.
+            inFlight.Join(line.link);
+            if (!StartQueryThread(shared, SlotPool::Elsewhere, 0, &AskHandedOver, &line))
+                inFlight.Leave(line.link);
         }
         inFlight.Leave(line.link);
     }
@@ -428,10 +445,6 @@ void PlaceQueries::Start(Deadline deadline) {
         _waiting = true;
     }
     shared.StartedAll();
-}
-
-void PlaceQueries::Wait() {
-    WaitUntil(_deadline ? _deadline->Tick() : 0);
 }
 
 void PlaceQueries::Wait(std::chrono::milliseconds answerTime) {

@@ -97,19 +97,19 @@ public:
     void Start(Deadline deadline);
     /// The same, until kAnswerTime from now.
     void Start();
-    /// Waits until every place has answered or the deadline has come.
-    void Wait();
-    /// The same, but stops waiting once what the answers so far would leave
-    /// to write back, at `msPerWrite` a write or delete, would run past
-    /// `writesBy`: what a dead entry makes the list rewrite is every entry of
-    /// it after that one. Stops too once one list has been judged whole and
-    /// another is begun that the write-back would leave as it stands (a dead
-    /// entry above more entries without an answer than dead ones, and more
-    /// than kMovingAnyway to move), when at the pace of the answers so
-    /// far the rest of it could not be judged and written back in time: what
-    /// more it judged now would be asked again by the next pass.
+    /// Waits until every place has answered or the deadline has come, but
+    /// stops once what the answers so far would leave to write back, at
+    /// `msPerWrite` a write or delete, would run past `writesBy`: what a dead
+    /// entry makes the list rewrite is every entry of it after that one. Stops
+    /// too once one list has been judged whole and another is begun that the
+    /// write-back would leave as it stands (a dead entry above more entries
+    /// without an answer than dead ones, and more than kMovingAnyway to move),
+    /// when at the pace of the answers so far the rest of it could not be
+    /// judged and written back in time: what more it judged now would be asked
+    /// again by the next pass.
     void Wait(double msPerWrite, const Deadline& writesBy);
-    /// The same, waiting no longer than `answerTime` after Start either.
+    /// Waits until every place has answered, the deadline has come or
+    /// `answerTime` has passed since Start, for a caller that writes nothing.
     void Wait(std::chrono::milliseconds answerTime);
     /// A path's answer as it stood when the wait ended: NoAnswer when it had
     /// not come, or when its place was still being asked by an earlier pass.

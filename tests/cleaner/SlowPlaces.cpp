@@ -150,6 +150,14 @@ int SlowPlaces::DriveTypesAskedOn(DWORD threadId) const {
     return count;
 }
 
+int SlowPlaces::DriveTypesAsked() const {
+    AcquireSRWLockShared(&_state->lock);
+    int count = 0;
+    for (const auto& [thread, calls] : _state->driveTypeThreads) count += calls;
+    ReleaseSRWLockShared(&_state->lock);
+    return count;
+}
+
 bool SlowPlaces::WaitUntilNoneInFlight(DWORD timeout) {
     const unsigned long long until = NowMs() + timeout;
     while (PlacesInFlight::OfModule().Count() != 0 || QuerySlots::OfModule().Taken() != 0) {

@@ -57,6 +57,8 @@ public:
     int AnsweredBy(const std::wstring& root, unsigned long long tick) const;
     /// How many GetDriveTypeW calls for the slow places came on thread `threadId`.
     int DriveTypesAskedOn(DWORD threadId) const;
+    /// How many came on any thread.
+    int DriveTypesAsked() const;
     /// Waits until the cleaner has no place in flight and no query thread
     /// left (past its last query); false after `timeout` ms.
     static bool WaitUntilNoneInFlight(DWORD timeout);
