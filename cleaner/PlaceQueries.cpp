@@ -44,6 +44,9 @@ struct Query {
     std::atomic<PathPresence> answer{PathPresence::NoAnswer};
     /// Not asked: the last pass found it there, and did not get through its place.
     bool carried = false;
+    /// Not to be asked in this pass: every list it is of was held back (PlaceQueries::HoldBack).
+    std::atomic<bool> heldBack{false};
+    unsigned lists = 0;  ///< the lists it is of, a bit each
     PlaceLine* line = nullptr;
 };
 
@@ -169,6 +172,7 @@ void AskLine(PlaceLine& line) noexcept {
         const std::size_t index = line.next.fetch_add(1, std::memory_order_relaxed);
         if (index >= line.order.size()) break;
         Query& query = *line.order[index];
+        if (query.heldBack.load(std::memory_order_acquire)) continue;
         const unsigned long long askedAt = GetTickCount64();
         const RootProbe::Answer answer = (local ? query.ownListRoot : query.sharedRoot)->Ask(query.form);
         query.answer.store(answer.presence, std::memory_order_release);
@@ -344,6 +348,15 @@ bool PlaceQueries::HashedName::operator==(const HashedName& other) const {
     return hash == other.hash && SameTextIgnoringCase(text, other.text);
 }
 
+namespace {
+
+/// A list's bit in Query::lists; the lists past the 32nd share the last.
+unsigned ListBit(std::size_t list) noexcept {
+    return 1U << std::min<std::size_t>(list, 31);
+}
+
+}  // namespace
+
 PlaceQueries::PlaceQueries() : _answers(new SharedAnswers) {}
 
 PlaceQueries::~PlaceQueries() {
@@ -379,9 +392,13 @@ std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
     const wchar_t letter = DriveLetterOf(path);
     if (letter && _ticketOfDrivePath.size() <= list) _ticketOfDrivePath.resize(list + 1);
     auto& ticketOf = letter ? _ticketOfDrivePath[list] : _ticketOfPath;
-    if (_ticketsOfList.size() <= list) _ticketsOfList.resize(list + 1);
+    if (_ticketsOfList.size() <= list) {
+        _ticketsOfList.resize(list + 1);
+        _heldBack.resize(list + 1, false);
+    }
     if (const auto known = ticketOf.find(path); known != ticketOf.end()) {
         _ticketsOfList[list].push_back(known->second);
+        _tickets[known->second]->lists |= ListBit(list);
         return known->second;
     }
 
@@ -401,6 +418,7 @@ std::size_t PlaceQueries::Add(const std::wstring& path, std::size_t list) {
     // What the last pass found there, on a place it did not get through, is
     // not asked again until the pass after this one: this one asks the rest.
     query.line = &line;
+    query.lists = ListBit(list);
     if (const std::optional<PathPresence> found = history.FoundThere(hash)) {
         query.answer.store(*found, std::memory_order_relaxed);
         query.carried = true;
@@ -497,6 +515,83 @@ PlaceQueries::Pending PlaceQueries::WritesPending(double msPerWrite, unsigned lo
     return pending;
 }
 
+void PlaceQueries::HoldBack(double msPerWrite, unsigned long long now, unsigned long long writesBy) {
+    // The pace is judged on enough answers, over long enough for the tick's
+    // granularity (15.6 ms on Windows) to be small beside it.
+    constexpr std::size_t kPaceAnswers = 500;
+    constexpr unsigned long long kPaceMs = 100;
+    if (now < _startedAt + kPaceMs) return;
+    constexpr std::size_t kNoDead = ~std::size_t{0};
+    struct ListState {
+        std::size_t unjudged = 0;
+        std::size_t firstDead = kNoDead;
+        bool begun = false;    ///< some answer of it was asked in this pass
+        bool waiting = false;  ///< each place it is on has answered in this pass
+    };
+    std::vector<ListState> lists(_ticketsOfList.size());
+    std::size_t answered = 0;
+    bool anyDead = false;
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        ListState& state = lists[list];
+        state.waiting = true;
+        const std::vector<std::size_t>& tickets = _ticketsOfList[list];
+        for (std::size_t at = 0; at < tickets.size(); ++at) {
+            const Query& query = *_tickets[tickets[at]];
+            const PathPresence presence = query.answer.load(std::memory_order_relaxed);
+            if (presence == PathPresence::NoAnswer) {
+                ++state.unjudged;
+                state.waiting = state.waiting && query.line->answerCount.load(std::memory_order_relaxed) > 0;
+                continue;
+            }
+            if (presence == PathPresence::Missing && state.firstDead == kNoDead) state.firstDead = at;
+            if (!query.carried) {
+                ++answered;
+                state.begun = true;
+            }
+        }
+        anyDead = anyDead || state.firstDead != kNoDead;
+    }
+    if (answered < kPaceAnswers) return;
+    const double msPerAnswer = static_cast<double>(now - _startedAt) / static_cast<double>(answered);
+
+    // What is begun will be asked to its end; then the lists not begun, each
+    // in its turn, as their places take them in the lists' order.
+    std::size_t toAsk = 0, toWrite = 0;
+    bool newlyHeld = false;
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        if (!lists[list].begun) continue;
+        toAsk += lists[list].unjudged;
+        if (lists[list].firstDead != kNoDead) toWrite += _ticketsOfList[list].size() - lists[list].firstDead;
+    }
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        const ListState& state = lists[list];
+        if (state.begun || _heldBack[list] || state.unjudged == 0) continue;
+        // Judged by now, the others' share of dead ones says it has some: then
+        // its write-back may rewrite it whole.
+        const std::size_t writes = anyDead ? _ticketsOfList[list].size() : 0;
+        const double finishing = msPerAnswer * static_cast<double>(toAsk + state.unjudged) +
+                                 msPerWrite * static_cast<double>(toWrite + writes);
+        // Only a long list waiting behind the others on places that answer:
+        // cut short, it would be left as it stands. A short one is worth its
+        // part, and a place that has not answered yet says nothing of its pace.
+        if (_ticketsOfList[list].size() > kMovingAnyway && state.waiting &&
+            static_cast<double>(now) + finishing >= static_cast<double>(writesBy)) {
+            _heldBack[list] = true;
+            newlyHeld = true;
+            continue;
+        }
+        toAsk += state.unjudged;
+        toWrite += writes;
+    }
+    if (!newlyHeld) return;
+
+    unsigned held = 0;
+    for (std::size_t list = 0; list < lists.size(); ++list) held |= _heldBack[list] ? ListBit(list) : 0;
+    for (Query* query : _tickets) {
+        if ((query->lists & ~held) == 0) query->heldBack.store(true, std::memory_order_release);
+    }
+}
+
 void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite, unsigned long long writesBy) {
     SharedAnswers& shared = *_answers;
     // Looks at what writing back would cost every so often; without a cost,
@@ -505,6 +600,7 @@ void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite, unsigne
     for (unsigned long long now = GetTickCount64(); _waiting && now < tick; now = GetTickCount64()) {
         unsigned long long until = tick;
         if (msPerWrite > 0) {
+            HoldBack(msPerWrite, now, writesBy);
             const Pending pending = WritesPending(msPerWrite, now, writesBy);
             const auto writing =
                 static_cast<unsigned long long>(msPerWrite * static_cast<double>(pending.writes));

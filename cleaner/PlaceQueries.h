@@ -144,11 +144,19 @@ private:
         bool notWorthWaiting = false;  ///< see Wait(msPerWrite, writesBy)
     };
     Pending WritesPending(double msPerWrite, unsigned long long now, unsigned long long writesBy) const;
+    /// Holds back, unasked for the rest of the pass, each long list not begun
+    /// yet that waits on places answering now behind the other lists, when at
+    /// the pace of the answers so far it could not be judged and written back
+    /// in time after them: judged in part, it would be left as it stands
+    /// (RecentListCleaner), and every answer of it asked again by the next
+    /// pass, which asks it first.
+    void HoldBack(double msPerWrite, unsigned long long now, unsigned long long writesBy);
 
     place_queries::SharedAnswers* _answers;  ///< one reference of its count is this object's
     std::optional<Deadline> _deadline;       ///< fixed by Start
     std::vector<place_queries::Query*> _tickets;
     std::vector<std::vector<std::size_t>> _ticketsOfList;         ///< each list's tickets, in its order
+    std::vector<bool> _heldBack;                                  ///< per list, see HoldBack
     std::unordered_map<std::wstring, std::size_t> _ticketOfPath;  ///< not on a drive letter
     std::vector<std::unordered_map<std::wstring, std::size_t>> _ticketOfDrivePath;  ///< per list
     std::unordered_map<HashedName, place_queries::PlaceLine*, NameHash> _lineOfPlace;
