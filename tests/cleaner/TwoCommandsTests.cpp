@@ -4,7 +4,6 @@
 
 #include "AnswerHistory.h"
 #include "CleanerFixture.h"
-#include "RecentEntry.h"
 #include "RecentListCleaner.h"
 #include "RecentListKeys.h"
 #include "SlowPlaces.h"
@@ -20,6 +19,7 @@
 #include <vector>
 
 using testing::CheckList;
+using testing::EntriesNow;
 using testing::ListFixture;
 using testing::ListsBefore;
 using testing::SlowPlaces;
@@ -28,17 +28,6 @@ namespace {
 
 bool IsDead(const std::wstring& entry) {
     return entry.find(L"gone") != std::wstring::npos;
-}
-
-std::vector<std::wstring> EntriesNow(const ListFixture& f, const char* key) {
-    std::vector<std::wstring> entries;
-    const auto values = f.GetWideList(key);
-    for (int i = 1; values; ++i) {
-        const auto found = values->find("File" + std::to_string(i));
-        if (found == values->end()) break;
-        entries.push_back(StoredText(found->second.data));
-    }
-    return entries;
 }
 
 std::vector<std::wstring> Live(std::vector<std::wstring> entries) {
