@@ -181,7 +181,8 @@ void Store(const ListFixture& f, const ListsBefore& lists) {
 
 void CheckList(const ListFixture& f, const char* key, const std::vector<std::wstring>& expected) {
     const auto actual = f.GetWideList(key);
-    CHECK_MESSAGE(actual == Numbered(Values(expected)), key << ": expected\n"
+    CHECK_MESSAGE(actual == Numbered(Values(expected)), std::string(key)
+                                                            << ": expected\n"
                                                             << Describe(Numbered(Values(expected))) << "got\n"
                                                             << Describe(actual));
 }

@@ -71,7 +71,8 @@ TEST_CASE("two commands at once on two threads: both return, only dead entries g
         for (const char* key : {kRecentFileListKey, kRecentFolderListKey}) {
             const std::vector<std::wstring> now = EntriesNow(f, key);
             const auto& was = key == kRecentFileListKey ? before.files : before.folders;
-            CHECK_MESSAGE(Live(now) == Live(was), key << ": expected every live entry kept in order");
+            CHECK_MESSAGE(Live(now) == Live(was), std::string(key)
+                                                      << ": expected every live entry kept in order");
         }
     }
     // Alone, a pass judges what is left.
