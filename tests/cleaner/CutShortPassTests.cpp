@@ -120,3 +120,40 @@ TEST_CASE("a place that answered every path last pass is asked in the list's ord
     expected.erase(expected.begin() + 1);  // gone1, and no other
     CheckList(f, kRecentFileListKey, expected);
 }
+
+TEST_CASE(
+    "a file found there by a pass cut short keeps its file entry unasked, its folder entry until asked") {
+    // The same path in both lists: on a drive letter each list asks it
+    // apart, but what one pass found there is carried over to both by the
+    // next. A file keeps a file entry; in the folder list only a query of
+    // its own may drop it.
+    const std::wstring root = L"M:";
+    const std::wstring file = root + L"\\file1.txt", fileDir = root + L"\\dir2", folderDir = root + L"\\dir3";
+    ListFixture f;
+    testing::Store(f, {{file, fileDir}, {file, folderDir}});
+    // One answer, the file list's file1.txt (a file), then silence: no other entry judged.
+    SlowPlaces slow({{root, 0, DRIVE_FIXED, 0, false, 0, 1}});
+    testing::TimedPass(std::chrono::milliseconds(500));
+    const int answered = slow.AnsweredBy(root, testing::NowMs());
+    REQUIRE_MESSAGE(answered == 1, "expected file1.txt's answer alone, got " << answered << " answers");
+    CheckList(f, kRecentFileListKey, {file, fileDir});
+    CheckList(f, kRecentFolderListKey, {file, folderDir});
+    slow.ReleaseAll();
+    REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
+
+    // The next pass asks only what had no answer: file1.txt stays in both lists, asked in neither.
+    int before = slow.Queries(root);
+    testing::CleanJudgingEverything();
+    CHECK_MESSAGE(slow.Queries(root) - before == 2,
+                  "expected only dir2 and dir3 asked, got " << slow.Queries(root) - before << " queries");
+    CheckList(f, kRecentFileListKey, {file, fileDir});
+    CheckList(f, kRecentFolderListKey, {file, folderDir});
+
+    // The one after asks it in both, and its own answer drops it from the folder list.
+    before = slow.Queries(root);
+    testing::CleanJudgingEverything();
+    CHECK_MESSAGE(slow.Queries(root) - before == 4,
+                  "expected every entry asked, got " << slow.Queries(root) - before << " queries");
+    CheckList(f, kRecentFileListKey, {file, fileDir});
+    CheckList(f, kRecentFolderListKey, {folderDir});
+}
