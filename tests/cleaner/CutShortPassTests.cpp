@@ -1,6 +1,6 @@
 // A pass that cannot judge a whole list in time: what it writes back of it,
 // what the next pass asks again, and in what order a place is asked once it
-// has answered everything.
+// has answered everything; when the command stops waiting for the rest.
 
 #include "CleanerFixture.h"
 #include "PlaceQueries.h"
@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,4 +157,42 @@ TEST_CASE(
                   "expected every entry asked, got " << slow.Queries(root) - before << " queries");
     CheckList(f, kRecentFileListKey, {file, fileDir});
     CheckList(f, kRecentFolderListKey, {folderDir});
+}
+
+TEST_CASE("a long second list that cannot be judged in time: back well before 2.2 s, the first cleaned") {
+    // The file list is judged at once; the folder list's disk answers one
+    // path in 20 ms, so a pass gets through a hundred of its 1,100 entries,
+    // and its dead one near the top leaves the rest where it stands: more
+    // than kMovingAnyway to move for one dead entry. What more it judged
+    // the next pass would ask again, so the command waits no further.
+    constexpr int kEntries = 1100;
+    const std::wstring root = L"L:";
+    std::vector<std::wstring> folders;
+    for (int i = 1; i <= kEntries; ++i)
+        folders.push_back(root + (i == 2 ? L"\\gone" : L"\\dir") + std::to_wstring(i));
+    ListFixture f;
+    const std::wstring a = testing::Wide(f.At("a.txt")), b = testing::Wide(f.At("b.txt"));
+    testing::Store(f, {{a, testing::Wide(f.At("gone1.txt")), b}, folders});
+    SlowPlaces slow({{root, 20, DRIVE_FIXED}});
+    const unsigned long long took = testing::TimedPass();
+
+    // Waiting on would last until the deadline, 2 s from the call; giving
+    // up costs reading the lists and a few answers.
+    constexpr auto kWellBefore = static_cast<unsigned long long>(kAnswerTime.count()) / 2;
+    CHECK_MESSAGE(took < kWellBefore,
+                  "expected the command back within " << kWellBefore << " ms, got " << took);
+    CheckList(f, kRecentFileListKey, {a, b});
+    // The judged top moved up over the dead entry, everything after it as it stood.
+    const std::vector<std::wstring> now = testing::EntriesNow(f, kRecentFolderListKey);
+    bool shaped = false;
+    for (std::ptrdiff_t judged = 0; judged <= kEntries && !shaped; ++judged) {
+        std::vector<std::wstring> expected = LiveOf({folders.begin(), folders.begin() + judged});
+        const auto movedUp = static_cast<std::ptrdiff_t>(expected.size());
+        expected.insert(expected.end(), folders.begin() + movedUp, folders.end());
+        shaped = now == expected;
+    }
+    const auto differs = std::mismatch(now.begin(), now.end(), folders.begin(), folders.end());
+    CHECK_MESSAGE(shaped, "expected the folder list's judged top moved up and the rest where it stood, got "
+                              << now.size() << " entries, differing from File"
+                              << differs.first - now.begin() + 1 << " on");
 }
