@@ -3,7 +3,9 @@
 // has answered everything; when the command stops waiting for the rest.
 
 #include "CleanerFixture.h"
+#include "ImportPatch.h"
 #include "PlaceQueries.h"
+#include "RecentListCleaner.h"
 #include "RecentListKeys.h"
 #include "SlowPlaces.h"
 
@@ -29,6 +31,58 @@ std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries) {
     }
     return live;
 }
+
+// A profile on a slow disk: every read of a value waits for it, a write or
+// delete a third as long (it lands in memory first). The command takes a write
+// to cost what a read did; costing less, a write-back the wait left room
+// for ends before the bound. Windows rounds a Sleep up to its clock tick,
+// which would make both one tick; Wine keeps to the millisecond.
+constexpr DWORD kReadMs = 6;
+constexpr DWORD kWriteMs = 2;
+
+struct RealRegistry {
+    decltype(&RegQueryValueExW) query = nullptr;
+    decltype(&RegSetValueExW) set = nullptr;
+    decltype(&RegDeleteValueW) remove = nullptr;
+};
+RealRegistry g_realRegistry;
+
+LSTATUS WINAPI SlowQueryValue(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                              LPDWORD count) {
+    Sleep(kReadMs);
+    return g_realRegistry.query(key, name, reserved, type, data, count);
+}
+
+LSTATUS WINAPI SlowSetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                            DWORD size) {
+    Sleep(kWriteMs);
+    return g_realRegistry.set(key, name, reserved, type, data, size);
+}
+
+LSTATUS WINAPI SlowDeleteValue(HKEY key, LPCWSTR name) {
+    Sleep(kWriteMs);
+    return g_realRegistry.remove(key, name);
+}
+
+/// The slow profile for the test program's registry calls, the cleaner's
+/// among them, while it lives.
+class SlowRegistry {
+public:
+    SlowRegistry() {
+        g_realRegistry = {reinterpret_cast<decltype(&RegQueryValueExW)>(_query.Original()),
+                          reinterpret_cast<decltype(&RegSetValueExW)>(_set.Original()),
+                          reinterpret_cast<decltype(&RegDeleteValueW)>(_remove.Original())};
+    }
+
+private:
+    static HMODULE Self() { return GetModuleHandleA(nullptr); }
+    testing::ScopedImportPatch _query{Self(), "ADVAPI32.dll", "RegQueryValueExW",
+                                      reinterpret_cast<void*>(&SlowQueryValue)};
+    testing::ScopedImportPatch _set{Self(), "ADVAPI32.dll", "RegSetValueExW",
+                                    reinterpret_cast<void*>(&SlowSetValue)};
+    testing::ScopedImportPatch _remove{Self(), "ADVAPI32.dll", "RegDeleteValueW",
+                                       reinterpret_cast<void*>(&SlowDeleteValue)};
+};
 
 }  // namespace
 
@@ -195,4 +249,36 @@ TEST_CASE("a long second list that cannot be judged in time: back well before 2.
     CHECK_MESSAGE(shaped, "expected the folder list's judged top moved up and the rest where it stood, got "
                               << now.size() << " entries, differing from File"
                               << differs.first - now.begin() + 1 << " on");
+}
+
+TEST_CASE("a long rewrite stops the wait while it still fits: written back whole, back within 2.2 s") {
+    // A dead entry on the top of 120, judged at once: every entry after it
+    // moves up, some 0.7 s of writes at what reading took. The rest's share
+    // answers only after the pass, and waiting for it until the deadline
+    // would leave the write-back 150 ms: the wait stops when the rewrite
+    // just fits before the bound.
+    constexpr int kEntries = 120;
+    ListFixture f;
+    std::vector<std::wstring> entries = {testing::Wide(f.At("gone0"))};
+    for (int i = 1; i < kEntries; ++i)
+        entries.push_back(std::wstring(L"\\\\late\\share\\") + (i % 10 ? L"dir" : L"gone") +
+                          std::to_wstring(i));
+    testing::Store(f, {entries, {}});
+    SlowPlaces slow({{L"\\\\late\\share", INFINITE}});
+    unsigned long long took = 0;
+    {
+        const SlowRegistry registry;
+        took = testing::TimedPass();
+    }
+    CHECK_MESSAGE(took <= static_cast<unsigned long long>(kCommandBound.count()),
+                  "expected the command back within " << kCommandBound.count() << " ms, got " << took);
+    // Written back to its end: the dead entry gone, the rest, unjudged, all
+    // moved up (no more than kMovingAnyway), the tail deleted.
+    CheckList(f, kRecentFileListKey, {entries.begin() + 1, entries.end()});
+
+    // Once the share answers, the next pass drops its dead entries.
+    slow.ReleaseAll();
+    REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
+    testing::CleanJudgingEverything();
+    CheckList(f, kRecentFileListKey, LiveOf(entries));
 }
