@@ -41,9 +41,9 @@ std::string AbsentDrive() {
 
 void CheckList(const char* what, const std::optional<ValueMap>& expected,
                const std::optional<ValueMap>& actual) {
-    CHECK_MESSAGE(actual == expected, what << ": expected\n"
-                                           << Describe(expected) << "got\n"
-                                           << Describe(actual));
+    CHECK_MESSAGE(actual == expected, std::string(what) << ": expected\n"
+                                                        << Describe(expected) << "got\n"
+                                                        << Describe(actual));
 }
 
 }  // namespace

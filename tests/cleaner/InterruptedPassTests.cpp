@@ -157,8 +157,9 @@ TEST_CASE("a pass stopped anywhere leaves every survivor in the list") {
             for (const char* list : {kRecentFileListKey, kRecentFolderListKey}) {
                 const std::size_t values = f.GetList(list)->size();
                 const std::size_t readable = f.ReadableEntries(list).size();
-                CHECK_MESSAGE(readable == values, list << ": expected every value reachable from File1, got "
-                                                       << testing::Describe(f.GetList(list)));
+                CHECK_MESSAGE(readable == values, std::string(list)
+                                                      << ": expected every value reachable from File1, got "
+                                                      << testing::Describe(f.GetList(list)));
             }
             checkSurvivorsKept();
 

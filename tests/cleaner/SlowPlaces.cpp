@@ -43,9 +43,9 @@ namespace {
 // The one set of stand-ins in place; they are plain functions.
 SlowPlaces::State* g_state = nullptr;
 
-bool IsGone(const std::wstring& path) {
+bool NameStartsWith(const std::wstring& path, const wchar_t (&start)[5]) {
     const std::size_t name = path.find_last_of(L"\\/");
-    return path.compare(name == std::wstring::npos ? 0 : name + 1, 4, L"gone") == 0;
+    return path.compare(name == std::wstring::npos ? 0 : name + 1, 4, start) == 0;
 }
 
 DWORD WINAPI SlowGetFileAttributesW(LPCWSTR path) {
@@ -66,11 +66,11 @@ DWORD WINAPI SlowGetFileAttributesW(LPCWSTR path) {
         SetLastError(place->error);
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (IsGone(path)) {
+    if (NameStartsWith(path, L"gone")) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
-    return FILE_ATTRIBUTE_DIRECTORY;
+    return NameStartsWith(path, L"file") ? FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_DIRECTORY;
 }
 
 UINT WINAPI SlowGetDriveTypeW(LPCWSTR root) {
@@ -189,7 +189,8 @@ void Store(const ListFixture& f, const ListsBefore& lists) {
 
 void CheckList(const ListFixture& f, const char* key, const std::vector<std::wstring>& expected) {
     const auto actual = f.GetWideList(key);
-    CHECK_MESSAGE(actual == Numbered(Values(expected)), key << ": expected\n"
+    CHECK_MESSAGE(actual == Numbered(Values(expected)), std::string(key)
+                                                            << ": expected\n"
                                                             << Describe(Numbered(Values(expected))) << "got\n"
                                                             << Describe(actual));
 }
@@ -204,15 +205,19 @@ std::wstring Wide(const std::string& text) {
     return FromCodePage(text, CP_ACP);
 }
 
-std::vector<std::wstring> FilesNow(const ListFixture& f) {
+std::vector<std::wstring> EntriesNow(const ListFixture& f, const char* key) {
     std::vector<std::wstring> entries;
-    const auto values = f.GetWideList(kRecentFileListKey);
+    const auto values = f.GetWideList(key);
     for (int i = 1; values; ++i) {
         const auto found = values->find("File" + std::to_string(i));
         if (found == values->end()) break;
         entries.push_back(StoredText(found->second.data));
     }
     return entries;
+}
+
+std::vector<std::wstring> FilesNow(const ListFixture& f) {
+    return EntriesNow(f, kRecentFileListKey);
 }
 
 }  // namespace testing

@@ -16,8 +16,9 @@ namespace testing {
 
 /// A server share ("\\server\share"), a whole server ("\\server") or a
 /// drive letter ("N:") whose attribute queries answer late, or only once
-/// released. Under it, a name starting with "gone" is not there; anything
-/// else (and the root folder) is a folder, so it survives in both lists.
+/// released. Under it, a name starting with "gone" is not there and one
+/// starting with "file" is a file (dead in the folder list); anything else
+/// (and the root folder) is a folder, so it survives in both lists.
 struct SlowPlace {
     std::wstring root;
     DWORD answerAfter;  ///< milliseconds; INFINITE: only when released
@@ -87,7 +88,9 @@ unsigned long long TimedPass(std::chrono::milliseconds answerTime = kAnswerTime)
 /// A text of the ANSI code page in UTF-16.
 std::wstring Wide(const std::string& text);
 
-/// The file list now, as UTF-16 texts, File1 up to the first missing one.
+/// A list now, as UTF-16 texts, File1 up to the first missing one.
+std::vector<std::wstring> EntriesNow(const ListFixture& f, const char* key);
+/// The file list now.
 std::vector<std::wstring> FilesNow(const ListFixture& f);
 
 }  // namespace testing

@@ -4,7 +4,6 @@
 
 #include "AnswerHistory.h"
 #include "CleanerFixture.h"
-#include "RecentEntry.h"
 #include "RecentListCleaner.h"
 #include "RecentListKeys.h"
 #include "SlowPlaces.h"
@@ -20,6 +19,7 @@
 #include <vector>
 
 using testing::CheckList;
+using testing::EntriesNow;
 using testing::ListFixture;
 using testing::ListsBefore;
 using testing::SlowPlaces;
@@ -28,17 +28,6 @@ namespace {
 
 bool IsDead(const std::wstring& entry) {
     return entry.find(L"gone") != std::wstring::npos;
-}
-
-std::vector<std::wstring> EntriesNow(const ListFixture& f, const char* key) {
-    std::vector<std::wstring> entries;
-    const auto values = f.GetWideList(key);
-    for (int i = 1; values; ++i) {
-        const auto found = values->find("File" + std::to_string(i));
-        if (found == values->end()) break;
-        entries.push_back(StoredText(found->second.data));
-    }
-    return entries;
 }
 
 std::vector<std::wstring> Live(std::vector<std::wstring> entries) {
@@ -82,7 +71,8 @@ TEST_CASE("two commands at once on two threads: both return, only dead entries g
         for (const char* key : {kRecentFileListKey, kRecentFolderListKey}) {
             const std::vector<std::wstring> now = EntriesNow(f, key);
             const auto& was = key == kRecentFileListKey ? before.files : before.folders;
-            CHECK_MESSAGE(Live(now) == Live(was), key << ": expected every live entry kept in order");
+            CHECK_MESSAGE(Live(now) == Live(was), std::string(key)
+                                                      << ": expected every live entry kept in order");
         }
     }
     // Alone, a pass judges what is left.
