@@ -336,6 +336,49 @@ void OrderPlaces(std::vector<PlaceLine*>& places) {
     });
 }
 
+constexpr std::size_t kNoDead = ~std::size_t{0};
+
+/// What the answers so far say of one list.
+struct ListProgress {
+    std::size_t unjudged = 0;
+    std::size_t firstDead = kNoDead;
+    bool begun = false;    ///< some answer of it was asked in this pass
+    bool waiting = false;  ///< each place its unjudged entries are on has answered in this pass
+};
+
+struct Progress {
+    std::vector<ListProgress> lists;
+    std::size_t answered = 0;  ///< asked in this pass, over all lists
+    bool anyDead = false;
+};
+
+Progress ProgressOf(const std::vector<std::vector<std::size_t>>& ticketsOfList,
+                    const std::vector<Query*>& tickets) {
+    Progress progress;
+    progress.lists.resize(ticketsOfList.size());
+    for (std::size_t list = 0; list < ticketsOfList.size(); ++list) {
+        ListProgress& state = progress.lists[list];
+        state.waiting = true;
+        const std::vector<std::size_t>& ofList = ticketsOfList[list];
+        for (std::size_t at = 0; at < ofList.size(); ++at) {
+            const Query& query = *tickets[ofList[at]];
+            const PathPresence presence = query.answer.load(std::memory_order_relaxed);
+            if (presence == PathPresence::NoAnswer) {
+                ++state.unjudged;
+                state.waiting = state.waiting && query.line->answerCount.load(std::memory_order_relaxed) > 0;
+                continue;
+            }
+            if (presence == PathPresence::Missing && state.firstDead == kNoDead) state.firstDead = at;
+            if (!query.carried) {
+                ++progress.answered;
+                state.begun = true;
+            }
+        }
+        progress.anyDead = progress.anyDead || state.firstDead != kNoDead;
+    }
+    return progress;
+}
+
 }  // namespace
 
 }  // namespace place_queries
@@ -521,54 +564,27 @@ void PlaceQueries::HoldBack(double msPerWrite, unsigned long long now, unsigned 
     constexpr std::size_t kPaceAnswers = 500;
     constexpr unsigned long long kPaceMs = 100;
     if (now < _startedAt + kPaceMs) return;
-    constexpr std::size_t kNoDead = ~std::size_t{0};
-    struct ListState {
-        std::size_t unjudged = 0;
-        std::size_t firstDead = kNoDead;
-        bool begun = false;    ///< some answer of it was asked in this pass
-        bool waiting = false;  ///< each place it is on has answered in this pass
-    };
-    std::vector<ListState> lists(_ticketsOfList.size());
-    std::size_t answered = 0;
-    bool anyDead = false;
-    for (std::size_t list = 0; list < lists.size(); ++list) {
-        ListState& state = lists[list];
-        state.waiting = true;
-        const std::vector<std::size_t>& tickets = _ticketsOfList[list];
-        for (std::size_t at = 0; at < tickets.size(); ++at) {
-            const Query& query = *_tickets[tickets[at]];
-            const PathPresence presence = query.answer.load(std::memory_order_relaxed);
-            if (presence == PathPresence::NoAnswer) {
-                ++state.unjudged;
-                state.waiting = state.waiting && query.line->answerCount.load(std::memory_order_relaxed) > 0;
-                continue;
-            }
-            if (presence == PathPresence::Missing && state.firstDead == kNoDead) state.firstDead = at;
-            if (!query.carried) {
-                ++answered;
-                state.begun = true;
-            }
-        }
-        anyDead = anyDead || state.firstDead != kNoDead;
-    }
-    if (answered < kPaceAnswers) return;
-    const double msPerAnswer = static_cast<double>(now - _startedAt) / static_cast<double>(answered);
+    const place_queries::Progress progress = place_queries::ProgressOf(_ticketsOfList, _tickets);
+    if (progress.answered < kPaceAnswers) return;
+    const double msPerAnswer = static_cast<double>(now - _startedAt) / static_cast<double>(progress.answered);
 
     // What is begun will be asked to its end; then the lists not begun, each
     // in its turn, as their places take them in the lists' order.
     std::size_t toAsk = 0, toWrite = 0;
-    bool newlyHeld = false;
-    for (std::size_t list = 0; list < lists.size(); ++list) {
-        if (!lists[list].begun) continue;
-        toAsk += lists[list].unjudged;
-        if (lists[list].firstDead != kNoDead) toWrite += _ticketsOfList[list].size() - lists[list].firstDead;
+    for (std::size_t list = 0; list < progress.lists.size(); ++list) {
+        const place_queries::ListProgress& state = progress.lists[list];
+        if (!state.begun) continue;
+        toAsk += state.unjudged;
+        if (state.firstDead != place_queries::kNoDead)
+            toWrite += _ticketsOfList[list].size() - state.firstDead;
     }
-    for (std::size_t list = 0; list < lists.size(); ++list) {
-        const ListState& state = lists[list];
+    bool newlyHeld = false;
+    for (std::size_t list = 0; list < progress.lists.size(); ++list) {
+        const place_queries::ListProgress& state = progress.lists[list];
         if (state.begun || _heldBack[list] || state.unjudged == 0) continue;
         // Judged by now, the others' share of dead ones says it has some: then
         // its write-back may rewrite it whole.
-        const std::size_t writes = anyDead ? _ticketsOfList[list].size() : 0;
+        const std::size_t writes = progress.anyDead ? _ticketsOfList[list].size() : 0;
         const double finishing = msPerAnswer * static_cast<double>(toAsk + state.unjudged) +
                                  msPerWrite * static_cast<double>(toWrite + writes);
         // Only a long list waiting behind the others on places that answer:
@@ -583,10 +599,12 @@ void PlaceQueries::HoldBack(double msPerWrite, unsigned long long now, unsigned 
         toAsk += state.unjudged;
         toWrite += writes;
     }
-    if (!newlyHeld) return;
+    if (newlyHeld) MarkHeldBack();
+}
 
+void PlaceQueries::MarkHeldBack() {
     unsigned held = 0;
-    for (std::size_t list = 0; list < lists.size(); ++list) held |= _heldBack[list] ? ListBit(list) : 0;
+    for (std::size_t list = 0; list < _heldBack.size(); ++list) held |= _heldBack[list] ? ListBit(list) : 0;
     for (Query* query : _tickets) {
         if ((query->lists & ~held) == 0) query->heldBack.store(true, std::memory_order_release);
     }

@@ -151,6 +151,8 @@ private:
     /// (RecentListCleaner), and every answer of it asked again by the next
     /// pass, which asks it first.
     void HoldBack(double msPerWrite, unsigned long long now, unsigned long long writesBy);
+    /// Marks every query of none but held-back lists.
+    void MarkHeldBack();
 
     place_queries::SharedAnswers* _answers;  ///< one reference of its count is this object's
     std::optional<Deadline> _deadline;       ///< fixed by Start

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,20 @@ std::vector<std::wstring> Live(const std::vector<std::wstring>& entries) {
 
 }  // namespace
 
+// Run alone (cleaner_bound): the first list must be judged within its pass.
 TEST_CASE("a long second list that cannot be judged in time is not asked; one that can, is") {
     struct HoldCase {
         const char* name;
         DWORD answerAfter;  ///< ms a query on the disk
         bool heldBack;
     };
-    // At 1 ms a query the 2,000 folders would take 2 s after the files' 1 s.
+    // At 1 ms a query the 3,000 folders would take 3 s after the files'
+    // 0.6 s, against a deadline of 3 s: time enough for the files even where
+    // each query takes twice as long.
     const HoldCase cases[] = {{"a disk at 1 ms a query", 1, true}, {"a disk answering at once", 0, false}};
-    constexpr int kFiles = 1000;
-    constexpr int kFolders = 2 * static_cast<int>(kMovingAnyway);
+    constexpr auto kDeadline = std::chrono::seconds(3);
+    constexpr int kFiles = 600;
+    constexpr int kFolders = 3 * static_cast<int>(kMovingAnyway);
     const std::wstring root = L"G:";
     const std::vector<std::wstring> files = Entries(root, L"\\file", kFiles);
     const std::vector<std::wstring> folders = Entries(root, L"\\dir", kFolders);
@@ -59,7 +64,7 @@ TEST_CASE("a long second list that cannot be judged in time is not asked; one th
         ListFixture f;
         testing::Store(f, {files, folders});
         SlowPlaces slow({{root, c.answerAfter, DRIVE_FIXED}});
-        testing::TimedPass();
+        testing::TimedPass(kDeadline);
         REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
         CheckList(f, kRecentFileListKey, Live(files));
         // The files' queries and their root's, asked at their first miss.
