@@ -281,15 +281,49 @@ DWORD WINAPI AskHandedOver(void* parameter) {
     EndQueryThread(shared, SlotPool::Elsewhere);
 }
 
+/// The drives one AskDrives thread found to be no local disk while every slot
+/// of the other share was held (by places answering soon, often): each with a
+/// count of its claim joined for the thread it waits for, so that no other
+/// command asks it meanwhile. Fixed in size: a query thread allocates nothing.
+class DrivesAwaitingSlots {
+public:
+    /// False, keeping nothing, when full: the drive goes unasked.
+    bool Add(PlaceLine& line) noexcept {
+        if (_count == std::size(_lines)) return false;
+        _lines[_count++] = &line;
+        return true;
+    }
+
+    /// Hands each over as slots come free, until none waits or the command
+    /// has its answers; the claims of those left are let go then.
+    void HandOver(SharedAnswers& shared) noexcept {
+        constexpr DWORD kRetryMs = 5;
+        while (_count > 0 && !shared.closed.load(std::memory_order_acquire)) {
+            for (std::size_t i = _count; i-- > 0;) {
+                if (StartQueryThread(shared, SlotPool::Elsewhere, 0, &AskHandedOver, _lines[i]))
+                    _lines[i] = _lines[--_count];
+            }
+            if (_count > 0) Sleep(kRetryMs);
+        }
+        for (std::size_t i = 0; i < _count; ++i) PlacesInFlight::OfModule().Leave(_lines[i]->link);
+        _count = 0;
+    }
+
+private:
+    PlaceLine* _lines[26] = {};  ///< one line a drive letter
+    std::size_t _count = 0;
+};
+
 /// Takes the drive letters one after another: asks each one's type under its
 /// claim, then asks a local disk itself and hands any other drive over to a
-/// thread of the other share, or, with none to be had, leaves it unasked. The
-/// claim is joined for that thread before it starts, so the place is never
-/// out of the memory of places in flight between the two: another command
-/// meanwhile would ask it a second time.
+/// thread of the other share, as soon as a slot of it is free. The claim is
+/// joined for that thread before it starts, so the place is never out of the
+/// memory of places in flight between the two: another command meanwhile
+/// would ask it a second time.
 DWORD WINAPI AskDrives(void* parameter) {
     SharedAnswers& shared = *static_cast<SharedAnswers*>(parameter);
     PlacesInFlight& inFlight = PlacesInFlight::OfModule();
+    DrivesAwaitingSlots awaiting;
     while (!shared.closed.load(std::memory_order_acquire)) {
         const std::size_t index = shared.nextDrive.fetch_add(1, std::memory_order_relaxed);
         if (index >= shared.drives.size()) break;
@@ -302,11 +336,15 @@ DWORD WINAPI AskDrives(void* parameter) {
             line.kind.store(PlaceKind::Elsewhere, std::memory_order_release);
             // Joined already by this thread, so this count cannot be refused.
             inFlight.Join(line.link);
-            if (!StartQueryThread(shared, SlotPool::Elsewhere, 0, &AskHandedOver, &line))
+            if (!StartQueryThread(shared, SlotPool::Elsewhere, 0, &AskHandedOver, &line) &&
+                !awaiting.Add(line))
                 inFlight.Leave(line.link);
         }
         inFlight.Leave(line.link);
     }
+    // Its other drives asked first: a local disk is not kept waiting for a
+    // slot of the other share.
+    awaiting.HandOver(shared);
     EndQueryThread(shared, SlotPool::LocalDisks);
 }
 

@@ -5,6 +5,7 @@
 
 #include "CleanerFixture.h"
 #include "ImportPatch.h"
+#include "PlaceQueries.h"
 #include "RecentListKeys.h"
 #include "SlowPlaces.h"
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <new>
 #include <string>
+#include <vector>
 
 using testing::CheckList;
 using testing::ListFixture;
@@ -82,4 +84,24 @@ TEST_CASE("a drive handed over to another thread stays in flight while that thre
         CHECK_MESSAGE(slow.Queries(L"N:") == 0,
                       "expected no query after the passes, got " << slow.Queries(L"N:"));
     }
+}
+
+TEST_CASE("a drive handed over while every slot of the other share is held is asked once one comes free") {
+    // Twelve servers hold every slot for 600 ms; the drive's type comes after
+    // 200 ms, while they still do.
+    constexpr DWORD kServersMs = 600;
+    ListFixture f;
+    std::vector<testing::SlowPlace> places{{L"N:", 0, DRIVE_REMOTE, 0, false, 200}};
+    std::vector<std::wstring> files{L"N:\\dir", L"N:\\gone"};
+    for (int i = 1; i <= kElsewhereThreads; ++i) {
+        places.push_back({L"\\\\busy" + std::to_wstring(i) + L"\\share", kServersMs});
+        files.push_back(places.back().root + L"\\dir");
+    }
+    testing::Store(f, {files, {}});
+    SlowPlaces slow(places);
+    testing::TimedPass();
+    CHECK_MESSAGE(slow.Queries(L"N:") >= 2,
+                  "expected the drive asked, got " << slow.Queries(L"N:") << " queries");
+    files.erase(files.begin() + 1);
+    CheckList(f, kRecentFileListKey, files);
 }
