@@ -20,17 +20,10 @@
 using testing::CheckList;
 using testing::FilesNow;
 using testing::ListFixture;
+using testing::LiveOf;
 using testing::SlowPlaces;
 
 namespace {
-
-std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries) {
-    std::vector<std::wstring> live;
-    for (const std::wstring& entry : entries) {
-        if (entry.find(L"\\gone") == std::wstring::npos) live.push_back(entry);
-    }
-    return live;
-}
 
 // A profile on a slow disk: every read of a value waits for it, a write or
 // delete a third as long (it lands in memory first). The command takes a write

@@ -31,14 +31,6 @@ std::vector<std::wstring> Entries(const std::wstring& root, const wchar_t* name,
     return entries;
 }
 
-std::vector<std::wstring> Live(const std::vector<std::wstring>& entries) {
-    std::vector<std::wstring> live;
-    for (const std::wstring& entry : entries) {
-        if (entry.find(L"\\gone") == std::wstring::npos) live.push_back(entry);
-    }
-    return live;
-}
-
 }  // namespace
 
 // Run alone (cleaner_bound): the first list must be judged within its pass.
@@ -66,7 +58,7 @@ TEST_CASE("a long second list that cannot be judged in time is not asked; one th
         SlowPlaces slow({{root, c.answerAfter, DRIVE_FIXED}});
         testing::TimedPass(kDeadline);
         REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
-        CheckList(f, kRecentFileListKey, Live(files));
+        CheckList(f, kRecentFileListKey, testing::LiveOf(files));
         // The files' queries and their root's, asked at their first miss.
         const int firstListQueries = kFiles + 1;
         if (c.heldBack) {
@@ -81,6 +73,6 @@ TEST_CASE("a long second list that cannot be judged in time is not asked; one th
                           "expected every folder asked in the same pass, got "
                               << slow.Queries(root) - firstListQueries << " queries of the folders");
         }
-        CheckList(f, kRecentFolderListKey, Live(folders));
+        CheckList(f, kRecentFolderListKey, testing::LiveOf(folders));
     }
 }

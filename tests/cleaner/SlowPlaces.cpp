@@ -195,6 +195,14 @@ void CheckList(const ListFixture& f, const char* key, const std::vector<std::wst
                                                             << Describe(actual));
 }
 
+std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries) {
+    std::vector<std::wstring> live;
+    for (const std::wstring& entry : entries) {
+        if (!NameStartsWith(entry, L"gone")) live.push_back(entry);
+    }
+    return live;
+}
+
 unsigned long long TimedPass(std::chrono::milliseconds answerTime) {
     const unsigned long long start = NowMs();
     CleanRecentLists(answerTime);

@@ -75,6 +75,10 @@ private:
 /// Milliseconds since an arbitrary start.
 unsigned long long NowMs();
 
+/// The entries whose name does not start with "gone": what survives where
+/// every other path below a slow place is there.
+std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries);
+
 /// Both lists' entries, in order.
 struct ListsBefore {
     std::vector<std::wstring> files, folders;

@@ -57,14 +57,6 @@ std::vector<std::wstring> Entries(DeadAt deadAt) {
     return entries;
 }
 
-std::vector<std::wstring> Survivors(const std::vector<std::wstring>& entries) {
-    std::vector<std::wstring> survivors;
-    for (const std::wstring& entry : entries) {
-        if (entry.find(L"\\gone") == std::wstring::npos) survivors.push_back(entry);
-    }
-    return survivors;
-}
-
 int DeadLeft(const ListFixture& f) {
     int dead = 0;
     for (const std::string& entry : f.ReadableEntries(kRecentFileListKey)) {
@@ -117,7 +109,7 @@ TEST_CASE("a slow share that answers is judged in full over a few passes, apart 
         CHECK_MESSAGE(DeadLeft(f) == 0, "expected every dead entry gone, got "
                                             << DeadLeft(f) << " left after " << passes << " passes, " << took
                                             << " ms (as stated)");
-        CheckList(f, kRecentFileListKey, Survivors(entries));
+        CheckList(f, kRecentFileListKey, testing::LiveOf(entries));
         MESSAGE(c.name << ": " << passes << " passes, " << took << " ms as stated");
     }
 }
@@ -161,7 +153,7 @@ TEST_CASE("a share at 1.5 s a query: no query sent that cannot come back in time
     }
     CHECK_MESSAGE(DeadLeft(f) == 0, "expected every dead entry gone within "
                                         << kPassesNeeded << " passes, got " << DeadLeft(f));
-    CheckList(f, kRecentFileListKey, Survivors(onShare));
+    CheckList(f, kRecentFileListKey, testing::LiveOf(onShare));
     CHECK_MESSAGE(late == 0, "expected no answer after its pass had returned, got " << late);
     MESSAGE("1.5 s share: clean after " << passes << " passes, " << slow.Queries(share) << " queries, "
                                         << late << " answered too late");
