@@ -19,20 +19,29 @@ constexpr wchar_t kStuckEntry[] = L"\\\\stuck\\share\\a.txt";
 struct StuckQuery {
     HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     LONG entered = 0;
+    const wchar_t* place = nullptr;  ///< the paths that block start with it
     void* real = nullptr;
+    void* realDriveType = nullptr;
 };
 StuckQuery* g_stuck = nullptr;
 
-// The module's attribute query: below \\stuck\share it blocks until released,
-// then answers "not found"; everything else is asked for real.
+// The module's attribute query: below the stuck place it blocks until
+// released, then answers "not found"; everything else is asked for real.
 DWORD WINAPI StuckGetFileAttributesW(LPCWSTR path) {
-    if (std::wstring(path).rfind(L"\\\\stuck\\", 0) != 0) {
+    if (std::wstring(path).rfind(g_stuck->place, 0) != 0) {
         return reinterpret_cast<decltype(&GetFileAttributesW)>(g_stuck->real)(path);
     }
     InterlockedIncrement(&g_stuck->entered);
     WaitForSingleObject(g_stuck->released, INFINITE);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
+}
+
+// A mapped drive letter, as Windows reports one; asked on one of the
+// module's threads, which hands the drive to a thread of its own.
+UINT WINAPI RemoteGetDriveTypeW(LPCWSTR root) {
+    if (root && std::wstring(root).rfind(g_stuck->place, 0) == 0) return DRIVE_REMOTE;
+    return reinterpret_cast<decltype(&GetDriveTypeW)>(g_stuck->realDriveType)(root);
 }
 
 bool WaitUntil(DWORD timeout, bool (*done)()) {
@@ -44,46 +53,65 @@ bool WaitUntil(DWORD timeout, bool (*done)()) {
     return true;
 }
 
-void StoreStuckList() {
+void StoreStuckList(const wchar_t* entry = kStuckEntry) {
     testing::WriteStoredValues(HKEY_CURRENT_USER, kRecentFileListKey,
-                               {{"File1", testing::Utf16Value(kStuckEntry)}});
+                               {{"File1", testing::Utf16Value(entry)}});
 }
 
 }  // namespace
 
 TEST_CASE("unloaded while a query is stuck: the module stays until the query returns, then goes") {
-    const testing::RedirectedCurrentUser scratch;
-    StoreStuckList();
-    static StuckQuery stuck;  // reached by the module's thread until it returns
-    g_stuck = &stuck;
-    REQUIRE(stuck.released != nullptr);
+    struct StuckCase {
+        const char* name;
+        const wchar_t* place;
+        const wchar_t* entry;
+    };
+    // A server, asked by a thread of its own; a mapped drive, whose type is
+    // asked first and which is then handed to another thread.
+    const StuckCase cases[] = {{"a server", L"\\\\stuck\\", kStuckEntry},
+                               {"a mapped drive", L"N:\\", L"N:\\a.txt"}};
+    for (const StuckCase& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        const testing::RedirectedCurrentUser scratch;
+        StoreStuckList(c.entry);
+        static StuckQuery stuck;  // reached by the module's thread until it returns
+        ResetEvent(stuck.released);
+        stuck.entered = 0;
+        stuck.place = c.place;
+        g_stuck = &stuck;
+        REQUIRE(stuck.released != nullptr);
 
-    const std::string path = testing::ModulePath();
-    const HMODULE module = LoadLibraryA(path.c_str());
-    REQUIRE_MESSAGE(module != nullptr, "loading " << path << ": error " << GetLastError());
-    const auto onCommand = reinterpret_cast<testing::OnCommandFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, "OnCommand")));
-    const bool exported = onCommand != nullptr;
-    REQUIRE_MESSAGE(exported, "expected the export OnCommand, got none");
-    {
-        const testing::ScopedImportPatch patch(module, "KERNEL32.dll", "GetFileAttributesW",
-                                               reinterpret_cast<void*>(&StuckGetFileAttributesW));
-        stuck.real = patch.Original();
-        onCommand(nullptr);
+        const std::string path = testing::ModulePath();
+        const HMODULE module = LoadLibraryA(path.c_str());
+        REQUIRE_MESSAGE(module != nullptr, "loading " << path << ": error " << GetLastError());
+        const auto onCommand = reinterpret_cast<testing::OnCommandFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module, "OnCommand")));
+        const bool exported = onCommand != nullptr;
+        REQUIRE_MESSAGE(exported, "expected the export OnCommand, got none");
+        {
+            const testing::ScopedImportPatch attributes(module, "KERNEL32.dll", "GetFileAttributesW",
+                                                        reinterpret_cast<void*>(&StuckGetFileAttributesW));
+            const testing::ScopedImportPatch driveType(module, "KERNEL32.dll", "GetDriveTypeW",
+                                                       reinterpret_cast<void*>(&RemoteGetDriveTypeW));
+            stuck.real = attributes.Original();
+            stuck.realDriveType = driveType.Original();
+            onCommand(nullptr);
+        }
+        CHECK_MESSAGE(stuck.entered == 1, "expected one query stuck, got " << stuck.entered);
+        const auto list = testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey);
+        CHECK_MESSAGE(list.size() == 1, "expected the stuck entry kept, got " << list.size() << " values");
+
+        FreeLibrary(module);
+        CHECK_MESSAGE(GetModuleHandleA(path.c_str()) == module,
+                      "expected the module to stay mapped while its query is stuck, got it unloaded");
+
+        SetEvent(stuck.released);
+        static std::string modulePath;
+        modulePath = path;
+        const bool gone = WaitUntil(5000, [] { return GetModuleHandleA(modulePath.c_str()) == nullptr; });
+        CHECK_MESSAGE(gone, "expected the module unloaded once its last query returned, got it still loaded");
     }
-    CHECK_MESSAGE(stuck.entered == 1, "expected one query stuck, got " << stuck.entered);
-    const auto list = testing::ReadStoredValues(HKEY_CURRENT_USER, kRecentFileListKey);
-    CHECK_MESSAGE(list.size() == 1, "expected the stuck entry kept, got " << list.size() << " values");
-
-    FreeLibrary(module);
-    CHECK_MESSAGE(GetModuleHandleA(path.c_str()) == module,
-                  "expected the module to stay mapped while its query is stuck, got it unloaded");
-
-    SetEvent(stuck.released);
-    static std::string modulePath;
-    modulePath = path;
-    const bool gone = WaitUntil(5000, [] { return GetModuleHandleA(modulePath.c_str()) == nullptr; });
-    CHECK_MESSAGE(gone, "expected the module unloaded once its last query returned, got it still loaded");
 }
 
 TEST_CASE("a host that ends while a query is stuck ends at once, with its own exit code") {
