@@ -67,8 +67,8 @@ struct PlaceLine {
     std::vector<Query*> order;         ///< as asked; fixed before asking starts
     std::atomic<std::size_t> next{0};  ///< the next of `order` to take
     /// The mean time in milliseconds of its answers from the platform, this
-    /// pass's or remembered; kNotAnswered. A mean, so that one answer held up by the machine does
-    /// not make a healthy disk look slow.
+    /// pass's or remembered; kNotAnswered. A mean, so that one answer held up
+    /// by the machine does not make a healthy disk look slow.
     std::atomic<unsigned> answerMs{kNotAnswered};
     std::atomic<unsigned long long> answeredMs{0};  ///< this pass's, summed
     std::atomic<unsigned> answerCount{0};           ///< this pass's
@@ -98,6 +98,24 @@ public:
     unsigned long long budgetMs = 0;                     ///< from Start to the deadline
     /// The slowest answer of this pass per share, the guess for a place that has not answered yet.
     std::atomic<unsigned> slowestMs[2] = {0, 0};
+};
+
+/// What the answers so far say of one list; a position past its end for none.
+struct ListProgress {
+    std::size_t size = 0;
+    std::size_t unjudged = 0;
+    std::size_t firstDead = 0;
+    std::size_t firstUnjudged = 0;
+    std::size_t deadAbove = 0;  ///< dead entries above the first without an answer
+    std::size_t asked = 0;      ///< answers asked in this pass
+    bool waiting = true;        ///< each place its unjudged entries are on has answered in this pass
+};
+
+/// Every list's progress, read once each time the command looks.
+struct Progress {
+    std::vector<ListProgress> lists;
+    std::size_t asked = 0;  ///< over all lists
+    bool anyDead = false;
 };
 
 namespace {
@@ -143,14 +161,13 @@ DWORD WINAPI AskRootsThenHelping(void* parameter);
 /// its queries left and the slots allow, once a pass. On a drive the first of
 /// them asks the drive's root first.
 void SendHelp(PlaceLine& line) noexcept {
-    // Once the command has its answers, a helper could only take a slot.
-    if (line.shared->closed.load(std::memory_order_acquire)) return;
     if (line.helpSent.exchange(true, std::memory_order_relaxed)) return;
     const std::size_t taken = line.next.load(std::memory_order_relaxed);
     const std::size_t left = line.order.size() > taken ? line.order.size() - taken : 0;
     const std::size_t helpers = std::min<std::size_t>(kAskersPerPlace - 1, left);
     for (std::size_t i = 0; i < helpers; ++i) {
         const auto routine = i == 0 && line.driveLetter ? &AskRootsThenHelping : &AskHelping;
+        // Once the command has its answers, a helper could only take a slot.
         if (line.shared->closed.load(std::memory_order_acquire) ||
             !StartQueryThread(*line.shared, PoolOf(line), kSlotsKeptFree, routine, &line))
             return;
@@ -374,45 +391,31 @@ void OrderPlaces(std::vector<PlaceLine*>& places) {
     });
 }
 
-constexpr std::size_t kNoDead = ~std::size_t{0};
-
-/// What the answers so far say of one list.
-struct ListProgress {
-    std::size_t unjudged = 0;
-    std::size_t firstDead = kNoDead;
-    bool begun = false;    ///< some answer of it was asked in this pass
-    bool waiting = false;  ///< each place its unjudged entries are on has answered in this pass
-};
-
-struct Progress {
-    std::vector<ListProgress> lists;
-    std::size_t answered = 0;  ///< asked in this pass, over all lists
-    bool anyDead = false;
-};
-
 Progress ProgressOf(const std::vector<std::vector<std::size_t>>& ticketsOfList,
                     const std::vector<Query*>& tickets) {
     Progress progress;
     progress.lists.resize(ticketsOfList.size());
     for (std::size_t list = 0; list < ticketsOfList.size(); ++list) {
         ListProgress& state = progress.lists[list];
-        state.waiting = true;
         const std::vector<std::size_t>& ofList = ticketsOfList[list];
+        state.size = state.firstDead = state.firstUnjudged = ofList.size();
         for (std::size_t at = 0; at < ofList.size(); ++at) {
             const Query& query = *tickets[ofList[at]];
             const PathPresence presence = query.answer.load(std::memory_order_relaxed);
             if (presence == PathPresence::NoAnswer) {
                 ++state.unjudged;
+                state.firstUnjudged = std::min(state.firstUnjudged, at);
                 state.waiting = state.waiting && query.line->answerCount.load(std::memory_order_relaxed) > 0;
                 continue;
             }
-            if (presence == PathPresence::Missing && state.firstDead == kNoDead) state.firstDead = at;
-            if (!query.carried) {
-                ++progress.answered;
-                state.begun = true;
+            if (presence == PathPresence::Missing) {
+                state.firstDead = std::min(state.firstDead, at);
+                if (at < state.firstUnjudged) ++state.deadAbove;
             }
+            if (!query.carried) ++state.asked;
         }
-        progress.anyDead = progress.anyDead || state.firstDead != kNoDead;
+        progress.asked += state.asked;
+        progress.anyDead = progress.anyDead || state.firstDead < state.size;
     }
     return progress;
 }
@@ -555,40 +558,25 @@ void PlaceQueries::Wait(double msPerWrite, const Deadline& writesBy) {
     WaitUntil(_deadline ? _deadline->Tick() : 0, msPerWrite, writesBy.Tick());
 }
 
-PlaceQueries::Pending PlaceQueries::WritesPending(double msPerWrite, unsigned long long now,
-                                                  unsigned long long writesBy) const {
+PlaceQueries::Pending PlaceQueries::WritesPending(const place_queries::Progress& progress, double msPerWrite,
+                                                  unsigned long long now, unsigned long long writesBy) const {
     Pending pending;
     bool anyWhole = false;
-    std::size_t answeredHere = 0, unjudgedOfLong = 0;
-    for (const std::vector<std::size_t>& tickets : _ticketsOfList) {
-        const auto answer = [&](std::size_t i) {
-            return _tickets[tickets[i]]->answer.load(std::memory_order_relaxed);
-        };
-        std::size_t first = 0;
-        while (first < tickets.size() && answer(first) != PathPresence::Missing) ++first;
-        std::size_t unjudged = 0, deadAbove = 0, firstUnjudged = tickets.size(), asked = 0;
-        for (std::size_t at = 0; at < tickets.size(); ++at) {
-            const PathPresence presence = answer(at);
-            if (presence == PathPresence::NoAnswer) {
-                ++unjudged;
-                firstUnjudged = std::min(firstUnjudged, at);
-            } else if (!_tickets[tickets[at]]->carried) {
-                ++asked;
-            }
-            if (presence == PathPresence::Missing && at < firstUnjudged) ++deadAbove;
-        }
-        if (first < tickets.size()) pending.writes += tickets.size() - first;
-        anyWhole = anyWhole || (unjudged == 0 && asked > 0);
-        answeredHere += asked;
+    std::size_t unjudgedOfLong = 0;
+    for (const place_queries::ListProgress& state : progress.lists) {
+        pending.writes += state.size - state.firstDead;
+        anyWhole = anyWhole || (state.unjudged == 0 && state.asked > 0);
         // Begun, with a dead entry above what is not judged yet, and so long
         // that the write-back would leave that where it stands (RecentListCleaner).
-        if (first < firstUnjudged && unjudged > deadAbove && tickets.size() - firstUnjudged > kMovingAnyway)
-            unjudgedOfLong += unjudged;
+        if (state.firstDead < state.firstUnjudged && state.unjudged > state.deadAbove &&
+            state.size - state.firstUnjudged > kMovingAnyway)
+            unjudgedOfLong += state.unjudged;
     }
     // Such a list is worth waiting for only while, at the pace of the answers
     // so far, the rest of it could still be judged and everything written back.
-    if (anyWhole && unjudgedOfLong > 0 && answeredHere > 0 && now > _startedAt) {
-        const double msPerAnswer = static_cast<double>(now - _startedAt) / static_cast<double>(answeredHere);
+    if (anyWhole && unjudgedOfLong > 0 && progress.asked > 0 && now > _startedAt) {
+        const double msPerAnswer =
+            static_cast<double>(now - _startedAt) / static_cast<double>(progress.asked);
         const double finishing = msPerAnswer * static_cast<double>(unjudgedOfLong) +
                                  msPerWrite * static_cast<double>(pending.writes);
         pending.notWorthWaiting = static_cast<double>(now) + finishing >= static_cast<double>(writesBy);
@@ -596,39 +584,36 @@ PlaceQueries::Pending PlaceQueries::WritesPending(double msPerWrite, unsigned lo
     return pending;
 }
 
-void PlaceQueries::HoldBack(double msPerWrite, unsigned long long now, unsigned long long writesBy) {
+void PlaceQueries::HoldBack(const place_queries::Progress& progress, double msPerWrite,
+                            unsigned long long now, unsigned long long writesBy) {
     // The pace is judged on enough answers, over long enough for the tick's
     // granularity (15.6 ms on Windows) to be small beside it.
     constexpr std::size_t kPaceAnswers = 500;
     constexpr unsigned long long kPaceMs = 100;
-    if (now < _startedAt + kPaceMs) return;
-    const place_queries::Progress progress = place_queries::ProgressOf(_ticketsOfList, _tickets);
-    if (progress.answered < kPaceAnswers) return;
-    const double msPerAnswer = static_cast<double>(now - _startedAt) / static_cast<double>(progress.answered);
+    if (now < _startedAt + kPaceMs || progress.asked < kPaceAnswers) return;
+    const double msPerAnswer = static_cast<double>(now - _startedAt) / static_cast<double>(progress.asked);
 
     // What is begun will be asked to its end; then the lists not begun, each
     // in its turn, as their places take them in the lists' order.
     std::size_t toAsk = 0, toWrite = 0;
-    for (std::size_t list = 0; list < progress.lists.size(); ++list) {
-        const place_queries::ListProgress& state = progress.lists[list];
-        if (!state.begun) continue;
+    for (const place_queries::ListProgress& state : progress.lists) {
+        if (state.asked == 0) continue;
         toAsk += state.unjudged;
-        if (state.firstDead != place_queries::kNoDead)
-            toWrite += _ticketsOfList[list].size() - state.firstDead;
+        toWrite += state.size - state.firstDead;
     }
     bool newlyHeld = false;
     for (std::size_t list = 0; list < progress.lists.size(); ++list) {
         const place_queries::ListProgress& state = progress.lists[list];
-        if (state.begun || _heldBack[list] || state.unjudged == 0) continue;
+        if (state.asked > 0 || _heldBack[list] || state.unjudged == 0) continue;
         // Judged by now, the others' share of dead ones says it has some: then
         // its write-back may rewrite it whole.
-        const std::size_t writes = progress.anyDead ? _ticketsOfList[list].size() : 0;
+        const std::size_t writes = progress.anyDead ? state.size : 0;
         const double finishing = msPerAnswer * static_cast<double>(toAsk + state.unjudged) +
                                  msPerWrite * static_cast<double>(toWrite + writes);
         // Only a long list waiting behind the others on places that answer:
         // cut short, it would be left as it stands. A short one is worth its
         // part, and a place that has not answered yet says nothing of its pace.
-        if (_ticketsOfList[list].size() > kMovingAnyway && state.waiting &&
+        if (state.size > kMovingAnyway && state.waiting &&
             static_cast<double>(now) + finishing >= static_cast<double>(writesBy)) {
             _heldBack[list] = true;
             newlyHeld = true;
@@ -656,8 +641,9 @@ void PlaceQueries::WaitUntil(unsigned long long tick, double msPerWrite, unsigne
     for (unsigned long long now = GetTickCount64(); _waiting && now < tick; now = GetTickCount64()) {
         unsigned long long until = tick;
         if (msPerWrite > 0) {
-            HoldBack(msPerWrite, now, writesBy);
-            const Pending pending = WritesPending(msPerWrite, now, writesBy);
+            const place_queries::Progress progress = place_queries::ProgressOf(_ticketsOfList, _tickets);
+            HoldBack(progress, msPerWrite, now, writesBy);
+            const Pending pending = WritesPending(progress, msPerWrite, now, writesBy);
             const auto writing =
                 static_cast<unsigned long long>(msPerWrite * static_cast<double>(pending.writes));
             if (now + writing >= writesBy || pending.notWorthWaiting) break;

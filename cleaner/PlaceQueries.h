@@ -55,6 +55,7 @@ namespace place_queries {
 class SharedAnswers;
 struct Query;
 struct PlaceLine;
+struct Progress;
 }  // namespace place_queries
 
 /// The absolute paths of one command, asked on threads of ours so that no
@@ -143,14 +144,16 @@ private:
         std::size_t writes = 0;        ///< writes and deletes the answers so far would make, at most
         bool notWorthWaiting = false;  ///< see Wait(msPerWrite, writesBy)
     };
-    Pending WritesPending(double msPerWrite, unsigned long long now, unsigned long long writesBy) const;
+    Pending WritesPending(const place_queries::Progress& progress, double msPerWrite, unsigned long long now,
+                          unsigned long long writesBy) const;
     /// Holds back, unasked for the rest of the pass, each long list not begun
     /// yet that waits on places answering now behind the other lists, when at
     /// the pace of the answers so far it could not be judged and written back
     /// in time after them: judged in part, it would be left as it stands
     /// (RecentListCleaner), and every answer of it asked again by the next
     /// pass, which asks it first.
-    void HoldBack(double msPerWrite, unsigned long long now, unsigned long long writesBy);
+    void HoldBack(const place_queries::Progress& progress, double msPerWrite, unsigned long long now,
+                  unsigned long long writesBy);
     /// Marks every query of none but held-back lists.
     void MarkHeldBack();
 
