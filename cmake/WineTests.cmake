@@ -21,6 +21,16 @@ add_test(NAME wine_prefix
     ${LUMVANE_WINEARCH})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
+# One Wine server for the whole run, started after the prefix is made and
+# stopped after the last test (see wine-server for why).
+add_test(NAME wine_server_start
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-server start ${LUMVANE_WINEPREFIX})
+set_tests_properties(wine_server_start PROPERTIES
+  FIXTURES_SETUP wine_server FIXTURES_REQUIRED wine TIMEOUT 60)
+add_test(NAME wine_server_stop
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-server stop ${LUMVANE_WINEPREFIX})
+set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_server TIMEOUT 60)
+
 # A virtual X display (Xvfb on a free display number) for the Wine tests,
 # started before the first and stopped after the last; wine-run hands its name
 # to Wine. Every Wine test gets it, not only those that open windows: the
@@ -32,7 +42,9 @@ add_test(NAME virtual_display_start
 set_tests_properties(virtual_display_start PROPERTIES FIXTURES_SETUP display TIMEOUT 30)
 add_test(NAME virtual_display_stop
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/virtual-display stop ${LUMVANE_DISPLAY_DIR})
-set_tests_properties(virtual_display_stop PROPERTIES FIXTURES_CLEANUP display TIMEOUT 30)
+# After the Wine server, whose desktop process draws on this display.
+set_tests_properties(virtual_display_stop PROPERTIES FIXTURES_CLEANUP display TIMEOUT 30
+  DEPENDS wine_server_stop)
 
 # Wine's heap checking for every test program and the children it starts:
 # freed blocks are filled and held back from reuse, block tails are guarded,
@@ -67,5 +79,5 @@ function(lumvane_add_wine_test)
     list(APPEND environment WINEDEBUG=${LUMVANE_WINEDEBUG_HEAP_CHECKS})
   endif()
   add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
-  set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED "wine;display" ENVIRONMENT "${environment}")
+  set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED "wine;wine_server;display" ENVIRONMENT "${environment}")
 endfunction()
