@@ -1,4 +1,4 @@
-// A server that does not answer while the editor unloads the module or ends:
+// A place that does not answer while the editor unloads the module or ends:
 // the module's thread keeps it mapped until its query has returned, then it
 // really goes; and nothing at unload or exit waits for the query.
 
@@ -20,6 +20,7 @@ struct StuckQuery {
     HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     LONG entered = 0;
     const wchar_t* place = nullptr;  ///< the paths that block start with it
+    UINT driveType = DRIVE_UNKNOWN;  ///< what its root reports, if a drive letter
     void* real = nullptr;
     void* realDriveType = nullptr;
 };
@@ -37,10 +38,11 @@ DWORD WINAPI StuckGetFileAttributesW(LPCWSTR path) {
     return INVALID_FILE_ATTRIBUTES;
 }
 
-// A mapped drive letter, as Windows reports one; asked on one of the
-// module's threads, which hands the drive to a thread of its own.
-UINT WINAPI RemoteGetDriveTypeW(LPCWSTR root) {
-    if (root && std::wstring(root).rfind(g_stuck->place, 0) == 0) return DRIVE_REMOTE;
+// The stuck drive letter's type, as Windows reports it; asked on one of the
+// module's threads, which asks a fixed disk itself and hands a mapped drive to
+// a thread of its own.
+UINT WINAPI StuckGetDriveTypeW(LPCWSTR root) {
+    if (root && std::wstring(root).rfind(g_stuck->place, 0) == 0) return g_stuck->driveType;
     return reinterpret_cast<decltype(&GetDriveTypeW)>(g_stuck->realDriveType)(root);
 }
 
@@ -65,11 +67,14 @@ TEST_CASE("unloaded while a query is stuck: the module stays until the query ret
         const char* name;
         const wchar_t* place;
         const wchar_t* entry;
+        UINT driveType;
     };
-    // A server, asked by a thread of its own; a mapped drive, whose type is
-    // asked first and which is then handed to another thread.
-    const StuckCase cases[] = {{"a server", L"\\\\stuck\\", kStuckEntry},
-                               {"a mapped drive", L"N:\\", L"N:\\a.txt"}};
+    // A server, asked by a thread of its own; a local disk, asked by the
+    // thread that asked its type; a mapped drive, whose type is asked first
+    // and which is then handed to another thread.
+    const StuckCase cases[] = {{"a server", L"\\\\stuck\\", kStuckEntry, DRIVE_UNKNOWN},
+                               {"a fixed disk", L"F:\\", L"F:\\a.txt", DRIVE_FIXED},
+                               {"a mapped drive", L"N:\\", L"N:\\a.txt", DRIVE_REMOTE}};
     for (const StuckCase& c : cases) {
         const std::string name = c.name;
         CAPTURE(name);
@@ -79,6 +84,7 @@ TEST_CASE("unloaded while a query is stuck: the module stays until the query ret
         ResetEvent(stuck.released);
         stuck.entered = 0;
         stuck.place = c.place;
+        stuck.driveType = c.driveType;
         g_stuck = &stuck;
         REQUIRE(stuck.released != nullptr);
 
@@ -93,7 +99,7 @@ TEST_CASE("unloaded while a query is stuck: the module stays until the query ret
             const testing::ScopedImportPatch attributes(module, "KERNEL32.dll", "GetFileAttributesW",
                                                         reinterpret_cast<void*>(&StuckGetFileAttributesW));
             const testing::ScopedImportPatch driveType(module, "KERNEL32.dll", "GetDriveTypeW",
-                                                       reinterpret_cast<void*>(&RemoteGetDriveTypeW));
+                                                       reinterpret_cast<void*>(&StuckGetDriveTypeW));
             stuck.real = attributes.Original();
             stuck.realDriveType = driveType.Original();
             onCommand(nullptr);
