@@ -3,6 +3,7 @@
 // What one benchmark run measures, and the targets it is held to: the
 // figures the measuring part hands to the report.
 #include "CountedCalls.h"
+#include "PlaceQueries.h"
 
 #include <array>
 #include <string>
@@ -49,6 +50,10 @@ inline constexpr double kGrowthTarget = 11;
 inline constexpr double kLoadTarget = 1.2;
 inline constexpr double kDistinctPlacesTargetMs = 2200;
 inline constexpr double kDistinctPlacesRatioTarget = 2;
+/// What servers that never answer may hold once the command has returned: the
+/// module's threads for places that are not local disks, and their stacks.
+inline constexpr int kMuteThreadsTarget = kElsewhereThreads;
+inline constexpr double kMuteGrownTargetMegabytes = 32;
 inline constexpr int kSlowShareFirstPassTarget = 30;
 inline constexpr int kSlowSharePassesTarget = 2;
 inline constexpr double kAsleepTargetMs = 2200;
@@ -109,11 +114,15 @@ struct PassFigures {
 };
 
 /// Servers and drives that answer unlike the local disks: 10,000 entries on
-/// as many servers against as many on one, all answering "not found" at once;
+/// as many servers against as many on one, all answering "not found" at once,
+/// and on as many servers that never answer;
 /// a share answering each query after 150 ms; a fixed drive asleep for 5 s.
 struct SlowPlaceFigures {
     double distinctMillis;          // median of one run over 10,000 entries, each on its own server
     double onePlaceMillis;          // median of one run over 10,000 entries on one server
+    double muteLongestMillis;       // the editor's longest wait over 10,000 servers that never answer
+    int muteThreads;                // the most threads left asking when such a run returned
+    double muteGrownMegabytes;      // the most address space such a run left held, in MB
     int judgedFirstPass;            // of the slow share's entries, in its first pass
     int passesToJudgeAll;           // until none of its dead entries is left (0: not within kMaxPasses)
     double slowShareLongestMillis;  // the editor's longest wait of those passes

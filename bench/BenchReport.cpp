@@ -253,6 +253,10 @@ void PrintSlowPlaces(const SlowPlaceFigures& figures) {
                 Grouped(kDistinctPlaces).c_str(), figures.distinctMillis);
     std::printf("  %s entries on one server, all \"not found\" at once          %9.1f ms\n",
                 Grouped(kDistinctPlaces).c_str(), figures.onePlaceMillis);
+    std::printf("  %s entries, each on its own server, none answering, longest  %9.1f ms\n",
+                Grouped(kDistinctPlaces).c_str(), figures.muteLongestMillis);
+    std::printf("    threads left asking at its return %d, address space held %.1f MB\n", figures.muteThreads,
+                figures.muteGrownMegabytes);
     std::printf("  a share answering after %d ms, %d entries (%d dead, spread), passes apart:\n",
                 kSlowShareAnswerMs, kSlowShareEntries, kSlowShareDead);
     std::printf("    judged in the first pass %d, passes to judge all %d, longest wait %.1f ms\n",
@@ -291,6 +295,12 @@ void PrintPlaceTargets(const SlowPlaceFigures& places, TargetTally& tally) {
     std::printf(
         "  %s distinct places / one place:           %s\n", Grouped(kDistinctPlaces).c_str(),
         AtMost(tally, places.distinctMillis / places.onePlaceMillis, kDistinctPlacesRatioTarget).c_str());
+    std::printf("  %s servers never answering, wait in ms:   %s\n", Grouped(kDistinctPlaces).c_str(),
+                AtMost(tally, places.muteLongestMillis, kWaitTargetMs).c_str());
+    std::printf("  %s servers never answering, threads:      %s\n", Grouped(kDistinctPlaces).c_str(),
+                AtMost(tally, places.muteThreads, kMuteThreadsTarget).c_str());
+    std::printf("  %s servers never answering, MB held:      %s\n", Grouped(kDistinctPlaces).c_str(),
+                AtMost(tally, places.muteGrownMegabytes, kMuteGrownTargetMegabytes).c_str());
     const bool firstPassMet = places.judgedFirstPass >= kSlowShareFirstPassTarget;
     std::printf("  150 ms share, judged in the first pass:    %d: %s (at least %d)\n", places.judgedFirstPass,
                 tally.Count(firstPassMet, firstPassMet ? "met" : "MISSED").c_str(),

@@ -4,6 +4,7 @@
 // and holds them against their targets. Speed never makes it fail. It fails
 // only when it cannot measure, or when the command or the floor leaves a list
 // other than the expected survivors.
+#include "AddressSpace.h"
 #include "BenchReport.h"
 #include "CountedCalls.h"
 #include "Exports.h"
@@ -335,7 +336,8 @@ SilentFigures MeasureSilentServers(const Bench& bench, const GeneratedPaths& pat
 
 // What the module's attribute and drive-type queries meet on them, as Windows
 // would answer (Wine has no such servers or drives): below \\far every path
-// is not there, at once; below \\slow\share each query answers after
+// is not there, at once; below \\mute none answers until released, then
+// each says "bad network path"; below \\slow\share each query answers after
 // 150 ms, below \\slower\share after 1.5 s, names starting with "gone" not
 // there and the rest folders; F: is a fixed drive whose first query takes 5 s,
 // after which its paths are folders; G: a fixed drive slow on every query,
@@ -343,6 +345,7 @@ SilentFigures MeasureSilentServers(const Bench& bench, const GeneratedPaths& pat
 struct SlowPlaces {
     decltype(&GetFileAttributesW) realAttributes = nullptr;
     decltype(&GetDriveTypeW) realDriveType = nullptr;
+    HANDLE muteReleased = nullptr;  // manual-reset
     LONG driveAsked = 0;
     LONG answered = 0;  // on \\slow, so far
     DWORD slowDiskMs = 0;
@@ -359,6 +362,11 @@ DWORD NotThere() {
 
 DWORD WINAPI SlowPlaceAttributes(LPCWSTR path) {
     if (Below(path, L"\\\\far")) return NotThere();
+    if (Below(path, L"\\\\mute")) {
+        WaitForSingleObject(g_places.muteReleased, INFINITE);
+        SetLastError(ERROR_BAD_NETPATH);
+        return INVALID_FILE_ATTRIBUTES;
+    }
     if (Below(path, L"\\\\slow\\")) {
         Sleep(kSlowShareAnswerMs);
         InterlockedIncrement(&g_places.answered);
@@ -472,6 +480,37 @@ void MeasurePlaceFinding(const Bench& bench, const GeneratedPaths& paths, int th
     figures.onePlaceMillis = Median(onePlaceMillis);
 }
 
+/// The worst list for threads: as many servers as entries, none answering
+/// until the run has returned. The editor's wait from its call, and what the
+/// stuck queries hold at that moment; the worst of the runs.
+void MeasureMuteServers(const Bench& bench, const GeneratedPaths& paths, int threadsBefore,
+                        SlowPlaceFigures& figures) {
+    std::vector<std::string> mute;
+    for (int i = 1; i <= kDistinctPlaces; ++i) mute.push_back("\\\\mute" + std::to_string(i) + "\\share\\x");
+    const RecentLists lists = FileListOf(paths, mute, mute);
+    g_places.muteReleased = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!g_places.muteReleased)
+        throw std::runtime_error("cannot make the servers mute: error " + std::to_string(GetLastError()));
+    for (int run = 0; run < kPlaceRuns; ++run) {
+        ResetEvent(g_places.muteReleased);
+        bench.Prepare(lists);
+        const unsigned long long usedBefore = testing::UsedAddressSpace();
+        const Stopwatch stopwatch;
+        bench.Run(true);
+        const double waitMillis = stopwatch.ElapsedMicroseconds() / 1000;
+        const int threads = testing::ProcessThreadCount() - threadsBefore;
+        const double grownMegabytes =
+            static_cast<double>(testing::UsedAddressSpace() - usedBefore) / (1024.0 * 1024.0);
+        SetEvent(g_places.muteReleased);
+        bench.Check(lists, true);
+        WaitForQueryThreads(threadsBefore);
+        figures.muteLongestMillis = std::max(figures.muteLongestMillis, waitMillis);
+        figures.muteThreads = std::max(figures.muteThreads, threads);
+        figures.muteGrownMegabytes = std::max(figures.muteGrownMegabytes, grownMegabytes);
+    }
+    CloseHandle(g_places.muteReleased);
+}
+
 /// The slow share, passes apart: each starts once the last one's threads have ended.
 void MeasureSlowShare(const Bench& bench, const GeneratedPaths& paths, int threadsBefore,
                       SlowPlaceFigures& figures) {
@@ -529,6 +568,7 @@ SlowPlaceFigures MeasureSlowPlaces(const Bench& bench, const GeneratedPaths& pat
     SlowPlaceFigures figures{};
 
     MeasurePlaceFinding(bench, paths, threadsBefore, figures);
+    MeasureMuteServers(bench, paths, threadsBefore, figures);
     MeasureSlowShare(bench, paths, threadsBefore, figures);
 
     // A share at 1.5 s a query, and a fixed disk slow on every query.

@@ -3,6 +3,7 @@
 // its name is spelt, and a local disk that sleeps or dies holds the command
 // no longer than the deadline.
 
+#include "AddressSpace.h"
 #include "CleanerFixture.h"
 #include "ImportPatch.h"
 #include "PlaceQueries.h"
@@ -59,17 +60,6 @@ HANDLE WINAPI CountedCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
     const HANDLE thread = g_many.realCreateThread(security, stack, routine, parameter, flags, id);
     if (!thread) ++g_many.threadsRefused;
     return thread;
-}
-
-/// Bytes of the address space that are reserved or committed.
-unsigned long long UsedAddressSpace() {
-    unsigned long long used = 0;
-    MEMORY_BASIC_INFORMATION region = {};
-    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
-         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-        if (region.State != MEM_FREE) used += region.RegionSize;
-    }
-    return used;
 }
 
 // The bound from the call: the real deadline and writing back, reading the
@@ -134,9 +124,9 @@ TEST_CASE("10,000 servers, never answering or all 'not found' at once: bounded t
         const unsigned long long registryWork = WithoutWaiting(f, before, Servers::Folder);
         g_many.servers = Servers::Never;
         testing::Store(f, before);
-        const unsigned long long usedBefore = UsedAddressSpace();
+        const unsigned long long usedBefore = testing::UsedAddressSpace();
         const unsigned long long took = TimedPass();
-        const unsigned long long grown = UsedAddressSpace() - usedBefore;
+        const unsigned long long grown = testing::UsedAddressSpace() - usedBefore;
         // From the call: reading the 10,000 entries and sorting their places count too.
         CHECK_MESSAGE(took <= kStuckBoundMs,
                       "expected the pass back within " << kStuckBoundMs << " ms of its call, got " << took);
