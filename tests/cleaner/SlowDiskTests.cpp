@@ -19,9 +19,11 @@
 #include <vector>
 
 using testing::CheckList;
+using testing::DeadLeft;
 using testing::FilesNow;
 using testing::ListFixture;
 using testing::ListsBefore;
+using testing::LiveOf;
 using testing::SlowPlace;
 using testing::SlowPlaces;
 using testing::TimedPass;
@@ -39,22 +41,6 @@ std::vector<std::wstring> EntriesOn(const std::wstring& root, int count) {
     for (int i = 1; i <= count; ++i)
         entries.push_back(root + (i % 4 ? L"\\dir" : L"\\gone") + std::to_wstring(i));
     return entries;
-}
-
-bool IsDead(const std::wstring& entry) {
-    return entry.find(L"\\gone") != std::wstring::npos;
-}
-
-std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries) {
-    std::vector<std::wstring> live;
-    std::copy_if(entries.begin(), entries.end(), std::back_inserter(live),
-                 [](const std::wstring& entry) { return !IsDead(entry); });
-    return live;
-}
-
-int DeadLeft(const ListFixture& f) {
-    const std::vector<std::wstring> now = FilesNow(f);
-    return static_cast<int>(std::count_if(now.begin(), now.end(), IsDead));
 }
 
 /// Each entry at its first place in the list, later repeats left out.
@@ -224,7 +210,7 @@ TEST_CASE("servers and local disks each have their own share of the query thread
                       "expected " << kElsewhereThreads << " servers asked, got " << serversAsked);
         std::vector<std::wstring> expected;
         for (const std::wstring& entry : before.files) {
-            if (!(entry.size() > 1 && entry[1] == L':' && IsDead(entry))) expected.push_back(entry);
+            if (!(entry.size() > 1 && entry[1] == L':' && testing::IsGone(entry))) expected.push_back(entry);
         }
         CheckList(f, kRecentFileListKey, expected);
     }

@@ -66,7 +66,7 @@ DWORD WINAPI SlowGetFileAttributesW(LPCWSTR path) {
         SetLastError(place->error);
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (NameStartsWith(path, L"gone")) {
+    if (IsGone(path)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
@@ -195,10 +195,14 @@ void CheckList(const ListFixture& f, const char* key, const std::vector<std::wst
                                                             << Describe(actual));
 }
 
+bool IsGone(const std::wstring& entry) {
+    return NameStartsWith(entry, L"gone");
+}
+
 std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries) {
     std::vector<std::wstring> live;
     for (const std::wstring& entry : entries) {
-        if (!NameStartsWith(entry, L"gone")) live.push_back(entry);
+        if (!IsGone(entry)) live.push_back(entry);
     }
     return live;
 }
@@ -226,6 +230,11 @@ std::vector<std::wstring> EntriesNow(const ListFixture& f, const char* key) {
 
 std::vector<std::wstring> FilesNow(const ListFixture& f) {
     return EntriesNow(f, kRecentFileListKey);
+}
+
+int DeadLeft(const ListFixture& f) {
+    const std::vector<std::wstring> now = FilesNow(f);
+    return static_cast<int>(std::count_if(now.begin(), now.end(), IsGone));
 }
 
 }  // namespace testing

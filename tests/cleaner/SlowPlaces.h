@@ -75,8 +75,10 @@ private:
 /// Milliseconds since an arbitrary start.
 unsigned long long NowMs();
 
-/// The entries whose name does not start with "gone": what survives where
-/// every other path below a slow place is there.
+/// Whether a slow place answers `entry` not there: its name starts with "gone".
+bool IsGone(const std::wstring& entry);
+/// The entries that are not gone: what survives where every other path below
+/// a slow place is there.
 std::vector<std::wstring> LiveOf(const std::vector<std::wstring>& entries);
 
 /// Both lists' entries, in order.
@@ -96,5 +98,7 @@ std::wstring Wide(const std::string& text);
 std::vector<std::wstring> EntriesNow(const ListFixture& f, const char* key);
 /// The file list now.
 std::vector<std::wstring> FilesNow(const ListFixture& f);
+/// How many entries of the file list now are gone.
+int DeadLeft(const ListFixture& f);
 
 }  // namespace testing

@@ -17,6 +17,7 @@
 #include <vector>
 
 using testing::CheckList;
+using testing::DeadLeft;
 using testing::ListFixture;
 using testing::SlowPlaces;
 
@@ -55,14 +56,6 @@ std::vector<std::wstring> Entries(DeadAt deadAt) {
                                                          : L"\\dir" + std::to_wstring(++live)));
     }
     return entries;
-}
-
-int DeadLeft(const ListFixture& f) {
-    int dead = 0;
-    for (const std::string& entry : f.ReadableEntries(kRecentFileListKey)) {
-        dead += entry.find("\\gone") != std::string::npos ? 1 : 0;
-    }
-    return dead;
 }
 
 }  // namespace
@@ -250,9 +243,8 @@ TEST_CASE("two servers that answer once and then go silent leave slots for a fas
                                                               << slow.Queries(fast) - askedBefore
                                                               << " of 20 queries");
     std::vector<std::wstring> expected(entries.begin(), entries.begin() + 20);
-    for (const std::wstring& entry : fastEntries) {
-        if (entry.find(L"\\gone") == std::wstring::npos) expected.push_back(entry);
-    }
+    const std::vector<std::wstring> fastLive = testing::LiveOf(fastEntries);
+    expected.insert(expected.end(), fastLive.begin(), fastLive.end());
     CheckList(f, kRecentFileListKey, expected);
     MESSAGE("two silent servers hold " << held << " threads");
 }

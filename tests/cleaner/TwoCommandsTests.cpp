@@ -22,18 +22,10 @@ using testing::CheckList;
 using testing::EntriesNow;
 using testing::ListFixture;
 using testing::ListsBefore;
+using testing::LiveOf;
 using testing::SlowPlaces;
 
 namespace {
-
-bool IsDead(const std::wstring& entry) {
-    return entry.find(L"gone") != std::wstring::npos;
-}
-
-std::vector<std::wstring> Live(std::vector<std::wstring> entries) {
-    entries.erase(std::remove_if(entries.begin(), entries.end(), IsDead), entries.end());
-    return entries;
-}
 
 DWORD WINAPI RunCommand(void*) {
     CleanRecentLists(std::chrono::milliseconds(300));
@@ -71,8 +63,8 @@ TEST_CASE("two commands at once on two threads: both return, only dead entries g
         for (const char* key : {kRecentFileListKey, kRecentFolderListKey}) {
             const std::vector<std::wstring> now = EntriesNow(f, key);
             const auto& was = key == kRecentFileListKey ? before.files : before.folders;
-            CHECK_MESSAGE(Live(now) == Live(was), std::string(key)
-                                                      << ": expected every live entry kept in order");
+            CHECK_MESSAGE(LiveOf(now) == LiveOf(was), std::string(key)
+                                                          << ": expected every live entry kept in order");
         }
     }
     // Alone, a pass judges what is left.
@@ -81,8 +73,8 @@ TEST_CASE("two commands at once on two threads: both return, only dead entries g
         CleanRecentLists(std::chrono::milliseconds(2000));
         REQUIRE(SlowPlaces::WaitUntilNoneInFlight(10000));
     }
-    CheckList(f, kRecentFileListKey, Live(before.files));
-    CheckList(f, kRecentFolderListKey, Live(before.folders));
+    CheckList(f, kRecentFileListKey, LiveOf(before.files));
+    CheckList(f, kRecentFolderListKey, LiveOf(before.folders));
 }
 
 namespace {
